@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/RepoSnapshot.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace velmara {
+
+// `velmara status [--json] [--fetch] [PATH...]`: the dashboard's snapshots
+// in a terminal.
+class StatusCommand
+{
+public:
+    // Arguments after "status"; returns the process exit code.
+    static QCoro::Task<int> run(QStringList arguments);
+
+    struct Row {
+        QString path;
+        QString name;
+        RepoSnapshot snapshot;
+    };
+    static QByteArray toJson(const QList<Row> &rows);
+    static QString toTable(const QList<Row> &rows, const QDateTime &now);
+    static QString usage();
+};
+
+} // namespace velmara

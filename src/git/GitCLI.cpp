@@ -1,0 +1,185 @@
+#include "GitCLI.h"
+
+#include "ChildProcess.h"
+#include "ProcessGate.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <QUrl>
+
+#include <qcoro/qcorotimer.h>
+
+#include <sys/resource.h>
+
+namespace velmara {
+
+namespace {
+
+QString &executableOverride()
+{
+    static QString path;
+    return path;
+}
+
+// Variables that point git at another repository, index or object store. An
+// inherited GIT_DIR made a status of one folder report a different repository.
+constexpr const char *repositoryVariables[] = {
+    "GIT_DIR",           "GIT_WORK_TREE",          "GIT_INDEX_FILE",  "GIT_OBJECT_DIRECTORY",
+    "GIT_COMMON_DIR",    "GIT_ALTERNATE_OBJECT_DIRECTORIES",         "GIT_IMPLICIT_WORK_TREE",
+    "GIT_GRAFT_FILE",    "GIT_NO_REPLACE_OBJECTS", "GIT_REPLACE_REF_BASE",
+    "GIT_PREFIX",        "GIT_SHALLOW_FILE",       "GIT_NAMESPACE",   "GIT_QUARANTINE_PATH",
+    "GIT_CONFIG",        "GIT_CONFIG_PARAMETERS",
+};
+
+// Settings that keep a repository's own configuration from running programs
+// or changing how output reads. They are appended after the user's own
+// GIT_CONFIG_* entries, so they win.
+const QList<std::pair<QString, QString>> &alwaysConfig()
+{
+    static const QList<std::pair<QString, QString>> config{
+        {QStringLiteral("core.quotePath"), QStringLiteral("false")},
+        {QStringLiteral("core.fsmonitor"), QStringLiteral("false")},
+        {QStringLiteral("log.showSignature"), QStringLiteral("false")},
+        {QStringLiteral("safe.bareRepository"), QStringLiteral("explicit")},
+        {QStringLiteral("protocol.ext.allow"), QStringLiteral("never")},
+    };
+    return config;
+}
+
+bool startFailureLooksTransient(const QString &in)
+{
+    // With git present and the folder there, a failed start means the process
+    // ran out of something (descriptors, processes): worth another try.
+    const QFileInfo git(GitCLI::executable());
+    return git.isFile() && git.isExecutable() && (in.isEmpty() || QFileInfo(in).isDir());
+}
+
+} // namespace
+
+QString GitCLI::executable()
+{
+    const QString &path = executableOverride();
+    return path.isEmpty() ? QStringLiteral("/usr/bin/git") : path;
+}
+
+void GitCLI::setExecutableForTesting(const QString &path)
+{
+    executableOverride() = path;
+}
+
+int GitCLI::localLimit()
+{
+    static const int limit = [] {
+        // Two per core measured fastest; more only adds contention.
+        int cores = std::max(1, QThread::idealThreadCount());
+        int wanted = 2 * cores;
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+            // About five descriptors per starting child; keep half the table
+            // for everything else, network runs included.
+            const int affordable = int(files.rlim_cur / 2 / 5) - networkLimit;
+            wanted = std::min(wanted, std::max(1, affordable));
+        }
+        return wanted;
+    }();
+    return limit;
+}
+
+std::chrono::milliseconds GitCLI::deadlineFor(const RunOptions &options)
+{
+    if (options.deadline)
+        return *options.deadline;
+    if (options.origin == RunOptions::Origin::User)
+        return std::chrono::milliseconds::zero();
+    return options.network ? networkDeadline : localDeadline;
+}
+
+QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const RunOptions &options)
+{
+    QProcessEnvironment env = base;
+    // LANGUAGE outranks LC_ALL for messages and made git answer in Korean.
+    env.remove(QStringLiteral("LANGUAGE"));
+    for (const char *name : repositoryVariables)
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    // A plain status refreshes .git/index when stat data is stale, which
+    // races the user's own git and wakes the file watcher.
+    env.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+
+    QList<std::pair<QString, QString>> config = alwaysConfig();
+    const bool background = options.origin == RunOptions::Origin::Background;
+    if (background) {
+        config.append({QStringLiteral("core.hooksPath"), QStringLiteral("/dev/null")});
+        env.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("never"));
+    }
+    if (background && options.network) {
+        // Give up on a remote that sends nothing for 30 seconds.
+        env.insert(QStringLiteral("GIT_HTTP_LOW_SPEED_LIMIT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("GIT_HTTP_LOW_SPEED_TIME"), QStringLiteral("30"));
+    }
+
+    bool ok = false;
+    int count = env.value(QStringLiteral("GIT_CONFIG_COUNT")).toInt(&ok);
+    if (!ok || count < 0)
+        count = 0;
+    for (const auto &[key, value] : config) {
+        env.insert(QStringLiteral("GIT_CONFIG_KEY_%1").arg(count), key);
+        env.insert(QStringLiteral("GIT_CONFIG_VALUE_%1").arg(count), value);
+        ++count;
+    }
+    env.insert(QStringLiteral("GIT_CONFIG_COUNT"), QString::number(count));
+    return env;
+}
+
+QString GitCLI::hostOf(const QString &remoteUrl)
+{
+    const QString url = remoteUrl.trimmed();
+    if (url.contains(QStringLiteral("://"))) {
+        if (url.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
+            return {};
+        return QUrl(url).host().toLower();
+    }
+    // scp-like "user@host:path"; a colon after a slash is part of a local path.
+    const qsizetype colon = url.indexOf(u':');
+    const qsizetype slash = url.indexOf(u'/');
+    if (colon <= 0 || (slash >= 0 && slash < colon))
+        return {};
+    QString host = url.left(colon);
+    host = host.mid(host.lastIndexOf(u'@') + 1);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    return host.toLower();
+}
+
+QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOptions options)
+{
+    ProcessGate &gate = ProcessGate::instance();
+    // Network runs have queues of their own, so a stalled remote never holds
+    // a slot that local status reads need.
+    const QString queue = options.network ? QStringLiteral("host:") + options.host : QStringLiteral("local");
+    ProcessGate::Ticket ticket = co_await gate.acquire(queue, options.network ? perHostLimit : localLimit());
+    ProcessGate::Ticket networkTicket;
+    if (options.network) {
+        ProcessGate::Ticket held = co_await gate.acquire(QStringLiteral("network"), networkLimit);
+        networkTicket = std::move(held);
+    }
+
+    ChildProcess::Request request;
+    request.program = executable();
+    request.arguments = std::move(arguments);
+    request.workingDirectory = std::move(in);
+    request.environment = environment(QProcessEnvironment::systemEnvironment(), options);
+    request.deadline = deadlineFor(options);
+
+    constexpr int maxAttempts = 40;
+    for (int attempt = 1;; ++attempt) {
+        ChildProcess::Result result = co_await ChildProcess::run(request);
+        if (!result.failedToStart || attempt == maxAttempts || !startFailureLooksTransient(request.workingDirectory))
+            co_return Output{result.code, std::move(result.stdout), std::move(result.stderr)};
+        co_await QCoro::sleepFor(std::chrono::milliseconds(std::min(10 * attempt, 250)));
+    }
+}
+
+} // namespace velmara

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QProcessEnvironment;
+
+namespace velmara {
+
+// Who asked for a run decides what git may do on its own: background reads
+// never run hooks or prompt, and give up when a remote stalls.
+struct RunOptions {
+    enum class Origin { Background, User };
+    Origin origin = Origin::Background;
+    // Talks to a remote: queued per host instead of with local reads.
+    bool network = false;
+    // Queue key for network runs (see GitCLI::hostOf); empty groups them together.
+    QString host;
+    // Hard limit on the run; absent picks the default for origin and network.
+    std::optional<std::chrono::milliseconds> deadline;
+
+    static RunOptions user() { return {Origin::User}; }
+    static RunOptions backgroundNetwork(QString host) { return {Origin::Background, true, std::move(host)}; }
+    static RunOptions userNetwork(QString host) { return {Origin::User, true, std::move(host)}; }
+};
+
+// The one place that starts git.
+class GitCLI
+{
+public:
+    struct Output {
+        qint32 code = 0; // -1 when git could not be started
+        QString stdout;
+        QString stderr;
+        friend bool operator==(const Output &, const Output &) = default;
+    };
+
+    // Runs git with the arguments exactly as given in the folder `in`. Never
+    // throws and never blocks the calling thread; the result arrives once the
+    // child has exited and both streams are read.
+    static QCoro::Task<Output> run(QStringList arguments, QString in, RunOptions options = {});
+
+    // The child's environment, built from `base`.
+    static QProcessEnvironment environment(const QProcessEnvironment &base, const RunOptions &options);
+    // Effective deadline of a run (zero: none).
+    static std::chrono::milliseconds deadlineFor(const RunOptions &options);
+
+    // Host part of a remote URL, for the per-host network limit: "host" of
+    // "https://user@host:443/x", "git@host:x" or "ssh://host/x"; empty for local paths.
+    static QString hostOf(const QString &remoteUrl);
+
+    static QString executable();
+    // Tests point this at a missing file; an empty string restores the default.
+    static void setExecutableForTesting(const QString &path);
+
+    // Concurrent local runs; scales with the cores and shrinks under a low
+    // descriptor limit.
+    static int localLimit();
+    static constexpr int perHostLimit = 4;
+    static constexpr int networkLimit = 16;
+
+    static constexpr std::chrono::milliseconds localDeadline{std::chrono::seconds(120)};
+    static constexpr std::chrono::milliseconds networkDeadline{std::chrono::minutes(10)};
+};
+
+} // namespace velmara

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+namespace velmara {
+
+// Korean texts are the keys and the defaults; an English table is loaded
+// when English comes first among the user's languages.
+class Localization
+{
+public:
+    // Picks "ko" or "en" from preferred languages, first supported one wins;
+    // Korean when none is.
+    static QString chooseLanguage(const QStringList &preferred);
+    static QStringList preferredLanguages();
+    // Installs the translators for the chosen language; returns it.
+    static QString install(QCoreApplication &app);
+    // BCP 47 name of the locale dates are written in.
+    static QString localeName();
+};
+
+} // namespace velmara
