@@ -75,6 +75,11 @@ QString ChildProcess::decodeUtf8(const QByteArray &bytes)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+QString ChildProcess::deadlineMessage(int seconds)
+{
+    return ChildText::tr("git이 %n초 안에 끝나지 않아 중지했습니다.", nullptr, seconds);
+}
+
 void ChildProcess::killAll()
 {
     for (qint64 pid : std::as_const(liveGroups()))
@@ -140,10 +145,10 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
     result.stdout = decodeUtf8(process.readAllStandardOutput());
     result.stderr = decodeUtf8(process.readAllStandardError());
     if (timedOut) {
-        const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(request.deadline).count());
+        const int seconds = int((request.deadline.count() + 999) / 1000);
         if (!result.stderr.isEmpty() && !result.stderr.endsWith(u'\n'))
             result.stderr += u'\n';
-        result.stderr += ChildText::tr("git이 %n초 안에 끝나지 않아 중지했습니다.", nullptr, seconds);
+        result.stderr += deadlineMessage(seconds);
         result.code = 124;
         result.timedOut = true;
         co_return result;

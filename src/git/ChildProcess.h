@@ -35,6 +35,9 @@ public:
     // Strict UTF-8: bytes that are not valid UTF-8 give the empty string.
     static QString decodeUtf8(const QByteArray &bytes);
 
+    // The standard-error line added when a run hits its deadline.
+    static QString deadlineMessage(int seconds);
+
     // Kills every process group still running; called when the application ends.
     static void killAll();
 };

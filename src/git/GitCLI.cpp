@@ -141,16 +141,19 @@ QString GitCLI::hostOf(const QString &remoteUrl)
             return {};
         return QUrl(url).host().toLower();
     }
-    // scp-like "user@host:path"; a colon after a slash is part of a local path.
-    const qsizetype colon = url.indexOf(u':');
+    // scp-like "user@host:path" or "user@[::1]:path"; a colon after a slash
+    // belongs to a local path.
+    const qsizetype at = url.indexOf(u'@');
+    const qsizetype start = at >= 0 && (url.indexOf(u'/') < 0 || at < url.indexOf(u'/')) ? at + 1 : 0;
+    if (url.mid(start).startsWith(u'[')) {
+        const qsizetype close = url.indexOf(QStringLiteral("]:"), start);
+        return close < 0 ? QString() : url.mid(start + 1, close - start - 1).toLower();
+    }
+    const qsizetype colon = url.indexOf(u':', start);
     const qsizetype slash = url.indexOf(u'/');
-    if (colon <= 0 || (slash >= 0 && slash < colon))
+    if (colon <= start || (slash >= 0 && slash < colon))
         return {};
-    QString host = url.left(colon);
-    host = host.mid(host.lastIndexOf(u'@') + 1);
-    if (host.startsWith(u'[') && host.endsWith(u']'))
-        host = host.mid(1, host.size() - 2);
-    return host.toLower();
+    return url.mid(start, colon - start).toLower();
 }
 
 QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOptions options)

@@ -59,13 +59,25 @@ LastCommit parseLastCommit(const QString &output)
     LastCommit result;
     const QString text = output.trimmed();
     const qsizetype tab = text.indexOf(u'\t');
-    if (tab < 0)
-        return result;
+    QString timeText;
+    QString subject;
+    if (tab >= 0) {
+        timeText = text.left(tab);
+        subject = text.mid(tab + 1);
+    } else {
+        // An empty subject: trimming took the tab after the time with it,
+        // which would lose the date of that commit.
+        const qsizetype rawTab = output.indexOf(u'\t');
+        if (rawTab < 0)
+            return result;
+        timeText = output.left(rawTab).trimmed();
+        subject = QStringLiteral("");
+    }
     bool ok = false;
-    const double seconds = text.left(tab).toDouble(&ok);
+    const double seconds = timeText.toDouble(&ok);
     if (ok && std::isfinite(seconds))
         result.date = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
-    result.subject = text.mid(tab + 1);
+    result.subject = subject;
     return result;
 }
 

@@ -34,12 +34,12 @@ public:
 
     DiffSelection(Value value) : m_value(std::move(value)) {}
 
-    static DiffSelection working(WorkingChange change) { return Working{std::move(change)}; }
-    static DiffSelection commit(CommitInfo commit) { return Commit{std::move(commit)}; }
-    static DiffSelection commitAll(CommitInfo commit) { return CommitAll{std::move(commit)}; }
+    static DiffSelection working(WorkingChange change) { return Value(Working{std::move(change)}); }
+    static DiffSelection commit(CommitInfo commit) { return Value(Commit{std::move(commit)}); }
+    static DiffSelection commitAll(CommitInfo commit) { return Value(CommitAll{std::move(commit)}); }
     static DiffSelection commitFile(CommitInfo commit, FileChange file)
     {
-        return CommitFile{std::move(commit), std::move(file)};
+        return Value(CommitFile{std::move(commit), std::move(file)});
     }
 
     const Value &value() const { return m_value; }

@@ -1,0 +1,371 @@
+#include "TestRepo.h"
+#include "Waiting.h"
+
+#include "git/ChildProcess.h"
+#include "git/GitCLI.h"
+#include "git/ProcessGate.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace velmara;
+using namespace velmara::test;
+
+Q_DECLARE_METATYPE(velmara::RunOptions)
+
+class GitCLITest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void outputs_data();
+    void outputs();
+    void bothStreamsLarge();
+    void launchFailures_data();
+    void launchFailures();
+    void childEnvironment();
+    void configSeenByGit_data();
+    void configSeenByGit();
+    void inheritedGitDirIgnored();
+    void statusTakesNoLock();
+    void hostileConfigDoesNotRun_data();
+    void hostileConfigDoesNotRun();
+    void deadlineKillsWholeGroup();
+    void leftoverChildrenSwept();
+    void credentialPromptFailsAtOnce_data();
+    void credentialPromptFailsAtOnce();
+    void concurrentRunsAreCapped();
+    void hostOf_data();
+    void hostOf();
+
+private:
+    // Runs a shell snippet through a git alias, so it goes through the real runner.
+    static QStringList shellAlias(const QString &script)
+    {
+        return {QStringLiteral("-c"), QStringLiteral("alias.snippet=!") + script, QStringLiteral("snippet")};
+    }
+    std::unique_ptr<TestRepo> m_repo;
+};
+
+void GitCLITest::initTestCase()
+{
+    isolateEnvironment();
+    m_repo = std::make_unique<TestRepo>();
+    m_repo->init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("first"));
+}
+
+void GitCLITest::outputs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("inRepo");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("errEmpty");
+    QTest::newRow("prints nothing") << QStringList{QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("no.such")}
+                                    << true << 1 << QStringLiteral("") << true;
+    QTest::newRow("trailing newline kept") << QStringList{QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")}
+                                           << true << 0 << QStringLiteral("true\n") << true;
+    QTest::newRow("not a repository") << QStringList{QStringLiteral("status")} << false << 128 << QStringLiteral("") << false;
+    QTest::newRow("argument with spaces stays one") << shellAlias(QStringLiteral("f() { printf '%s|' \"$@\"; }; f"))
+                                                        + QStringList{QStringLiteral("a b"), QStringLiteral("c")}
+                                                    << true << 0 << QStringLiteral("a b|c|") << true;
+    QTest::newRow("invalid UTF-8 gives empty text") << shellAlias(QStringLiteral("printf 'ok\\377'")) << true << 0
+                                                    << QStringLiteral("") << true;
+    QTest::newRow("exit code passed through") << shellAlias(QStringLiteral("exit 3")) << true << 3 << QStringLiteral("") << true;
+}
+
+void GitCLITest::outputs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, inRepo);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(bool, errEmpty);
+    const QString folder = inRepo ? m_repo->path() : m_repo->scratch(QStringLiteral("plain"));
+    const GitCLI::Output result = runGit(arguments, folder);
+    QCOMPARE(result.code, code);
+    QCOMPARE(result.stdout, out);
+    QVERIFY(!result.stdout.isNull());
+    QCOMPARE(result.stderr.isEmpty(), errEmpty);
+}
+
+void GitCLITest::bothStreamsLarge()
+{
+    // Both pipes fill at once; a runner that read one stream to its end first would stall here.
+    const GitCLI::Output result = runGit(
+        shellAlias(QStringLiteral("(yes err | head -c 6000000 >&2) & yes out | head -c 6000000; wait")), m_repo->path());
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.stdout.size(), 6000000);
+    QCOMPARE(result.stderr.size(), 6000000);
+    QVERIFY(result.stdout.startsWith(QStringLiteral("out\nout\n")));
+}
+
+void GitCLITest::launchFailures_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("missingFolder");
+    QTest::newRow("git missing") << QStringLiteral("/nonexistent/bin/git") << false;
+    QTest::newRow("folder missing") << QString() << true;
+}
+
+void GitCLITest::launchFailures()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, missingFolder);
+    GitCLI::setExecutableForTesting(executable);
+    const QString folder = missingFolder ? m_repo->path() + QStringLiteral("/gone") : m_repo->path();
+    const GitCLI::Output result = runGit({QStringLiteral("status")}, folder);
+    GitCLI::setExecutableForTesting({});
+    QCOMPARE(result.code, -1);
+    QCOMPARE(result.stdout, QStringLiteral(""));
+    QVERIFY(!result.stderr.isEmpty());
+}
+
+void GitCLITest::childEnvironment()
+{
+    QProcessEnvironment base;
+    base.insert(QStringLiteral("LANGUAGE"), QStringLiteral("ko"));
+    base.insert(QStringLiteral("LC_ALL"), QStringLiteral("ko_KR.UTF-8"));
+    base.insert(QStringLiteral("GIT_DIR"), QStringLiteral("/elsewhere/.git"));
+    base.insert(QStringLiteral("GIT_WORK_TREE"), QStringLiteral("/elsewhere"));
+    base.insert(QStringLiteral("GIT_INDEX_FILE"), QStringLiteral("/elsewhere/index"));
+    base.insert(QStringLiteral("GIT_OBJECT_DIRECTORY"), QStringLiteral("/elsewhere/objects"));
+    base.insert(QStringLiteral("GIT_COMMON_DIR"), QStringLiteral("/elsewhere"));
+    base.insert(QStringLiteral("GIT_CONFIG_COUNT"), QStringLiteral("1"));
+    base.insert(QStringLiteral("GIT_CONFIG_KEY_0"), QStringLiteral("user.name"));
+    base.insert(QStringLiteral("GIT_CONFIG_VALUE_0"), QStringLiteral("Mine"));
+    base.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+
+    const QProcessEnvironment user = GitCLI::environment(base, RunOptions::user());
+    for (const char *gone : {"LANGUAGE", "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY", "GIT_COMMON_DIR"})
+        QVERIFY2(!user.contains(QString::fromLatin1(gone)), gone);
+    QCOMPARE(user.value(QStringLiteral("LC_ALL")), QStringLiteral("en_US.UTF-8"));
+    QCOMPARE(user.value(QStringLiteral("GIT_TERMINAL_PROMPT")), QStringLiteral("0"));
+    QCOMPARE(user.value(QStringLiteral("GIT_OPTIONAL_LOCKS")), QStringLiteral("0"));
+    QCOMPARE(user.value(QStringLiteral("PATH")), QStringLiteral("/usr/bin"));
+    // The user's own entry stays first; ours follow it.
+    QCOMPARE(user.value(QStringLiteral("GIT_CONFIG_KEY_0")), QStringLiteral("user.name"));
+    QCOMPARE(user.value(QStringLiteral("GIT_CONFIG_KEY_1")), QStringLiteral("core.quotePath"));
+    QCOMPARE(user.value(QStringLiteral("GIT_CONFIG_COUNT")), QStringLiteral("6"));
+    QVERIFY(!user.contains(QStringLiteral("SSH_ASKPASS_REQUIRE")));
+    QVERIFY(!user.contains(QStringLiteral("GIT_HTTP_LOW_SPEED_TIME")));
+
+    const QProcessEnvironment background = GitCLI::environment(base, RunOptions::backgroundNetwork(QString()));
+    QCOMPARE(background.value(QStringLiteral("GIT_CONFIG_COUNT")), QStringLiteral("7"));
+    QCOMPARE(background.value(QStringLiteral("SSH_ASKPASS_REQUIRE")), QStringLiteral("never"));
+    QCOMPARE(background.value(QStringLiteral("GIT_HTTP_LOW_SPEED_TIME")), QStringLiteral("30"));
+
+    QCOMPARE(GitCLI::deadlineFor(RunOptions{}), GitCLI::localDeadline);
+    QCOMPARE(GitCLI::deadlineFor(RunOptions::backgroundNetwork(QString())), GitCLI::networkDeadline);
+    QCOMPARE(GitCLI::deadlineFor(RunOptions::user()).count(), 0);
+}
+
+void GitCLITest::configSeenByGit_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<RunOptions>("options");
+    QTest::addColumn<QString>("value"); // empty: not set
+    const RunOptions background;
+    const RunOptions user = RunOptions::user();
+    QTest::newRow("quotePath") << QStringLiteral("core.quotePath") << user << QStringLiteral("false");
+    QTest::newRow("fsmonitor") << QStringLiteral("core.fsmonitor") << user << QStringLiteral("false");
+    QTest::newRow("showSignature") << QStringLiteral("log.showSignature") << user << QStringLiteral("false");
+    QTest::newRow("bare repositories") << QStringLiteral("safe.bareRepository") << user << QStringLiteral("explicit");
+    QTest::newRow("ext protocol") << QStringLiteral("protocol.ext.allow") << background << QStringLiteral("never");
+    QTest::newRow("hooks off in background") << QStringLiteral("core.hooksPath") << background << QStringLiteral("/dev/null");
+    QTest::newRow("hooks on for the user") << QStringLiteral("core.hooksPath") << user << QString();
+    QTest::newRow("user's own setting kept") << QStringLiteral("velmara.mine") << background << QStringLiteral("kept");
+}
+
+void GitCLITest::configSeenByGit()
+{
+    QFETCH(QString, key);
+    QFETCH(RunOptions, options);
+    QFETCH(QString, value);
+    qputenv("GIT_CONFIG_COUNT", "1");
+    qputenv("GIT_CONFIG_KEY_0", "velmara.mine");
+    qputenv("GIT_CONFIG_VALUE_0", "kept");
+    const GitCLI::Output result = runGit({QStringLiteral("config"), QStringLiteral("--get"), key}, m_repo->path(), options);
+    qunsetenv("GIT_CONFIG_COUNT");
+    qunsetenv("GIT_CONFIG_KEY_0");
+    qunsetenv("GIT_CONFIG_VALUE_0");
+    QCOMPARE(result.stdout.trimmed(), value);
+}
+
+void GitCLITest::inheritedGitDirIgnored()
+{
+    TestRepo other(QStringLiteral("other"));
+    other.init().branch(QStringLiteral("elsewhere")).commit(QStringLiteral("x"));
+    qputenv("GIT_DIR", (other.path() + QStringLiteral("/.git")).toUtf8());
+    const GitCLI::Output result =
+        runGit({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")}, m_repo->path());
+    qunsetenv("GIT_DIR");
+    QCOMPARE(result.stdout, QStringLiteral("main\n"));
+}
+
+void GitCLITest::statusTakesNoLock()
+{
+    TestRepo repo;
+    repo.init().write(QStringLiteral("f.txt"), "one\n").commit(QStringLiteral("c"));
+    const QString index = repo.file(QStringLiteral(".git/index"));
+    auto staleStat = [&] {
+        // Same contents, newer time: git's cached stat data no longer matches.
+        QFile f(repo.file(QStringLiteral("f.txt")));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    };
+    staleStat();
+    const QDateTime before = QFileInfo(index).lastModified();
+    const GitCLI::Output result = runGit({QStringLiteral("status"), QStringLiteral("--porcelain")}, repo.path());
+    QCOMPARE(result.code, 0);
+    QCOMPARE(QFileInfo(index).lastModified(), before);
+
+    // Control: plain git does rewrite the index here.
+    repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")});
+    QVERIFY(QFileInfo(index).lastModified() != before);
+}
+
+void GitCLITest::hostileConfigDoesNotRun_data()
+{
+    QTest::addColumn<QString>("trap");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("fsmonitor program on status") << QStringLiteral("fsmonitor")
+                                                 << QStringList{QStringLiteral("status"), QStringLiteral("--porcelain")};
+    QTest::newRow("signature program on log") << QStringLiteral("gpg")
+                                              << QStringList{QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--pretty=%ct\t%s")};
+}
+
+void GitCLITest::hostileConfigDoesNotRun()
+{
+    QFETCH(QString, trap);
+    QFETCH(QStringList, arguments);
+    // A folder as it might arrive in an archive: its own config names a program.
+    TestRepo repo(QStringLiteral("downloaded"));
+    repo.init().write(QStringLiteral("f"), "x\n").commit(QStringLiteral("c"));
+    const QString marker = repo.scratch(QStringLiteral("markers")) + u'/' + trap;
+    const QString script = repo.scratch(QStringLiteral("bin")) + QStringLiteral("/trap.sh");
+    repo.write(QStringLiteral("../bin/trap.sh"), "#!/bin/sh\necho ran > '" + marker.toUtf8() + "'\nexit 1\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (trap == QStringLiteral("fsmonitor")) {
+        repo.git({QStringLiteral("config"), QStringLiteral("core.fsmonitor"), script});
+    } else {
+        // A commit carrying a signature header, so showing signatures calls the program.
+        QString raw = repo.git({QStringLiteral("cat-file"), QStringLiteral("commit"), QStringLiteral("HEAD")});
+        const qsizetype end = raw.indexOf(QStringLiteral("\n\n"));
+        raw.insert(end, QStringLiteral("\ngpgsig -----BEGIN PGP SIGNATURE-----\n \n iQ==\n -----END PGP SIGNATURE-----"));
+        repo.write(QStringLiteral("../signed.txt"), raw.toUtf8());
+        QProcess hash;
+        hash.setWorkingDirectory(repo.path());
+        hash.setStandardInputFile(repo.scratch(QString()) + QStringLiteral("/signed.txt"));
+        hash.start(QStringLiteral("/usr/bin/git"), {QStringLiteral("hash-object"), QStringLiteral("-t"), QStringLiteral("commit"),
+                                                    QStringLiteral("-w"), QStringLiteral("--stdin")});
+        QVERIFY(hash.waitForFinished());
+        const QString signedCommit = QString::fromUtf8(hash.readAllStandardOutput()).trimmed();
+        repo.git({QStringLiteral("update-ref"), QStringLiteral("HEAD"), signedCommit});
+        repo.git({QStringLiteral("config"), QStringLiteral("log.showSignature"), QStringLiteral("true")});
+        repo.git({QStringLiteral("config"), QStringLiteral("gpg.program"), script});
+    }
+
+    const GitCLI::Output result = runGit(arguments, repo.path());
+    QCOMPARE(result.code, 0);
+    QVERIFY2(!QFile::exists(marker), "the repository's program ran under the runner");
+
+    // Control: plain git runs it, so the trap is real.
+    repo.gitCode(arguments);
+    QVERIFY(QFile::exists(marker));
+}
+
+void GitCLITest::deadlineKillsWholeGroup()
+{
+    const QString pidFile = m_repo->scratch(QStringLiteral("deadline")) + QStringLiteral("/pid");
+    RunOptions options;
+    options.deadline = std::chrono::milliseconds(300);
+    const GitCLI::Output result =
+        runGit(shellAlias(QStringLiteral("sleep 300 & echo $! > '%1'; wait").arg(pidFile)), m_repo->path(), options);
+    QCOMPARE(result.code, 124);
+    QVERIFY(result.stderr.endsWith(ChildProcess::deadlineMessage(1)));
+    const qint64 pid = readPid(pidFile);
+    QVERIFY(pid > 0);
+    QTRY_VERIFY(!processAlive(pid));
+}
+
+void GitCLITest::leftoverChildrenSwept()
+{
+    const QString pidFile = m_repo->scratch(QStringLiteral("leftover")) + QStringLiteral("/pid");
+    const GitCLI::Output result = runGit(
+        shellAlias(QStringLiteral("sleep 300 >/dev/null 2>&1 & echo $! > '%1'").arg(pidFile)), m_repo->path());
+    QCOMPARE(result.code, 0);
+    const qint64 pid = readPid(pidFile);
+    QVERIFY(pid > 0);
+    QTRY_VERIFY(!processAlive(pid));
+}
+
+void GitCLITest::credentialPromptFailsAtOnce_data()
+{
+    QTest::addColumn<RunOptions>("options");
+    QTest::newRow("background fetch") << RunOptions::backgroundNetwork(QStringLiteral("127.0.0.1"));
+    QTest::newRow("user push") << RunOptions::userNetwork(QStringLiteral("127.0.0.1"));
+}
+
+void GitCLITest::credentialPromptFailsAtOnce()
+{
+    QFETCH(RunOptions, options);
+    // A loopback remote that wants a password for everything.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n"
+                              "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/repo.git").arg(server.serverPort());
+    const GitCLI::Output result = runGit({QStringLiteral("ls-remote"), url}, m_repo->path(), options);
+    QVERIFY(result.code != 0);
+    QVERIFY(!result.stderr.isEmpty());
+}
+
+void GitCLITest::concurrentRunsAreCapped()
+{
+    std::vector<QCoro::Task<GitCLI::Output>> runs;
+    for (int i = 0; i < 60; ++i)
+        runs.push_back(GitCLI::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, m_repo->path()));
+    for (auto &run : runs) {
+        const GitCLI::Output result = QCoro::waitFor(run);
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.stdout.size(), 41);
+    }
+    QVERIFY(ProcessGate::instance().peak(QStringLiteral("local")) <= GitCLI::localLimit());
+    QCOMPARE(ProcessGate::instance().running(QStringLiteral("local")), 0);
+}
+
+void GitCLITest::hostOf_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("https") << QStringLiteral("https://user@Example.com:443/a/b.git\n") << QStringLiteral("example.com");
+    QTest::newRow("scp-like") << QStringLiteral("git@example.com:team/x.git") << QStringLiteral("example.com");
+    QTest::newRow("ssh") << QStringLiteral("ssh://git@example.com:2222/x") << QStringLiteral("example.com");
+    QTest::newRow("ipv6 scp-like") << QStringLiteral("git@[::1]:x") << QStringLiteral("::1");
+    QTest::newRow("file url") << QStringLiteral("file:///srv/x.git") << QString();
+    QTest::newRow("local path") << QStringLiteral("/srv/x.git") << QString();
+    QTest::newRow("relative path with colon") << QStringLiteral("./a:b") << QString();
+}
+
+void GitCLITest::hostOf()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, host);
+    QCOMPARE(GitCLI::hostOf(url), host);
+}
+
+QTEST_GUILESS_MAIN(GitCLITest)
+#include "tst_gitcli.moc"

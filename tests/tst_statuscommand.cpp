@@ -1,0 +1,199 @@
+#include "TestRepo.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace velmara::test;
+
+// Runs the built executable the way a user would from a terminal.
+class StatusCommandTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void jsonInGivenOrder();
+    void registeredRepositories();
+    void unreadableStoreFile_data();
+    void unreadableStoreFile();
+    void badOption_data();
+    void badOption();
+    void fetchFirst();
+    void table();
+
+private:
+    struct Result {
+        int code = 0;
+        QByteArray out;
+        QByteArray err;
+    };
+    Result velmara(const QStringList &arguments, const QString &cwd = QString());
+    QString storeFile() const { return isolatedHome() + QStringLiteral("/data/Velmara/repos.json"); }
+    void writeStoreFile(const QByteArray &contents);
+
+    std::unique_ptr<TestRepo> m_ahead;
+};
+
+void StatusCommandTest::initTestCase()
+{
+    isolateEnvironment();
+    QVERIFY(!qEnvironmentVariableIsEmpty("VELMARA_BINARY"));
+    m_ahead = std::make_unique<TestRepo>(QStringLiteral("ahead one"));
+    m_ahead->init().write(QStringLiteral("a"), "a\n").commit(QStringLiteral("base"));
+    m_ahead->makeBareRemote();
+    m_ahead->commit(QStringLiteral("waiting"));
+}
+
+StatusCommandTest::Result StatusCommandTest::velmara(const QStringList &arguments, const QString &cwd)
+{
+    QProcess process;
+    if (!cwd.isEmpty())
+        process.setWorkingDirectory(cwd);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(qEnvironmentVariable("VELMARA_BINARY"), arguments);
+    if (!process.waitForFinished(120000))
+        qWarning("velmara did not finish");
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void StatusCommandTest::writeStoreFile(const QByteArray &contents)
+{
+    QDir().mkpath(QFileInfo(storeFile()).path());
+    QFile file(storeFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+void StatusCommandTest::jsonInGivenOrder()
+{
+    TestRepo plain(QStringLiteral("plain"));
+    const Result r = velmara({QStringLiteral("status"), QStringLiteral("--json"), plain.path(), QStringLiteral("ahead one")},
+                             QFileInfo(m_ahead->path()).path());
+    QCOMPARE(r.code, 0);
+    const QJsonArray rows = QJsonDocument::fromJson(r.out).array();
+    QCOMPARE(rows.size(), 2);
+
+    const QJsonObject error = rows.at(0).toObject();
+    QCOMPARE(error.value(QStringLiteral("path")).toString(), plain.path());
+    QCOMPARE(error.value(QStringLiteral("state")).toString(), QStringLiteral("error"));
+    QCOMPARE(error.value(QStringLiteral("errorMessage")).toString(), QStringLiteral("git 저장소가 아닙니다"));
+    QVERIFY(error.value(QStringLiteral("lastCommitDate")).isNull());
+    QVERIFY(error.value(QStringLiteral("remoteURL")).isNull());
+
+    // A relative path is resolved against the working directory.
+    const QJsonObject ahead = rows.at(1).toObject();
+    QCOMPARE(ahead.value(QStringLiteral("path")).toString(), m_ahead->path());
+    QCOMPARE(ahead.value(QStringLiteral("name")).toString(), QStringLiteral("ahead one"));
+    QCOMPARE(ahead.value(QStringLiteral("state")).toString(), QStringLiteral("needsPush"));
+    QCOMPARE(ahead.value(QStringLiteral("ahead")).toInt(), 1);
+    QCOMPARE(ahead.value(QStringLiteral("branch")).toString(), QStringLiteral("main"));
+    QCOMPARE(ahead.value(QStringLiteral("hasUpstream")).toBool(), true);
+    QCOMPARE(ahead.value(QStringLiteral("lastCommitSubject")).toString(), QStringLiteral("waiting"));
+    QCOMPARE(ahead.value(QStringLiteral("lastCommitDate")).toDouble(), 1700000120.0);
+    QVERIFY(ahead.value(QStringLiteral("errorMessage")).isNull());
+    QCOMPARE(ahead.value(QStringLiteral("isLoading")).toBool(true), false);
+}
+
+void StatusCommandTest::registeredRepositories()
+{
+    TestRepo second(QStringLiteral("second"));
+    second.init().commit(QStringLiteral("c"));
+    const QByteArray contents = "[{\"id\":\"6F9619FF-8B86-D011-B42D-00C04FC964FF\",\"path\":\"" + second.path().toUtf8()
+                                + "\"},{\"id\":\"6F9619FF-8B86-D011-B42D-00C04FC964FE\",\"path\":\""
+                                + m_ahead->path().toUtf8() + "\",\"group\":\"일\"}]";
+    writeStoreFile(contents);
+    const QDateTime before = QFileInfo(storeFile()).lastModified();
+
+    const Result r = velmara({QStringLiteral("status"), QStringLiteral("--json")});
+    QCOMPARE(r.code, 0);
+    const QJsonArray rows = QJsonDocument::fromJson(r.out).array();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("second"));
+    QCOMPARE(rows.at(1).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("ahead one"));
+
+    // Reading never writes the file.
+    QFile file(storeFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), contents);
+    QCOMPARE(QFileInfo(storeFile()).lastModified(), before);
+}
+
+void StatusCommandTest::unreadableStoreFile_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("not JSON") << QByteArray("{oops") << true;
+    QTest::newRow("not an array") << QByteArray("{}") << true;
+    QTest::newRow("one bad element") << QByteArray("[{\"path\":\"/x\"}]") << true;
+    QTest::newRow("empty array") << QByteArray("[]") << false;
+}
+
+void StatusCommandTest::unreadableStoreFile()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, reported);
+    writeStoreFile(contents);
+    const Result r = velmara({QStringLiteral("status"), QStringLiteral("--json")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), 0);
+    QCOMPARE(r.err.contains(storeFile().toUtf8()), reported);
+    QFile file(storeFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), contents);
+}
+
+void StatusCommandTest::badOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("unknown long option") << QStringList{QStringLiteral("status"), QStringLiteral("--jsn")};
+    QTest::newRow("unknown short option") << QStringList{QStringLiteral("status"), QStringLiteral("-x"), QStringLiteral(".")};
+}
+
+void StatusCommandTest::badOption()
+{
+    QFETCH(QStringList, arguments);
+    const Result r = velmara(arguments);
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.err.contains("velmara status"));
+}
+
+void StatusCommandTest::fetchFirst()
+{
+    TestRepo repo(QStringLiteral("behind"));
+    repo.init().write(QStringLiteral("a"), "a\n").commit(QStringLiteral("base"));
+    const QString url = repo.makeBareRemote();
+    auto other = repo.clone(url, QStringLiteral("pusher"));
+    other->commit(QStringLiteral("one"));
+    other->commit(QStringLiteral("two"));
+    other->git({QStringLiteral("push"), QStringLiteral("-q")});
+
+    auto behind = [&](const QStringList &extra) {
+        const Result r = velmara(QStringList{QStringLiteral("status"), QStringLiteral("--json")} + extra + QStringList{repo.path()});
+        return QJsonDocument::fromJson(r.out).array().at(0).toObject().value(QStringLiteral("behind")).toInt(-1);
+    };
+    QCOMPARE(behind({}), 0);
+    QCOMPARE(behind({QStringLiteral("--fetch")}), 2);
+}
+
+void StatusCommandTest::table()
+{
+    TestRepo plain(QStringLiteral("plain"));
+    const Result r = velmara({QStringLiteral("status"), m_ahead->path(), plain.path()});
+    QCOMPARE(r.code, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("ahead one")));
+    QVERIFY(lines.at(0).contains(QStringLiteral("푸시 대기")));
+    QVERIFY(lines.at(0).contains(QStringLiteral("main")));
+    QVERIFY(lines.at(0).contains(QStringLiteral("\u21911 \u21930 \u270E0")));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("plain")));
+    QVERIFY(lines.at(1).contains(QStringLiteral("git 저장소가 아닙니다")));
+}
+
+QTEST_GUILESS_MAIN(StatusCommandTest)
+#include "tst_statuscommand.moc"
