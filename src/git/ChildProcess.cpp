@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "BoundedText.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
@@ -8,6 +10,7 @@
 #include <QTimer>
 
 #include <coroutine>
+#include <optional>
 
 #include <signal.h>
 #include <unistd.h>
@@ -117,6 +120,14 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
         process.kill();
     });
 
+    std::optional<BoundedText> bounded;
+    if (request.stdoutLineLimit > 0) {
+        // Read as it arrives, so QProcess never buffers the whole output.
+        bounded.emplace(request.stdoutLineLimit, request.stdoutByteLimit);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                         [&] { bounded->append(process.readAllStandardOutput()); });
+    }
+
     process.start(QIODevice::ReadOnly);
     pid = process.processId();
     if (pid > 0) {
@@ -142,7 +153,13 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
         result.failedToStart = true;
         co_return result;
     }
-    result.stdout = decodeUtf8(process.readAllStandardOutput());
+    if (bounded) {
+        bounded->append(process.readAllStandardOutput());
+        result.stdout = decodeUtf8(bounded->kept());
+        result.stdoutOmittedLines = bounded->omittedLines();
+    } else {
+        result.stdout = decodeUtf8(process.readAllStandardOutput());
+    }
     result.stderr = decodeUtf8(process.readAllStandardError());
     if (timedOut) {
         const int seconds = int((request.deadline.count() + 999) / 1000);

@@ -21,11 +21,15 @@ public:
         QString workingDirectory;
         QProcessEnvironment environment;
         std::chrono::milliseconds deadline{0}; // zero: none
+        // Keep only this many lines of standard output (zero: all of it).
+        qint64 stdoutLineLimit = 0;
+        qint64 stdoutByteLimit = 0;
     };
     struct Result {
         qint32 code = 0;
         QString stdout;
         QString stderr;
+        qint64 stdoutOmittedLines = 0;
         bool failedToStart = false;
         bool timedOut = false;
     };

@@ -175,12 +175,14 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
     request.workingDirectory = std::move(in);
     request.environment = environment(QProcessEnvironment::systemEnvironment(), options);
     request.deadline = deadlineFor(options);
+    request.stdoutLineLimit = options.stdoutLineLimit;
+    request.stdoutByteLimit = options.stdoutLineLimit * keptBytesPerLine;
 
     constexpr int maxAttempts = 40;
     for (int attempt = 1;; ++attempt) {
         ChildProcess::Result result = co_await ChildProcess::run(request);
         if (!result.failedToStart || attempt == maxAttempts || !startFailureLooksTransient(request.workingDirectory))
-            co_return Output{result.code, std::move(result.stdout), std::move(result.stderr)};
+            co_return Output{result.code, std::move(result.stdout), std::move(result.stderr), result.stdoutOmittedLines};
         co_await QCoro::sleepFor(std::chrono::milliseconds(std::min(10 * attempt, 250)));
     }
 }

@@ -22,6 +22,9 @@ struct RunOptions {
     QString host;
     // Hard limit on the run; absent picks the default for origin and network.
     std::optional<std::chrono::milliseconds> deadline;
+    // Keep only the first lines of standard output and count the rest
+    // (zero: keep everything). For texts shown, not parsed.
+    qint64 stdoutLineLimit = 0;
 
     static RunOptions user() { return {Origin::User}; }
     static RunOptions backgroundNetwork(QString host) { return {Origin::Background, true, std::move(host)}; }
@@ -36,6 +39,8 @@ public:
         qint32 code = 0; // -1 when git could not be started
         QString stdout;
         QString stderr;
+        // Lines of standard output not kept under RunOptions::stdoutLineLimit.
+        qint64 stdoutOmittedLines = 0;
         friend bool operator==(const Output &, const Output &) = default;
     };
 
@@ -62,6 +67,9 @@ public:
     static int localLimit();
     static constexpr int perHostLimit = 4;
     static constexpr int networkLimit = 16;
+
+    // Byte allowance that goes with a line limit: long lines are cut, not kept whole.
+    static constexpr qint64 keptBytesPerLine = 2048;
 
     static constexpr std::chrono::milliseconds localDeadline{std::chrono::seconds(120)};
     static constexpr std::chrono::milliseconds networkDeadline{std::chrono::minutes(10)};

@@ -68,15 +68,19 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
     co_return snap;
 }
 
-QCoro::Task<GitCLI::Output> GitService::backgroundFetch(QString folder)
+QCoro::Task<QString> GitService::remoteHost(QString folder)
 {
     // The URL the default remote resolves to, insteadOf rules applied,
     // without talking to it.
-    QStringList args{QStringLiteral("ls-remote"), QStringLiteral("--get-url")};
+    const QStringList args{QStringLiteral("ls-remote"), QStringLiteral("--get-url")};
     const GitCLI::Output url = co_await GitCLI::run(args, folder);
-    const QString host = url.code == 0 ? GitCLI::hostOf(url.stdout) : QString();
+    co_return url.code == 0 ? GitCLI::hostOf(url.stdout) : QString();
+}
 
-    args = {QStringLiteral("fetch"), QStringLiteral("--prune")};
+QCoro::Task<GitCLI::Output> GitService::backgroundFetch(QString folder)
+{
+    const QString host = co_await remoteHost(folder);
+    const QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune")};
     GitCLI::Output fetched = co_await GitCLI::run(args, folder, RunOptions::backgroundNetwork(host));
     co_return fetched;
 }

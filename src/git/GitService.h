@@ -1,9 +1,17 @@
 #pragma once
 
 #include "GitCLI.h"
+#include "model/BranchInfo.h"
+#include "model/CommitInfo.h"
+#include "model/DiffText.h"
+#include "model/FileChange.h"
+#include "model/GraphCommit.h"
 #include "model/RepoSnapshot.h"
+#include "model/WorkingChange.h"
 
+#include <QList>
 #include <QString>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +31,39 @@ public:
 
     // The error text of a folder that cannot be read as a repository.
     static QString notARepositoryMessage();
+
+    // Queries: a failing run gives an empty list, lines that do not parse are skipped.
+
+    // With an upstream every commit not yet on it, else the 20 newest; newest first.
+    static QCoro::Task<QList<CommitInfo>> unpushedCommits(QString folder, bool hasUpstream);
+    // Files a commit changed; for a merge, against its first parent.
+    static QCoro::Task<QList<FileChange>> files(QString hash, QString folder);
+    static QCoro::Task<QList<WorkingChange>> workingChanges(QString folder);
+    // Recent history of every ref in topological order, at most `limit` commits.
+    static QCoro::Task<QList<GraphCommit>> graphCommits(QString folder, qint64 limit);
+    // Local branches in git's order, then remote-tracking ones.
+    static QCoro::Task<QList<BranchInfo>> branches(QString folder);
+
+    // Diffs keep at most this many lines; the rest is only counted.
+    static constexpr qint64 diffLineLimit = 4000;
+    // One uncommitted change: untracked against /dev/null, else against HEAD,
+    // then the index, then the work tree, whichever first says something.
+    static QCoro::Task<DiffText> workingDiff(WorkingChange change, QString folder);
+    // A whole commit, or one path of it; a merge against its first parent.
+    static QCoro::Task<DiffText> commitDiff(QString hash, std::optional<QString> path, QString folder);
+
+    // Operations the user asked for; the Output is returned as git gave it.
+    static QCoro::Task<GitCLI::Output> stage(QString path, QString folder);
+    static QCoro::Task<GitCLI::Output> unstage(QString path, QString folder);
+    static QCoro::Task<GitCLI::Output> commit(QString message, QString folder);
+    static QCoro::Task<GitCLI::Output> switchBranch(QString name, QString folder);
+    static QCoro::Task<GitCLI::Output> createBranch(QString name, QString folder);
+    // "push", or the first push of a branch: "push -u origin HEAD".
+    static QCoro::Task<GitCLI::Output> pushCurrent(QString folder, bool hasUpstream);
+
+private:
+    // Queue key of the remote a fetch or push without arguments talks to.
+    static QCoro::Task<QString> remoteHost(QString folder);
 };
 
 } // namespace velmara

@@ -1,0 +1,71 @@
+#include "GitService.h"
+
+namespace velmara {
+
+namespace {
+
+// Diff text for the pane: bounded, and never another program's output.
+QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder)
+{
+    args.insert(1, QStringLiteral("--no-ext-diff"));
+    RunOptions options;
+    options.stdoutLineLimit = GitService::diffLineLimit;
+    GitCLI::Output out = co_await GitCLI::run(args, folder, options);
+    co_return out;
+}
+
+DiffText diffOf(const GitCLI::Output &out)
+{
+    return {out.stdout, out.stdoutOmittedLines};
+}
+
+} // namespace
+
+QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString folder)
+{
+    const QString dashes = QStringLiteral("--");
+    if (change.indexStatus == u'?') {
+        // --no-index exits 1 whenever the files differ: the code says nothing.
+        const QStringList args{QStringLiteral("diff"), QStringLiteral("--no-index"), dashes, QStringLiteral("/dev/null"),
+                               change.path};
+        const GitCLI::Output out = co_await runDiff(args, folder);
+        if (out.stdout.isEmpty() && out.stdoutOmittedLines == 0)
+            co_return DiffText{out.stderr, 0};
+        co_return diffOf(out);
+    }
+
+    // Staged and unstaged together; then staged only (all a repository
+    // without commits has); then unstaged only.
+    const QList<QStringList> attempts{
+        {QStringLiteral("diff"), QStringLiteral("HEAD"), dashes, change.path},
+        {QStringLiteral("diff"), QStringLiteral("--cached"), dashes, change.path},
+        {QStringLiteral("diff"), dashes, change.path},
+    };
+    DiffText last;
+    for (const QStringList &args : attempts) {
+        const GitCLI::Output out = co_await runDiff(args, folder);
+        last = diffOf(out);
+        if (!last.isEmpty())
+            break;
+    }
+    co_return last;
+}
+
+QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString> path, QString folder)
+{
+    QStringList pathArgs;
+    if (path)
+        pathArgs = {QStringLiteral("--"), *path};
+
+    const QStringList showArgs = QStringList{QStringLiteral("show"), QStringLiteral("--format="), hash} + pathArgs;
+    const GitCLI::Output shown = co_await runDiff(showArgs, folder);
+    if (!shown.stdout.trimmed().isEmpty() || shown.stdoutOmittedLines > 0)
+        co_return diffOf(shown);
+
+    // A merge shows no patch this way: compare with its first parent.
+    const QStringList diffArgs = QStringList{QStringLiteral("diff"), hash + u'^', hash} + pathArgs;
+    const GitCLI::Output diffed = co_await runDiff(diffArgs, folder);
+    co_return diffOf(diffed);
+}
+
+} // namespace velmara

@@ -1,0 +1,55 @@
+#include "GitService.h"
+
+namespace velmara {
+
+QCoro::Task<GitCLI::Output> GitService::stage(QString path, QString folder)
+{
+    const QStringList args{QStringLiteral("add"), QStringLiteral("--"), path};
+    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> GitService::unstage(QString path, QString folder)
+{
+    const QStringList args{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--"), path};
+    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> GitService::commit(QString message, QString folder)
+{
+    const QStringList args{QStringLiteral("commit"), QStringLiteral("-m"), message};
+    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> GitService::switchBranch(QString name, QString folder)
+{
+    // A remote may publish a branch called "-f"; without the marker it would
+    // be a forced switch that throws local changes away.
+    const QStringList args{QStringLiteral("switch"), QStringLiteral("--end-of-options"), name};
+    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> GitService::createBranch(QString name, QString folder)
+{
+    // "-c" takes the next argument as its value whatever it looks like, so a
+    // name starting with "-" is refused by git as a branch name, never read as
+    // an option. A marker here would itself become the value.
+    const QStringList args{QStringLiteral("switch"), QStringLiteral("-c"), name};
+    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> GitService::pushCurrent(QString folder, bool hasUpstream)
+{
+    const QString host = co_await remoteHost(folder);
+    QStringList args{QStringLiteral("push")};
+    if (!hasUpstream)
+        args << QStringLiteral("-u") << QStringLiteral("origin") << QStringLiteral("HEAD");
+    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::userNetwork(host));
+    co_return out;
+}
+
+} // namespace velmara

@@ -1,0 +1,65 @@
+#include "GitService.h"
+
+#include "ChangeParsing.h"
+#include "CommitParsing.h"
+
+namespace velmara {
+
+QCoro::Task<QList<CommitInfo>> GitService::unpushedCommits(QString folder, bool hasUpstream)
+{
+    const QStringList args{QStringLiteral("log"),
+                           hasUpstream ? QStringLiteral("@{upstream}..HEAD") : QStringLiteral("-20"),
+                           QString::fromUtf16(CommitParsing::commitFormat)};
+    const GitCLI::Output out = co_await GitCLI::run(args, folder);
+    co_return out.code == 0 ? CommitParsing::parseCommits(out.stdout) : QList<CommitInfo>();
+}
+
+QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder)
+{
+    QStringList args{QStringLiteral("show"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),
+                     QStringLiteral("--format="), hash};
+    const GitCLI::Output shown = co_await GitCLI::run(args, folder);
+    if (shown.code != 0)
+        co_return QList<FileChange>();
+    QList<FileChange> files = ChangeParsing::parseNameStatus(shown.stdout);
+    if (!files.isEmpty())
+        co_return files;
+
+    // A merge lists no files this way: compare with its first parent.
+    args = {QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),
+            hash + u'^', hash};
+    const GitCLI::Output diffed = co_await GitCLI::run(args, folder);
+    co_return diffed.code == 0 ? ChangeParsing::parseNameStatus(diffed.stdout) : QList<FileChange>();
+}
+
+QCoro::Task<QList<WorkingChange>> GitService::workingChanges(QString folder)
+{
+    const QStringList args{QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z")};
+    const GitCLI::Output out = co_await GitCLI::run(args, folder);
+    co_return out.code == 0 ? ChangeParsing::parseWorkingChanges(out.stdout) : QList<WorkingChange>();
+}
+
+QCoro::Task<QList<GraphCommit>> GitService::graphCommits(QString folder, qint64 limit)
+{
+    const QStringList args{QStringLiteral("log"), QStringLiteral("--all"), QStringLiteral("--topo-order"),
+                           u'-' + QString::number(limit), QString::fromUtf16(CommitParsing::graphFormat)};
+    const GitCLI::Output out = co_await GitCLI::run(args, folder);
+    co_return out.code == 0 ? CommitParsing::parseGraphCommits(out.stdout) : QList<GraphCommit>();
+}
+
+QCoro::Task<QList<BranchInfo>> GitService::branches(QString folder)
+{
+    QStringList args{QStringLiteral("branch"), QString::fromUtf16(ChangeParsing::localBranchFormat)};
+    const GitCLI::Output local = co_await GitCLI::run(args, folder);
+    QList<BranchInfo> result;
+    if (local.code == 0)
+        result = ChangeParsing::parseLocalBranches(local.stdout);
+
+    args = {QStringLiteral("branch"), QStringLiteral("-r"), QString::fromUtf16(ChangeParsing::remoteBranchFormat)};
+    const GitCLI::Output remote = co_await GitCLI::run(args, folder);
+    if (remote.code == 0)
+        result.append(ChangeParsing::parseRemoteBranches(remote.stdout));
+    co_return result;
+}
+
+} // namespace velmara
