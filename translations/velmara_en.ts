@@ -85,6 +85,27 @@
     </message>
 </context>
 <context>
+    <name>RepoStore</name>
+    <message numerus="yes">
+        <source>원격에 새 커밋 %n개 — 당김이 필요합니다</source>
+        <translation>
+            <numerusform>%n new commit on the remote — pull needed</numerusform>
+            <numerusform>%n new commits on the remote — pull needed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>✅ %1 — 커밋 %n개 푸시됨</source>
+        <translation>
+            <numerusform>✅ %1 — %n commit pushed</numerusform>
+            <numerusform>✅ %1 — %n commits pushed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>❌ %1 — %2</source>
+        <translation>❌ %1 — %2</translation>
+    </message>
+</context>
+<context>
     <name>SortMode</name>
     <message>
         <source>수동 (드래그로 정렬)</source>
@@ -124,6 +145,72 @@ Without a PATH every registered repository is read.
     <message>
         <source>저장소 목록 파일을 읽을 수 없습니다: %1</source>
         <translation>The repository list file cannot be read: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalCommands</name>
+    <message>
+        <source>알 수 없는 옵션: %1</source>
+        <translation>Unknown option: %1</translation>
+    </message>
+    <message>
+        <source>사용법:
+  velmara list
+  velmara add 경로... [--group 그룹]
+  velmara scan 폴더 [--group 그룹]
+  velmara remove 경로
+  velmara fetch [--group 그룹]
+  velmara push-all [--group 그룹] [--yes]
+  velmara status [--json] [--fetch] [경로...]
+</source>
+        <translation>Usage:
+  velmara list
+  velmara add PATH... [--group GROUP]
+  velmara scan FOLDER [--group GROUP]
+  velmara remove PATH
+  velmara fetch [--group GROUP]
+  velmara push-all [--group GROUP] [--yes]
+  velmara status [--json] [--fetch] [PATH...]
+</translation>
+    </message>
+    <message>
+        <source>저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두었습니다</source>
+        <translation>The repository list file could not be read and was moved to %1</translation>
+    </message>
+    <message>
+        <source>추가됨: %1</source>
+        <translation>Added: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>저장소 %n개를 추가했습니다</source>
+        <translation>
+            <numerusform>Added %n repository</numerusform>
+            <numerusform>Added %n repositories</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>등록 해제됨: %1</source>
+        <translation>Removed: %1</translation>
+    </message>
+    <message>
+        <source>등록되지 않은 경로입니다: %1</source>
+        <translation>Not a registered path: %1</translation>
+    </message>
+    <message>
+        <source>푸시할 저장소가 없습니다</source>
+        <translation>Nothing is waiting to be pushed</translation>
+    </message>
+    <message>
+        <source>푸시할 저장소:</source>
+        <translation>Waiting to be pushed:</translation>
+    </message>
+    <message>
+        <source>모두 푸시할까요? [y/N] </source>
+        <translation>Push them all? [y/N] </translation>
+    </message>
+    <message>
+        <source>취소했습니다</source>
+        <translation>Cancelled</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,8 @@
 #include "app/StatusCommand.h"
+#include "app/TerminalCommands.h"
 #include "platform/Localization.h"
+#include "platform/Settings.h"
+#include "store/RepoStore.h"
 #include "views/MainWindow.h"
 
 #include <QApplication>
@@ -23,9 +26,11 @@ int runTerminalCommand(int argc, char **argv)
     QCoreApplication app(argc, argv);
     nameApplication();
     velmara::Localization::install(app);
-    const QStringList arguments = app.arguments().mid(2);
+    const QStringList arguments = app.arguments().mid(1);
     QTimer::singleShot(0, &app, [&app, arguments] {
-        QCoro::connect(velmara::StatusCommand::run(arguments), &app, [](int code) { QCoreApplication::exit(code); });
+        auto task = arguments.first() == QStringLiteral("status") ? velmara::StatusCommand::run(arguments.mid(1))
+                                                                  : velmara::TerminalCommands::run(arguments);
+        QCoro::connect(std::move(task), &app, [](int code) { QCoreApplication::exit(code); });
     });
     return app.exec();
 }
@@ -34,12 +39,19 @@ int runTerminalCommand(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2 && qstrcmp(argv[1], "status") == 0)
+    if (argc >= 2
+        && (qstrcmp(argv[1], "status") == 0 || velmara::TerminalCommands::handles(QString::fromLocal8Bit(argv[1]))))
         return runTerminalCommand(argc, argv);
 
+    // Launch overrides come from the raw arguments: QApplication strips some.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
     QApplication app(argc, argv);
     nameApplication();
     velmara::Localization::install(app);
+    velmara::Settings::shared().setLaunchArguments(raw);
+    velmara::RepoStore store(velmara::Settings::shared(), {});
     velmara::MainWindow window;
     window.show();
     return app.exec();

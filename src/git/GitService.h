@@ -61,7 +61,6 @@ public:
     // "push", or the first push of a branch: "push -u origin HEAD".
     static QCoro::Task<GitCLI::Output> pushCurrent(QString folder, bool hasUpstream);
 
-private:
     // Queue key of the remote a fetch or push without arguments talks to.
     static QCoro::Task<QString> remoteHost(QString folder);
 };

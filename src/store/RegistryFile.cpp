@@ -1,6 +1,10 @@
 #include "RegistryFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -47,6 +51,29 @@ QByteArray RegistryFile::encode(const QList<RepoEntry> &entries)
     for (const RepoEntry &entry : entries)
         array.append(entry.toJson());
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+bool RegistryFile::write(const QString &path, const QList<RepoEntry> &entries)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = encode(entries);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString RegistryFile::setAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFile::exists(target); ++n)
+        target = path + QStringLiteral(".corrupt-") + stamp + u'-' + QString::number(n);
+    return QFile::rename(path, target) ? target : QString();
 }
 
 } // namespace velmara

@@ -24,6 +24,14 @@ public:
     static Contents read(const QString &path);
     static Contents decode(const QByteArray &bytes);
     static QByteArray encode(const QList<RepoEntry> &entries);
+
+    // Writes a new file beside the old one and swaps it in; on any failure the
+    // old file stays as it was. Creates the folder when it is missing.
+    static bool write(const QString &path, const QList<RepoEntry> &entries);
+
+    // Renames an unreadable file to "<name>.corrupt-<timestamp>" so no later
+    // save can overwrite it; returns the new path, or empty when it failed.
+    static QString setAside(const QString &path);
 };
 
 } // namespace velmara

@@ -1,0 +1,202 @@
+#include "TerminalCommands.h"
+
+#include "StatusCommand.h"
+#include "platform/Settings.h"
+#include "store/RepoStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace velmara {
+
+namespace {
+
+struct CommandText {
+    Q_DECLARE_TR_FUNCTIONS(TerminalCommands)
+};
+
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+struct Parsed {
+    QStringList positional;
+    std::optional<QString> group;
+    bool yes = false;
+    QString error;
+};
+
+Parsed parse(const QStringList &arguments, bool allowGroup, bool allowYes)
+{
+    Parsed parsed;
+    bool onlyPositional = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (onlyPositional || !a.startsWith(u'-') || a == QStringLiteral("-")) {
+            parsed.positional.append(a);
+        } else if (a == QStringLiteral("--")) {
+            onlyPositional = true;
+        } else if (allowGroup && a == QStringLiteral("--group") && i + 1 < arguments.size()) {
+            parsed.group = arguments.at(++i);
+        } else if (allowGroup && a.startsWith(QStringLiteral("--group="))) {
+            parsed.group = a.mid(8);
+        } else if (allowYes && (a == QStringLiteral("--yes") || a == QStringLiteral("-y"))) {
+            parsed.yes = true;
+        } else {
+            parsed.error = a;
+            break;
+        }
+    }
+    return parsed;
+}
+
+// A group scope as the dashboard names it: "__ungrouped__" is the entries
+// without a group; absent is every entry.
+QList<RepoEntry> scopeOf(const RepoStore &store, const std::optional<QString> &group)
+{
+    if (!group)
+        return store.entries();
+    QList<RepoEntry> scope;
+    for (const RepoEntry &entry : store.entries()) {
+        const bool inScope = *group == QStringLiteral("__ungrouped__") ? !entry.group : entry.group == *group;
+        if (inScope)
+            scope.append(entry);
+    }
+    return scope;
+}
+
+QList<StatusCommand::Row> rowsOf(const RepoStore &store, const QList<RepoEntry> &scope)
+{
+    QList<StatusCommand::Row> rows;
+    for (const RepoEntry &entry : scope)
+        rows.append({entry.path, QFileInfo(entry.path).fileName(), store.snapshot(entry.id).value_or(RepoSnapshot())});
+    return rows;
+}
+
+int usageError(const QString &what)
+{
+    print(stderr, CommandText::tr("알 수 없는 옵션: %1").arg(what) + u'\n' + TerminalCommands::usage());
+    return 2;
+}
+
+} // namespace
+
+bool TerminalCommands::handles(const QString &command)
+{
+    static const QStringList commands{QStringLiteral("list"),   QStringLiteral("add"),   QStringLiteral("scan"),
+                                      QStringLiteral("remove"), QStringLiteral("fetch"), QStringLiteral("push-all")};
+    return commands.contains(command);
+}
+
+QString TerminalCommands::usage()
+{
+    return CommandText::tr("사용법:\n"
+                           "  velmara list\n"
+                           "  velmara add 경로... [--group 그룹]\n"
+                           "  velmara scan 폴더 [--group 그룹]\n"
+                           "  velmara remove 경로\n"
+                           "  velmara fetch [--group 그룹]\n"
+                           "  velmara push-all [--group 그룹] [--yes]\n"
+                           "  velmara status [--json] [--fetch] [경로...]\n");
+}
+
+QCoro::Task<int> TerminalCommands::run(QStringList arguments)
+{
+    const QString command = arguments.takeFirst();
+    const bool takesGroup = command != QStringLiteral("list") && command != QStringLiteral("remove");
+    const Parsed p = parse(arguments, takesGroup, command == QStringLiteral("push-all"));
+    if (!p.error.isEmpty())
+        co_return usageError(p.error);
+
+    RepoStore store(Settings::shared(), {QString(), false});
+    if (!store.setAsideStoreFile().isEmpty())
+        print(stderr, CommandText::tr("저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두었습니다").arg(store.setAsideStoreFile()) + u'\n');
+
+    if (command == QStringLiteral("list")) {
+        if (!p.positional.isEmpty())
+            co_return usageError(p.positional.first());
+        for (const RepoEntry &entry : store.entries())
+            print(stdout, entry.path + (entry.group ? QStringLiteral("\t[") + *entry.group + u']' : QString()) + u'\n');
+        co_return 0;
+    }
+
+    if (command == QStringLiteral("add") || command == QStringLiteral("scan")) {
+        QStringList folders = p.positional;
+        if (folders.isEmpty() || (command == QStringLiteral("scan") && folders.size() != 1)) {
+            print(stderr, usage());
+            co_return 2;
+        }
+        if (command == QStringLiteral("scan"))
+            folders = RepoStore::findGitRepos(folders.first());
+        const QList<RepoEntry> added = store.addPaths(folders, p.group);
+        for (const RepoEntry &entry : added)
+            print(stdout, CommandText::tr("추가됨: %1").arg(entry.path) + u'\n');
+        print(stdout, CommandText::tr("저장소 %n개를 추가했습니다", nullptr, int(added.size())) + u'\n');
+        co_return 0;
+    }
+
+    if (command == QStringLiteral("remove")) {
+        if (p.positional.size() != 1) {
+            print(stderr, usage());
+            co_return 2;
+        }
+        const QString path = RepoStore::standardizedPath(p.positional.first());
+        for (const RepoEntry &entry : store.entries()) {
+            if (entry.path == path) {
+                store.remove(entry);
+                print(stdout, CommandText::tr("등록 해제됨: %1").arg(path) + u'\n');
+                co_return 0;
+            }
+        }
+        print(stderr, CommandText::tr("등록되지 않은 경로입니다: %1").arg(path) + u'\n');
+        co_return 1;
+    }
+
+    if (!p.positional.isEmpty())
+        co_return usageError(p.positional.first());
+    const QList<RepoEntry> scope = scopeOf(store, p.group);
+
+    if (command == QStringLiteral("fetch")) {
+        co_await store.refreshAllAsync(true, scope);
+        print(stdout, StatusCommand::toTable(rowsOf(store, scope), QDateTime::currentDateTimeUtc()));
+        co_return 0;
+    }
+
+    // push-all: the counts come from a fresh read, as the dashboard's would.
+    co_await store.refreshAllAsync(false, scope);
+    QStringList waiting;
+    for (const RepoEntry &entry : scope) {
+        const auto snap = store.snapshot(entry.id);
+        if (snap && snap->ahead >= 1)
+            waiting.append(QStringLiteral("%1 (\u2191%2)").arg(QFileInfo(entry.path).fileName()).arg(snap->ahead));
+    }
+    if (waiting.isEmpty()) {
+        print(stdout, CommandText::tr("푸시할 저장소가 없습니다") + u'\n');
+        co_return 0;
+    }
+    print(stdout, CommandText::tr("푸시할 저장소:") + u'\n' + waiting.join(u'\n') + u'\n');
+    if (!p.yes) {
+        print(stdout, CommandText::tr("모두 푸시할까요? [y/N] "));
+        QTextStream in(stdin);
+        const QString answer = in.readLine().trimmed().toLower();
+        if (answer != QStringLiteral("y") && answer != QStringLiteral("yes")) {
+            print(stdout, CommandText::tr("취소했습니다") + u'\n');
+            co_return 1;
+        }
+    }
+    co_await store.pushAllAheadAsync(scope);
+    const QStringList lines = store.bulkPushResults().value_or(QStringList());
+    for (const QString &line : lines)
+        print(stdout, line + u'\n');
+    const bool failed = std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u'\u274C'); });
+    co_return failed ? 1 : 0;
+}
+
+} // namespace velmara

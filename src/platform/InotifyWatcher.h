@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <chrono>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace velmara {
+
+// Recursive change notification for a set of folder trees on one inotify
+// descriptor, delivered on the UI thread as batches of changed paths about
+// a second after the first change. Git's object store is not watched.
+class InotifyWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InotifyWatcher(const QStringList &roots, QObject *parent = nullptr);
+    ~InotifyWatcher() override;
+
+    bool isValid() const { return m_fd >= 0; }
+    // Roots the watch budget could not cover: they are reported as changed
+    // every poll interval instead.
+    QStringList polledRoots() const;
+    int watchCount() const { return int(m_dirOf.size()); }
+
+    static constexpr std::chrono::milliseconds latency{1000};
+    static constexpr std::chrono::milliseconds pollInterval{30000};
+    // Tests stand in for the system's watch limit: at most this many watches (-1: no limit).
+    static void setWatchBudgetForTesting(int watches);
+
+Q_SIGNALS:
+    void changed(const QStringList &paths);
+    void polledRootsChanged();
+
+private:
+    void readEvents();
+    // Watches `dir` and every folder below it; returns false when the
+    // watch budget ran out. With `report` the files found are reported as changed.
+    bool addTree(const QString &dir, const QString &root, bool report);
+    void fallBackToPolling(const QString &root);
+    void queue(const QString &path);
+    QString rootOf(const QString &path) const;
+
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_batch = nullptr;
+    QTimer *m_poll = nullptr;
+    QStringList m_roots;
+    QHash<int, QString> m_dirOf;
+    QHash<QString, int> m_watchOf;
+    QSet<QString> m_polled;
+    QStringList m_pending;
+    QSet<QString> m_pendingSet;
+};
+
+} // namespace velmara

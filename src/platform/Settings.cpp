@@ -1,0 +1,175 @@
+#include "Settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace velmara {
+
+namespace {
+Settings *&sharedSettings()
+{
+    static Settings *settings = nullptr;
+    return settings;
+}
+
+// INI files keep everything as text: read booleans the way they were written.
+bool toBool(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString text = v.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("on"))
+        return true;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok && number != 0;
+}
+} // namespace
+
+Settings::Settings(const QString &file, QObject *parent) : QObject(parent)
+{
+    const QString path = file.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                   + QStringLiteral("/Velmara/Velmara.ini")
+                             : file;
+    m_file = new QSettings(path, QSettings::IniFormat);
+    m_defaults = {
+        {QStringLiteral("sortMode"), QStringLiteral("manual")},
+        {QStringLiteral("selectedGroup"), QString()},
+        {QStringLiteral("cardDensity"), QStringLiteral("regular")},
+        {QStringLiteral("appearance"), QStringLiteral("system")},
+        {QStringLiteral("appLanguage"), QStringLiteral("system")},
+        {QStringLiteral("pushAfterCommit"), false},
+        {QStringLiteral("diffFontSize"), 11.5},
+        {QStringLiteral("graphLimit"), 150},
+        {QStringLiteral("showMenuBar"), true},
+        {QStringLiteral("notifyNeedsPull"), false},
+        {QStringLiteral("autoFetchMinutes"), 15},
+        {QStringLiteral("autoFetchDebugSeconds"), 0},
+        {QStringLiteral("keepAwake"), false},
+        {QStringLiteral("sendAnonymousStats"), true},
+        {QStringLiteral("openAddPanel"), false},
+        {QStringLiteral("openSettings"), false},
+    };
+}
+
+Settings::~Settings()
+{
+    delete m_file;
+    if (sharedSettings() == this)
+        sharedSettings() = nullptr;
+}
+
+Settings &Settings::shared()
+{
+    if (!sharedSettings())
+        sharedSettings() = new Settings();
+    return *sharedSettings();
+}
+
+void Settings::setShared(Settings *settings)
+{
+    sharedSettings() = settings;
+}
+
+void Settings::setLaunchArguments(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        const QString &key = arguments.at(i);
+        if (key.size() > 1 && key.startsWith(u'-') && !key.startsWith(QStringLiteral("--"))) {
+            m_overrides.insert(key.mid(1), arguments.at(i + 1));
+            ++i;
+        }
+    }
+}
+
+bool Settings::contains(const QString &key) const
+{
+    return m_overrides.contains(key) || m_file->contains(key);
+}
+
+QVariant Settings::value(const QString &key) const
+{
+    if (auto it = m_overrides.constFind(key); it != m_overrides.constEnd())
+        return *it;
+    if (m_file->contains(key))
+        return m_file->value(key);
+    return m_defaults.value(key);
+}
+
+bool Settings::boolValue(const QString &key) const
+{
+    return toBool(value(key));
+}
+
+qint64 Settings::intValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    bool ok = false;
+    const qint64 whole = v.toString().trimmed().toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double number = v.toString().trimmed().toDouble(&ok);
+    return ok ? qint64(number) : (v.typeId() == QMetaType::Bool ? qint64(v.toBool()) : 0);
+}
+
+double Settings::doubleValue(const QString &key) const
+{
+    bool ok = false;
+    const double number = value(key).toString().trimmed().toDouble(&ok);
+    return ok ? number : 0.0;
+}
+
+QString Settings::stringValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    return v.canConvert<QString>() ? v.toString() : QString();
+}
+
+std::optional<QStringList> Settings::stringList(const QString &key) const
+{
+    if (!contains(key))
+        return std::nullopt;
+    const QVariant v = value(key);
+    // An empty list is stored by QSettings as an empty value.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList();
+    if (v.typeId() == QMetaType::QVariantList) {
+        QStringList list;
+        for (const QVariant &item : v.toList()) {
+            if (item.typeId() != QMetaType::QString)
+                return std::nullopt;
+            list.append(item.toString());
+        }
+        return list;
+    }
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty() && !m_overrides.contains(key))
+        return QStringList();
+    if (v.typeId() == QMetaType::QString && !m_overrides.contains(key))
+        return QStringList{v.toString()}; // a one-element list reads back as its element
+    return std::nullopt;
+}
+
+void Settings::setValue(const QString &key, const QVariant &value)
+{
+    m_file->setValue(key, value);
+    Q_EMIT valueChanged(key);
+}
+
+void Settings::remove(const QString &key)
+{
+    m_file->remove(key);
+    Q_EMIT valueChanged(key);
+}
+
+void Settings::sync()
+{
+    m_file->sync();
+}
+
+QString Settings::fileName() const
+{
+    return m_file->fileName();
+}
+
+} // namespace velmara

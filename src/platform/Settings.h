@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+class QSettings;
+
+namespace velmara {
+
+// The user's settings: launch overrides ("-key value" on the command line,
+// this run only) over the stored INI file over registered defaults.
+class Settings : public QObject
+{
+    Q_OBJECT
+public:
+    // `file` empty: ~/.config/Velmara/Velmara.ini (XDG_CONFIG_HOME respected).
+    explicit Settings(const QString &file = QString(), QObject *parent = nullptr);
+    ~Settings() override;
+
+    // The process-wide instance the application and the terminal commands use.
+    static Settings &shared();
+    static void setShared(Settings *settings);
+
+    // "-key value" pairs from the raw arguments, before Qt strips any.
+    void setLaunchArguments(const QStringList &arguments);
+
+    // Present in the overrides or the file; registered defaults do not count.
+    bool contains(const QString &key) const;
+    QVariant value(const QString &key) const;
+    bool boolValue(const QString &key) const;
+    qint64 intValue(const QString &key) const;
+    double doubleValue(const QString &key) const;
+    QString stringValue(const QString &key) const;
+    // A string array, or nothing when the stored value is not one.
+    std::optional<QStringList> stringList(const QString &key) const;
+
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+    void sync();
+
+    QString fileName() const;
+
+Q_SIGNALS:
+    void valueChanged(const QString &key);
+
+private:
+    QSettings *m_file;
+    QHash<QString, QString> m_overrides;
+    QHash<QString, QVariant> m_defaults;
+};
+
+} // namespace velmara

@@ -1,0 +1,128 @@
+// Registering folders, scanning for repositories, and following changes on disk.
+#include "RepoStore.h"
+
+#include "RepoWatcher.h"
+#include "platform/InotifyWatcher.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace velmara {
+
+namespace {
+
+bool hasGitEntry(const QString &folder)
+{
+    // A folder or, for worktrees and submodules, a file; links are followed.
+    return QFileInfo::exists(folder + QStringLiteral("/.git"));
+}
+
+void walk(const QString &folder, int depth, int maxDepth, QStringList &found)
+{
+    if (hasGitEntry(folder)) {
+        found.append(folder);
+        return;
+    }
+    if (depth >= maxDepth)
+        return;
+    // Hidden entries are skipped; links to folders are not followed, so a
+    // link loop cannot send the walk round in circles.
+    const QFileInfoList children =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &child : children)
+        walk(child.absoluteFilePath(), depth + 1, maxDepth, found);
+}
+
+} // namespace
+
+QString RepoStore::standardizedPath(const QString &path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+QStringList RepoStore::findGitRepos(const QString &root, int maxDepth)
+{
+    QStringList found;
+    walk(standardizedPath(root), 0, maxDepth, found);
+    return found;
+}
+
+QList<RepoEntry> RepoStore::addPaths(const QStringList &folders, const std::optional<QString> &group)
+{
+    QList<RepoEntry> added;
+    changeRegistry([&] {
+        QSet<QString> known;
+        for (const RepoEntry &entry : std::as_const(m_entries))
+            known.insert(entry.path);
+        for (const QString &folder : folders) {
+            const QString path = standardizedPath(folder);
+            if (known.contains(path) || !hasGitEntry(path))
+                continue;
+            known.insert(path);
+            RepoEntry entry{QUuid::createUuid(), path, group};
+            m_entries.append(entry);
+            Q_EMIT entryInserted(m_entries.size() - 1);
+            added.append(entry);
+        }
+    });
+    for (const RepoEntry &entry : std::as_const(added))
+        refresh(entry, false);
+    rebuildWatcher();
+    return added;
+}
+
+void RepoStore::rebuildWatcher()
+{
+    m_watcher.reset();
+    if (m_entries.isEmpty() || !m_live) {
+        Q_EMIT polledFoldersChanged();
+        return;
+    }
+    QStringList paths;
+    for (const RepoEntry &entry : std::as_const(m_entries))
+        paths.append(entry.path);
+    QPointer<RepoStore> self(this);
+    m_watcher = RepoWatcher::create(paths, [self](const QStringList &changed) {
+        if (self)
+            self->handleFileSystemEvents(changed);
+    });
+    if (m_watcher)
+        connect(&m_watcher->stream(), &InotifyWatcher::polledRootsChanged, this, &RepoStore::polledFoldersChanged);
+    Q_EMIT polledFoldersChanged();
+}
+
+QStringList RepoStore::polledFolders() const
+{
+    return m_watcher ? m_watcher->stream().polledRoots() : QStringList();
+}
+
+void RepoStore::handleFileSystemEvents(const QStringList &paths)
+{
+    QStringList relevant;
+    for (const QString &path : paths) {
+        const qsizetype git = path.indexOf(QStringLiteral("/.git/"));
+        if (git >= 0) {
+            // Inside the git folder only what moves refs matters: commits,
+            // checkouts, fetches and merges. The index alone is staging.
+            const QStringView rest = QStringView(path).mid(git + 6);
+            if (rest.startsWith(u"refs") || rest.startsWith(u"logs") || rest.startsWith(u"MERGE")
+                || rest.endsWith(u"HEAD"))
+                relevant.append(path);
+        } else if (!path.endsWith(QStringLiteral("/.git"))) {
+            relevant.append(path);
+        }
+    }
+    if (relevant.isEmpty())
+        return;
+    for (const RepoEntry &entry : std::as_const(m_entries)) {
+        const QString prefix = entry.path.endsWith(u'/') ? entry.path : entry.path + u'/';
+        const bool affected = std::any_of(relevant.cbegin(), relevant.cend(), [&](const QString &p) {
+            return p == entry.path || p.startsWith(prefix);
+        });
+        if (affected)
+            scheduleRefresh(entry);
+    }
+}
+
+} // namespace velmara

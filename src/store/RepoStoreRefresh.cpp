@@ -1,0 +1,262 @@
+// Refresh scheduling, auto-fetch with its notifications, and bulk push.
+#include "RepoStore.h"
+
+#include "git/GitCLI.h"
+#include "git/GitService.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+namespace velmara {
+
+namespace {
+struct StoreText {
+    Q_DECLARE_TR_FUNCTIONS(RepoStore)
+};
+
+// Cut at a character boundary: never half of a surrogate pair.
+QString firstCharacters(const QString &text, qsizetype count)
+{
+    if (text.size() <= count)
+        return text;
+    qsizetype cut = count;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut);
+}
+} // namespace
+
+std::optional<RepoSnapshot> RepoStore::snapshot(const QUuid &id) const
+{
+    const auto it = m_snapshots.constFind(id);
+    return it == m_snapshots.constEnd() ? std::nullopt : std::optional<RepoSnapshot>(*it);
+}
+
+void RepoStore::setSnapshot(const QUuid &id, const RepoSnapshot &snapshot)
+{
+    m_snapshots.insert(id, snapshot);
+    Q_EMIT snapshotChanged(id);
+}
+
+void RepoStore::refresh(const RepoEntry &entry, bool fetchFirst)
+{
+    QCoro::connect(refreshAsync(entry, fetchFirst), this, [] {});
+}
+
+QCoro::Task<> RepoStore::refreshAsync(RepoEntry entry, bool fetchFirst)
+{
+    const QUuid id = entry.id;
+    if (m_inFlight.contains(id)) {
+        // The running refresh serves this request with one follow-up.
+        m_refreshAgain.insert(id);
+        co_return;
+    }
+    m_inFlight.insert(id);
+    if (!m_snapshots.contains(id)) {
+        RepoSnapshot placeholder;
+        placeholder.isLoading = true;
+        setSnapshot(id, placeholder);
+    }
+
+    QPointer<RepoStore> self(this);
+    if (fetchFirst) {
+        // Its outcome does not matter: the counts then compare with the last fetched state.
+        co_await GitService::backgroundFetch(entry.path);
+        if (!self)
+            co_return;
+    }
+    RepoSnapshot fresh = co_await GitService::snapshot(entry.path);
+    if (!self)
+        co_return;
+    fresh.isLoading = false;
+
+    // A repository removed while it was being read gets no snapshot back.
+    if (indexOf(id) >= 0 || m_snapshots.contains(id)) {
+        const std::optional<RepoSnapshot> old = snapshot(id);
+        setSnapshot(id, fresh);
+        notifyIfRemoteChanged(entry, old, fresh);
+    }
+
+    if (m_refreshAgain.remove(id)) {
+        // Started from the event loop, once this refresh has left the in-flight set.
+        QTimer::singleShot(0, this, [this, entry] { refresh(entry, false); });
+    }
+    m_inFlight.remove(id);
+    Q_EMIT refreshFinished(id);
+}
+
+void RepoStore::refreshAll(bool fetchFirst, const std::optional<QList<RepoEntry>> &scope)
+{
+    QCoro::connect(refreshAllAsync(fetchFirst, scope), this, [] {});
+}
+
+QCoro::Task<> RepoStore::refreshAllAsync(bool fetchFirst, std::optional<QList<RepoEntry>> scope)
+{
+    const QList<RepoEntry> list = scope ? *scope : m_entries;
+    if (list.isEmpty())
+        co_return;
+    setRefreshingAll(true);
+    QPointer<RepoStore> self(this);
+    // Every repository starts now; the runner's queues decide how many git
+    // children run at once.
+    std::vector<QCoro::Task<>> children;
+    children.reserve(size_t(list.size()));
+    for (const RepoEntry &entry : list)
+        children.push_back(refreshAsync(entry, fetchFirst));
+    for (auto &child : children)
+        co_await child;
+    if (self)
+        setRefreshingAll(false);
+}
+
+void RepoStore::setRefreshingAll(bool running)
+{
+    if (m_refreshingAll == running)
+        return;
+    m_refreshingAll = running;
+    Q_EMIT refreshingAllChanged(running);
+}
+
+void RepoStore::scheduleRefresh(const RepoEntry &entry)
+{
+    if (QTimer *pending = m_pendingRefresh.take(entry.id))
+        pending->deleteLater();
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(refreshDebounce);
+    connect(timer, &QTimer::timeout, this, [this, entry, timer] {
+        if (m_pendingRefresh.value(entry.id) == timer)
+            m_pendingRefresh.remove(entry.id);
+        timer->deleteLater();
+        refresh(entry, false);
+    });
+    m_pendingRefresh.insert(entry.id, timer);
+    timer->start();
+}
+
+void RepoStore::setAutoFetchMinutes(int minutes)
+{
+    if (minutes == m_autoFetchMinutes)
+        return;
+    m_autoFetchMinutes = minutes;
+    m_settings.setValue(QStringLiteral("autoFetchMinutes"), minutes);
+    Q_EMIT autoFetchMinutesChanged(minutes);
+    restartAutoFetchTimer();
+}
+
+std::chrono::milliseconds RepoStore::autoFetchInterval() const
+{
+    if (m_autoFetchMinutes <= 0)
+        return std::chrono::milliseconds::zero();
+    const qint64 debugSeconds = m_settings.intValue(QStringLiteral("autoFetchDebugSeconds"));
+    const qint64 seconds = debugSeconds >= 1 ? debugSeconds : qint64(m_autoFetchMinutes) * 60;
+    return std::chrono::seconds(seconds);
+}
+
+std::chrono::milliseconds RepoStore::autoFetchTolerance() const
+{
+    return std::min<std::chrono::milliseconds>(autoFetchInterval() / 10, std::chrono::seconds(30));
+}
+
+void RepoStore::restartAutoFetchTimer()
+{
+    delete m_autoFetchTimer;
+    m_autoFetchTimer = nullptr;
+    const std::chrono::milliseconds interval = autoFetchInterval();
+    if (interval.count() <= 0)
+        return;
+    m_autoFetchTimer = new QTimer(this);
+    // Coarse: the system may move the wake-up a little to batch it with others.
+    m_autoFetchTimer->setTimerType(interval >= std::chrono::seconds(1) ? Qt::CoarseTimer : Qt::PreciseTimer);
+    m_autoFetchTimer->setInterval(interval);
+    connect(m_autoFetchTimer, &QTimer::timeout, this, &RepoStore::performAutoFetch);
+    m_autoFetchTimer->start();
+}
+
+void RepoStore::performAutoFetch()
+{
+    if (m_entries.isEmpty() || m_refreshingAll || m_bulkPushing)
+        return;
+    m_lastAutoFetch = QDateTime::currentDateTime();
+    Q_EMIT lastAutoFetchChanged();
+    refreshAll(true);
+}
+
+void RepoStore::notifyIfRemoteChanged(const RepoEntry &entry, const std::optional<RepoSnapshot> &old,
+                                      const RepoSnapshot &current)
+{
+    if (!m_settings.boolValue(QStringLiteral("notifyNeedsPull")))
+        return;
+    if (!old || old->isLoading || current.behind <= old->behind)
+        return;
+    const QString title = QFileInfo(entry.path).fileName();
+    const QString body = StoreText::tr("원격에 새 커밋 %n개 — 당김이 필요합니다", nullptr, int(current.behind));
+    m_notifications->notify(QStringLiteral("pull-") + canonicalUuidText(entry.id), title, body);
+}
+
+void RepoStore::setBulkPushing(bool running)
+{
+    if (m_bulkPushing == running)
+        return;
+    m_bulkPushing = running;
+    Q_EMIT bulkPushingChanged(running);
+}
+
+void RepoStore::setBulkPushResults(const QStringList &lines)
+{
+    m_bulkPushResults = lines;
+    Q_EMIT bulkPushResultsChanged();
+}
+
+void RepoStore::clearBulkPushResults()
+{
+    m_bulkPushResults.reset();
+    Q_EMIT bulkPushResultsChanged();
+}
+
+void RepoStore::pushAllAhead(const std::optional<QList<RepoEntry>> &scope)
+{
+    QCoro::connect(pushAllAheadAsync(scope), this, [] {});
+}
+
+QCoro::Task<> RepoStore::pushAllAheadAsync(std::optional<QList<RepoEntry>> scope)
+{
+    QList<RepoEntry> targets;
+    for (const RepoEntry &entry : scope ? *scope : m_entries) {
+        const auto snap = snapshot(entry.id);
+        if (snap && snap->ahead >= 1)
+            targets.append(entry);
+    }
+    if (targets.isEmpty() || m_bulkPushing)
+        co_return;
+    setBulkPushing(true);
+
+    QPointer<RepoStore> self(this);
+    QStringList lines;
+    for (const RepoEntry &entry : std::as_const(targets)) {
+        const qint64 ahead = snapshot(entry.id).value_or(RepoSnapshot()).ahead;
+        const QString host = co_await GitService::remoteHost(entry.path);
+        const QStringList args{QStringLiteral("push")};
+        const GitCLI::Output out = co_await GitCLI::run(args, entry.path, RunOptions::userNetwork(host));
+        if (!self)
+            co_return;
+        const QString name = QFileInfo(entry.path).fileName();
+        if (out.code == 0)
+            lines.append(StoreText::tr("✅ %1 — 커밋 %n개 푸시됨", nullptr, int(ahead)).arg(name));
+        else
+            lines.append(StoreText::tr("❌ %1 — %2").arg(name, firstCharacters(out.stderr.trimmed(), 200)));
+        co_await refreshAsync(entry, false);
+        if (!self)
+            co_return;
+    }
+    setBulkPushing(false);
+    setBulkPushResults(lines);
+}
+
+} // namespace velmara

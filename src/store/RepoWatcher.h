@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace velmara {
+
+class InotifyWatcher;
+
+// One change stream over every registered folder; releasing it stops it.
+class RepoWatcher
+{
+public:
+    using Callback = std::function<void(const QStringList &paths)>;
+
+    // No watcher for an empty list or when the system gives no stream.
+    static std::unique_ptr<RepoWatcher> create(const QStringList &paths, Callback onChange);
+    ~RepoWatcher();
+
+    InotifyWatcher &stream() const { return *m_stream; }
+
+private:
+    RepoWatcher() = default;
+    std::unique_ptr<InotifyWatcher> m_stream;
+};
+
+} // namespace velmara
