@@ -1,0 +1,233 @@
+#include "TestRepo.h"
+
+#include "store/RegistryFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+
+using namespace velmara;
+using namespace velmara::test;
+
+// The registry commands as a user runs them, against the built executable.
+class TerminalCommandsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void addScanListRemove();
+    void badInput_data();
+    void badInput();
+    void fetchShowsNewCounts();
+    void pushAll_data();
+    void pushAll();
+    void damagedFileIsSetAside();
+    void twoWritersLoseNothing();
+    void killedSaveNeverCorrupts();
+
+private:
+    struct Result {
+        int code = 0;
+        QString out;
+        QString err;
+    };
+    static Result velmara(const QStringList &arguments, const QByteArray &input = QByteArray());
+    static QString storeFile() { return isolatedHome() + QStringLiteral("/data/Velmara/repos.json"); }
+};
+
+void TerminalCommandsTest::initTestCase()
+{
+    isolateEnvironment();
+}
+
+void TerminalCommandsTest::init()
+{
+    QFile::remove(storeFile());
+    QFile::remove(isolatedHome() + QStringLiteral("/config/Velmara/Velmara.ini"));
+}
+
+TerminalCommandsTest::Result TerminalCommandsTest::velmara(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("VELMARA_BINARY"), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+void TerminalCommandsTest::addScanListRemove()
+{
+    TestRepo a(QStringLiteral("parent/a"));
+    a.init();
+    const QString parent = QFileInfo(a.path()).path();
+    const QString b = a.scratch(QStringLiteral("parent/deep/er/b"));
+    QDir().mkpath(b + QStringLiteral("/.git"));
+
+    Result r = velmara({QStringLiteral("add"), a.path(), a.path() + QStringLiteral("/."), QStringLiteral("--group"), QStringLiteral("일")});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(QStringLiteral("저장소 1개를 추가했습니다")));
+    r = velmara({QStringLiteral("scan"), parent, QStringLiteral("--group=둘")});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(b));
+
+    r = velmara({QStringLiteral("list")});
+    QCOMPARE(r.out, a.path() + QStringLiteral("\t[일]\n") + b + QStringLiteral("\t[둘]\n"));
+
+    r = velmara({QStringLiteral("remove"), a.path() + QStringLiteral("/../a")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(velmara({QStringLiteral("list")}).out, b + QStringLiteral("\t[둘]\n"));
+    QVERIFY(QFileInfo::exists(a.path()));
+}
+
+void TerminalCommandsTest::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("list"), QStringLiteral("--all")} << 2;
+    QTest::newRow("group without a name") << QStringList{QStringLiteral("add"), QStringLiteral("x"), QStringLiteral("--group")} << 2;
+    QTest::newRow("scan without a folder") << QStringList{QStringLiteral("scan")} << 2;
+    QTest::newRow("remove an unregistered path") << QStringList{QStringLiteral("remove"), QStringLiteral("/nowhere")} << 1;
+    QTest::newRow("yes outside push-all") << QStringList{QStringLiteral("fetch"), QStringLiteral("--yes")} << 2;
+}
+
+void TerminalCommandsTest::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    const Result r = velmara(arguments);
+    QCOMPARE(r.code, code);
+    QVERIFY(!r.err.isEmpty());
+}
+
+void TerminalCommandsTest::fetchShowsNewCounts()
+{
+    TestRepo repo(QStringLiteral("fetched"));
+    repo.init().commit(QStringLiteral("c"));
+    auto other = repo.clone(repo.makeBareRemote(), QStringLiteral("other"));
+    other->commit(QStringLiteral("r"));
+    other->git({QStringLiteral("push"), QStringLiteral("-q")});
+    velmara({QStringLiteral("add"), repo.path(), QStringLiteral("--group"), QStringLiteral("g")});
+    const Result r = velmara({QStringLiteral("fetch"), QStringLiteral("--group"), QStringLiteral("g")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("\u21910 \u21931 \u270E0")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("당김 필요")));
+}
+
+void TerminalCommandsTest::pushAll_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("pushed");
+    QTest::newRow("--yes") << QStringList{QStringLiteral("--yes")} << QByteArray() << true;
+    QTest::newRow("answered y") << QStringList{} << QByteArray("y\n") << true;
+    QTest::newRow("answered n") << QStringList{} << QByteArray("n\n") << false;
+    QTest::newRow("no answer at all") << QStringList{} << QByteArray() << false;
+}
+
+void TerminalCommandsTest::pushAll()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, pushed);
+    TestRepo repo(QStringLiteral("pushy"));
+    repo.init().commit(QStringLiteral("c"));
+    repo.makeBareRemote();
+    repo.commit(QStringLiteral("one"));
+    repo.commit(QStringLiteral("two"));
+    velmara({QStringLiteral("add"), repo.path()});
+    const Result r = velmara(QStringList{QStringLiteral("push-all")} + extra, answer);
+    QVERIFY(r.out.contains(QStringLiteral("pushy (\u21912)")));
+    QCOMPARE(r.code, pushed ? 0 : 1);
+    QCOMPARE(r.out.contains(QStringLiteral("✅ pushy — 커밋 2개 푸시됨")), pushed);
+    const QString ahead = repo.git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("@{upstream}..HEAD")}).trimmed();
+    QCOMPARE(ahead, pushed ? QStringLiteral("0") : QStringLiteral("2"));
+}
+
+void TerminalCommandsTest::damagedFileIsSetAside()
+{
+    QDir().mkpath(QFileInfo(storeFile()).path());
+    QFile file(storeFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[{\"id\": broken");
+    file.close();
+    const Result r = velmara({QStringLiteral("list")});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.contains(storeFile() + QStringLiteral(".corrupt-")));
+    const QStringList aside = QDir(QFileInfo(storeFile()).path()).entryList({QStringLiteral("repos.json.corrupt-*")});
+    QCOMPARE(aside.size(), 1);
+    for (const QString &name : aside)
+        QFile::remove(QFileInfo(storeFile()).path() + u'/' + name);
+}
+
+void TerminalCommandsTest::twoWritersLoseNothing()
+{
+    TestRepo root(QStringLiteral("many"));
+    QStringList first;
+    QStringList second;
+    for (int i = 0; i < 30; ++i) {
+        const QString a = root.scratch(QStringLiteral("a%1").arg(i));
+        const QString b = root.scratch(QStringLiteral("b%1").arg(i));
+        QDir().mkpath(a + QStringLiteral("/.git"));
+        QDir().mkpath(b + QStringLiteral("/.git"));
+        first.append(a);
+        second.append(b);
+    }
+    // Two writers at once, one entry per run, as a script and a window might.
+    const QString loop = QStringLiteral("for p in \"$@\"; do \"$VELMARA_BINARY\" add \"$p\" >/dev/null || exit 1; done");
+    QProcess one;
+    QProcess two;
+    one.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), loop, QStringLiteral("sh")} + first);
+    two.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), loop, QStringLiteral("sh")} + second);
+    QVERIFY(one.waitForFinished(240000) && two.waitForFinished(240000));
+    QCOMPARE(one.exitCode(), 0);
+    QCOMPARE(two.exitCode(), 0);
+    const RegistryFile::Contents contents = RegistryFile::read(storeFile());
+    QCOMPARE(contents.status, RegistryFile::Status::Loaded);
+    QCOMPARE(contents.entries.size(), 60);
+}
+
+void TerminalCommandsTest::killedSaveNeverCorrupts()
+{
+    // A large registry makes every save take a while.
+    QList<RepoEntry> entries;
+    for (int i = 0; i < 50000; ++i)
+        entries.append({QUuid::createUuid(), QStringLiteral("/nowhere/repository-number-%1").arg(i), QStringLiteral("group")});
+    QVERIFY(RegistryFile::write(storeFile(), entries));
+    TestRepo repo(QStringLiteral("target"));
+    repo.init();
+    auto command = [&](int round) {
+        return QStringList{round % 2 ? QStringLiteral("remove") : QStringLiteral("add"), repo.path()};
+    };
+
+    // How long one undisturbed run takes; the kills land anywhere in its second half,
+    // where the file is read and written.
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(velmara(command(0)).code, 0);
+    QCOMPARE(velmara(command(1)).code, 0);
+    const qint64 run = std::max<qint64>(clock.elapsed() / 2, 20);
+
+    QRandomGenerator random(7);
+    for (int round = 0; round < 40; ++round) {
+        QProcess process;
+        process.start(qEnvironmentVariable("VELMARA_BINARY"), command(round));
+        QVERIFY(process.waitForStarted());
+        // The injected fault: a kill at a random moment of the run.
+        QTest::qSleep(int(random.bounded(run / 2, run + 1)));
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished();
+        const RegistryFile::Contents contents = RegistryFile::read(storeFile());
+        QCOMPARE(contents.status, RegistryFile::Status::Loaded);
+        QVERIFY(contents.entries.size() >= 50000);
+    }
+}
+
+QTEST_GUILESS_MAIN(TerminalCommandsTest)
+#include "tst_terminalcommands.moc"

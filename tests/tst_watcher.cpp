@@ -1,0 +1,150 @@
+#include "StoreFixture.h"
+#include "TestRepo.h"
+
+#include "platform/InotifyWatcher.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmara;
+using namespace velmara::test;
+
+// Which changes on disk lead to a refresh, and the recursive watcher under it.
+class WatcherTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { isolateEnvironment(); }
+    void pathFilter_data();
+    void pathFilter();
+    void batchesAndSkippedFolders();
+    void changesReachTheStore();
+    void watchLimitFallsBackToPolling();
+};
+
+void WatcherTest::pathFilter_data()
+{
+    QTest::addColumn<QStringList>("changed"); // relative to the shared root
+    QTest::addColumn<QStringList>("refreshed");
+    const QStringList proj{QStringLiteral("proj")};
+    const QStringList none;
+    QTest::newRow("file in the work tree") << QStringList{QStringLiteral("proj/src/x.c")} << proj;
+    QTest::newRow("prefix is not a parent") << QStringList{QStringLiteral("pro/a")} << QStringList{QStringLiteral("pro")};
+    QTest::newRow("the folder itself") << QStringList{QStringLiteral("proj")} << proj;
+    QTest::newRow("index only") << QStringList{QStringLiteral("proj/.git/index")} << none;
+    QTest::newRow("branch ref") << QStringList{QStringLiteral("proj/.git/refs/heads/main")} << proj;
+    QTest::newRow("reflog") << QStringList{QStringLiteral("proj/.git/logs/HEAD")} << proj;
+    QTest::newRow("ORIG_HEAD") << QStringList{QStringLiteral("proj/.git/ORIG_HEAD")} << proj;
+    QTest::newRow("FETCH_HEAD") << QStringList{QStringLiteral("proj/.git/FETCH_HEAD")} << proj;
+    QTest::newRow("MERGE_MSG") << QStringList{QStringLiteral("proj/.git/MERGE_MSG")} << proj;
+    QTest::newRow("new object") << QStringList{QStringLiteral("proj/.git/objects/ab/cdef")} << none;
+    QTest::newRow("lock file") << QStringList{QStringLiteral("proj/.git/HEAD.lock")} << none;
+    QTest::newRow("git folder itself") << QStringList{QStringLiteral("proj/.git")} << none;
+    QTest::newRow("unregistered folder") << QStringList{QStringLiteral("other/file")} << none;
+    QTest::newRow("three repositories at once")
+        << QStringList{QStringLiteral("proj/a"), QStringLiteral("pro/b"), QStringLiteral("third/.git/HEAD")}
+        << QStringList{QStringLiteral("proj"), QStringLiteral("pro"), QStringLiteral("third")};
+}
+
+void WatcherTest::pathFilter()
+{
+    QFETCH(QStringList, changed);
+    QFETCH(QStringList, refreshed);
+    QTemporaryDir root;
+    StoreFixture f;
+    RepoStore &store = f.make();
+    QStringList folders;
+    for (const QString &name : {QStringLiteral("proj"), QStringLiteral("pro"), QStringLiteral("third")}) {
+        QDir().mkpath(root.path() + u'/' + name + QStringLiteral("/.git"));
+        folders.append(root.path() + u'/' + name);
+    }
+    const QList<RepoEntry> entries = store.addPaths(folders, std::nullopt);
+    QTRY_VERIFY(std::none_of(entries.begin(), entries.end(), [&](const RepoEntry &e) { return store.isRefreshing(e.id); }));
+
+    QStringList paths;
+    for (const QString &relative : changed)
+        paths.append(root.path() + u'/' + relative);
+    store.handleFileSystemEvents(paths);
+    QStringList actual;
+    for (const RepoEntry &e : entries) {
+        if (store.hasPendingRefresh(e.id))
+            actual.append(QFileInfo(e.path).fileName());
+    }
+    QCOMPARE(actual, refreshed);
+}
+
+void WatcherTest::batchesAndSkippedFolders()
+{
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a/b/c.txt"), "x").commit(QStringLiteral("c"));
+    InotifyWatcher watcher({repo.path()});
+    QVERIFY(watcher.isValid());
+    const int watches = watcher.watchCount();
+    // The object store has folders of its own but none is watched.
+    QVERIFY(QDir(repo.file(QStringLiteral(".git/objects"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 2);
+    QCOMPARE(watcher.watchCount(), watches);
+
+    QStringList seen;
+    int batches = 0;
+    connect(&watcher, &InotifyWatcher::changed, this, [&](const QStringList &paths) {
+        ++batches;
+        seen += paths;
+    });
+    repo.write(QStringLiteral("a/b/c.txt"), "y").write(QStringLiteral("top.txt"), "z");
+    // A folder made after the start is watched too, and what it already holds is reported.
+    QDir().mkpath(repo.file(QStringLiteral("new/deeper")));
+    repo.write(QStringLiteral("new/deeper/file.txt"), "w");
+    QTRY_VERIFY(seen.contains(repo.file(QStringLiteral("new/deeper/file.txt"))));
+    QVERIFY(seen.contains(repo.file(QStringLiteral("a/b/c.txt"))));
+    QVERIFY(seen.contains(repo.file(QStringLiteral("top.txt"))));
+    // Changes a moment apart arrive together, not one signal per change.
+    QVERIFY(batches < seen.size());
+    QVERIFY(watcher.watchCount() >= watches + 2);
+}
+
+void WatcherTest::changesReachTheStore()
+{
+    TestRepo repo;
+    repo.init().write(QStringLiteral("f.txt"), "1\n").commit(QStringLiteral("first"));
+    StoreFixture f;
+    f.config().setValue(QStringLiteral("autoFetchMinutes"), 0);
+    RepoStore &store = f.make(true);
+    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY(store.snapshot(entry.id) && !store.snapshot(entry.id)->isLoading);
+    QCOMPARE(store.snapshot(entry.id)->changedCount, 0);
+
+    repo.write(QStringLiteral("f.txt"), "2\n");
+    QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(entry.id)->changedCount, 1, 10000);
+
+    // A commit made by another program.
+    repo.commit(QStringLiteral("made elsewhere"));
+    QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(entry.id)->lastCommitSubject, QStringLiteral("made elsewhere"), 10000);
+    QCOMPARE(store.snapshot(entry.id)->changedCount, 0);
+
+    // The folder disappears while the application runs.
+    QDir(repo.path()).removeRecursively();
+    QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(entry.id)->state(), RepoState::Error, 10000);
+}
+
+void WatcherTest::watchLimitFallsBackToPolling()
+{
+    TestRepo small(QStringLiteral("small"));
+    small.init();
+    TestRepo big(QStringLiteral("big"));
+    big.init();
+    for (int i = 0; i < 20; ++i)
+        big.write(QStringLiteral("d%1/f").arg(i), "x");
+    InotifyWatcher::setWatchBudgetForTesting(15);
+    InotifyWatcher watcher({small.path(), big.path()});
+    InotifyWatcher::setWatchBudgetForTesting(-1);
+    QCOMPARE(watcher.polledRoots(), QStringList{big.path()});
+    // The small tree keeps its watches and still reports changes.
+    QSignalSpy batches(&watcher, &InotifyWatcher::changed);
+    small.write(QStringLiteral("x"), "1");
+    QVERIFY(batches.wait(5000));
+    QVERIFY(batches.first().first().toStringList().contains(small.file(QStringLiteral("x"))));
+}
+
+QTEST_GUILESS_MAIN(WatcherTest)
+#include "tst_watcher.moc"
