@@ -80,6 +80,7 @@ void WatcherTest::batchesAndSkippedFolders()
     repo.init().write(QStringLiteral("a/b/c.txt"), "x").commit(QStringLiteral("c"));
     InotifyWatcher watcher({repo.path()});
     QVERIFY(watcher.isValid());
+    QTRY_VERIFY(watcher.isReady());
     const int watches = watcher.watchCount();
     // The object store has folders of its own but none is watched.
     QVERIFY(QDir(repo.file(QStringLiteral(".git/objects"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 2);
@@ -112,6 +113,7 @@ void WatcherTest::changesReachTheStore()
     RepoStore &store = f.make(true);
     const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
     QTRY_VERIFY(store.snapshot(entry.id) && !store.snapshot(entry.id)->isLoading);
+    QTRY_VERIFY(store.isWatcherReady());
     QCOMPARE(store.snapshot(entry.id)->changedCount, 0);
 
     repo.write(QStringLiteral("f.txt"), "2\n");
@@ -137,6 +139,7 @@ void WatcherTest::watchLimitFallsBackToPolling()
         big.write(QStringLiteral("d%1/f").arg(i), "x");
     InotifyWatcher::setWatchBudgetForTesting(15);
     InotifyWatcher watcher({small.path(), big.path()});
+    QTRY_VERIFY(watcher.isReady());
     InotifyWatcher::setWatchBudgetForTesting(-1);
     QCOMPARE(watcher.polledRoots(), QStringList{big.path()});
     // The small tree keeps its watches and still reports changes.

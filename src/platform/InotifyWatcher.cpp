@@ -1,6 +1,8 @@
 #include "InotifyWatcher.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -63,10 +65,13 @@ InotifyWatcher::InotifyWatcher(const QStringList &roots, QObject *parent) : QObj
             queue(root);
     });
 
-    for (const QString &root : roots) {
-        if (!addTree(root, root, false))
-            fallBackToPolling(root);
-    }
+    m_pump = new QTimer(this);
+    m_pump->setSingleShot(true);
+    m_pump->setInterval(0);
+    connect(m_pump, &QTimer::timeout, this, &InotifyWatcher::pump);
+
+    for (const QString &root : roots)
+        addTree(root, root, false);
 }
 
 InotifyWatcher::~InotifyWatcher()
@@ -82,8 +87,34 @@ QStringList InotifyWatcher::polledRoots() const
     return roots;
 }
 
-bool InotifyWatcher::addTree(const QString &dir, const QString &root, bool report)
+void InotifyWatcher::addTree(const QString &dir, const QString &root, bool report)
 {
+    m_work.push_back({dir, root, report});
+    if (!m_pump->isActive())
+        m_pump->start();
+}
+
+void InotifyWatcher::pump()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_work.empty() && slice.elapsed() < 4) {
+        const Work work = std::move(m_work.front());
+        m_work.pop_front();
+        if (m_polled.contains(work.root))
+            continue;
+        if (!watchOne(work))
+            fallBackToPolling(work.root);
+    }
+    if (!m_work.empty())
+        m_pump->start();
+    else
+        Q_EMIT ready();
+}
+
+bool InotifyWatcher::watchOne(const Work &work)
+{
+    const QString &dir = work.dir;
     if (skipped(dir) || m_watchOf.contains(dir))
         return true;
     if (watchBudget() >= 0 && m_dirOf.size() >= watchBudget())
@@ -97,17 +128,18 @@ bool InotifyWatcher::addTree(const QString &dir, const QString &root, bool repor
     m_watchOf.insert(dir, wd);
 
     // Watching first, then listing: whatever appears in between is seen one
-    // way or the other.
-    const QFileInfoList children =
-        QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
-    for (const QFileInfo &child : children) {
-        const QString path = child.absoluteFilePath();
-        if (child.isDir() && !child.isSymLink()) {
-            if (!addTree(path, root, report))
-                return false;
-        } else if (report) {
-            queue(path);
-        }
+    // way or the other. Only folders are needed unless files are reported.
+    QDir::Filters filters = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    if (work.report)
+        filters |= QDir::Files | QDir::System;
+    QDirIterator it(dir, filters);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo child = it.fileInfo();
+        if (child.isDir() && !child.isSymLink())
+            m_work.push_back({child.absoluteFilePath(), work.root, work.report});
+        else if (work.report)
+            queue(child.absoluteFilePath());
     }
     return true;
 }
@@ -125,6 +157,7 @@ void InotifyWatcher::fallBackToPolling(const QString &root)
             ++it;
         }
     }
+    std::erase_if(m_work, [&](const Work &w) { return w.root == root; });
     m_polled.insert(root);
     if (!m_poll->isActive())
         m_poll->start();
@@ -183,8 +216,8 @@ void InotifyWatcher::readEvents()
             queue(path);
             if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO))) {
                 const QString root = rootOf(path);
-                if (!root.isEmpty() && !m_polled.contains(root) && !addTree(path, root, true))
-                    fallBackToPolling(root);
+                if (!root.isEmpty() && !m_polled.contains(root))
+                    addTree(path, root, true);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 #include <chrono>
+#include <deque>
 
 class QSocketNotifier;
 class QTimer;
@@ -26,6 +27,8 @@ public:
     // every poll interval instead.
     QStringList polledRoots() const;
     int watchCount() const { return int(m_dirOf.size()); }
+    // All trees are covered (set-up runs in slices on the event loop).
+    bool isReady() const { return m_work.empty(); }
 
     static constexpr std::chrono::milliseconds latency{1000};
     static constexpr std::chrono::milliseconds pollInterval{30000};
@@ -35,12 +38,22 @@ public:
 Q_SIGNALS:
     void changed(const QStringList &paths);
     void polledRootsChanged();
+    void ready();
 
 private:
     void readEvents();
-    // Watches `dir` and every folder below it; returns false when the
-    // watch budget ran out. With `report` the files found are reported as changed.
-    bool addTree(const QString &dir, const QString &root, bool report);
+    struct Work {
+        QString dir;
+        QString root;
+        bool report;
+    };
+    // Queues `dir` and every folder below it for watching. With `report`
+    // the files found there are reported as changed.
+    void addTree(const QString &dir, const QString &root, bool report);
+    // Watches queued folders for a few milliseconds, then yields to the
+    // event loop, so thousands of folders never freeze the window.
+    void pump();
+    bool watchOne(const Work &work);
     void fallBackToPolling(const QString &root);
     void queue(const QString &path);
     QString rootOf(const QString &path) const;
@@ -55,6 +68,8 @@ private:
     QSet<QString> m_polled;
     QStringList m_pending;
     QSet<QString> m_pendingSet;
+    std::deque<Work> m_work;
+    QTimer *m_pump = nullptr;
 };
 
 } // namespace velmara

@@ -111,6 +111,8 @@ public:
     void rebuildWatcher();
     void handleFileSystemEvents(const QStringList &paths);
     bool hasWatcher() const { return m_watcher != nullptr; }
+    // The watcher covers every folder (it sets itself up in slices).
+    bool isWatcherReady() const;
     // Registered folders the watcher could not follow and polls instead.
     QStringList polledFolders() const;
 

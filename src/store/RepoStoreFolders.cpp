@@ -92,6 +92,11 @@ void RepoStore::rebuildWatcher()
     Q_EMIT polledFoldersChanged();
 }
 
+bool RepoStore::isWatcherReady() const
+{
+    return m_watcher && m_watcher->stream().isReady();
+}
+
 QStringList RepoStore::polledFolders() const
 {
     return m_watcher ? m_watcher->stream().polledRoots() : QStringList();

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <qcoro/qcorotimer.h>
+
 #include <vector>
 
 namespace velmara {
@@ -107,8 +109,16 @@ QCoro::Task<> RepoStore::refreshAllAsync(bool fetchFirst, std::optional<QList<Re
     // children run at once.
     std::vector<QCoro::Task<>> children;
     children.reserve(size_t(list.size()));
-    for (const RepoEntry &entry : list)
-        children.push_back(refreshAsync(entry, fetchFirst));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        children.push_back(refreshAsync(list.at(i), fetchFirst));
+        // Starting a thousand reads in one go held the window for tens of
+        // milliseconds: let the event loop turn between slices.
+        if ((i + 1) % 64 == 0 && i + 1 < list.size()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return;
+        }
+    }
     for (auto &child : children)
         co_await child;
     if (self)
