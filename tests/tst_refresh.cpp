@@ -1,6 +1,9 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
+#include "git/GitCLI.h"
+#include "git/ProcessGate.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void notificationAfterRealFetch();
     void bulkPush();
     void bulkPushWithNothingAhead();
+    void fetchAllRespectsTheHostLimit();
 
 private:
     // A repository with a bare remote and a second clone that can push to it.
@@ -361,6 +365,24 @@ void RefreshTest::bulkPushWithNothingAhead()
     store.pushAllAhead(QList<RepoEntry>{entry});
     QCOMPARE(pushing.count(), 0);
     QVERIFY(!store.bulkPushResults());
+}
+
+void RefreshTest::fetchAllRespectsTheHostLimit()
+{
+    std::vector<Remote> remotes;
+    QStringList folders;
+    for (int i = 0; i < 10; ++i) {
+        remotes.push_back(withRemote(QStringLiteral("host%1").arg(i)));
+        folders.append(remotes.back().repo->path());
+    }
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const QList<RepoEntry> entries = store.addPaths(folders, std::nullopt);
+    QTRY_VERIFY(std::none_of(entries.begin(), entries.end(), [&](const RepoEntry &e) { return store.isRefreshing(e.id); }));
+    // All ten remotes live on one "host" (this machine): at most four fetch at once.
+    QCoro::waitFor(store.refreshAllAsync(true));
+    QVERIFY(ProcessGate::instance().peak(QStringLiteral("host:")) >= 1);
+    QVERIFY(ProcessGate::instance().peak(QStringLiteral("host:")) <= GitCLI::perHostLimit);
 }
 
 QTEST_GUILESS_MAIN(RefreshTest)

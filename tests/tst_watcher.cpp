@@ -21,6 +21,7 @@ private Q_SLOTS:
     void batchesAndSkippedFolders();
     void changesReachTheStore();
     void watchLimitFallsBackToPolling();
+    void queueOverflowReportsTheRoot();
 };
 
 void WatcherTest::pathFilter_data()
@@ -147,6 +148,25 @@ void WatcherTest::watchLimitFallsBackToPolling()
     small.write(QStringLiteral("x"), "1");
     QVERIFY(batches.wait(5000));
     QVERIFY(batches.first().first().toStringList().contains(small.file(QStringLiteral("x"))));
+}
+
+void WatcherTest::queueOverflowReportsTheRoot()
+{
+    TestRepo repo;
+    repo.init();
+    InotifyWatcher watcher({repo.path()});
+    QTRY_VERIFY(watcher.isReady());
+    QStringList seen;
+    connect(&watcher, &InotifyWatcher::changed, this, [&](const QStringList &paths) { seen += paths; });
+    // More events than the kernel queues while the event loop is not reading.
+    QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    QVERIFY(limit.open(QIODevice::ReadOnly));
+    const int events = limit.readAll().trimmed().toInt() + 1000;
+    for (int i = 0; i < events / 2; ++i) {
+        QFile f(repo.file(QStringLiteral("flood-%1").arg(i)));
+        QVERIFY(f.open(QIODevice::WriteOnly)); // create and close-write: two events each
+    }
+    QTRY_VERIFY(seen.contains(repo.path()));
 }
 
 QTEST_GUILESS_MAIN(WatcherTest)
