@@ -52,7 +52,8 @@ int main(int argc, char **argv)
     velmara::Localization::install(app);
     velmara::Settings::shared().setLaunchArguments(raw);
     velmara::RepoStore store(velmara::Settings::shared(), {});
-    velmara::MainWindow window;
+    velmara::MainWindow window(store, velmara::Settings::shared());
+    window.setDumpMenuOnShow(raw.contains(QStringLiteral("-dumpMenu")));
     window.show();
     return app.exec();
 }

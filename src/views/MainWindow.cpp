@@ -1,16 +1,142 @@
 #include "MainWindow.h"
 
-#include <QLabel>
+#include "DashboardView.h"
+#include "platform/Settings.h"
+#include "store/RepoStore.h"
+
+#include <QApplication>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace velmara {
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(30, 30, 32), base(44, 44, 46), text(235, 235, 240), mid(140, 140, 146);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, base);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, mid);
+    p.setColor(QPalette::Mid, mid);
+    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::Text, mid);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, mid);
+    return p;
+}
+
+// The desktop portal's colour scheme: 1 prefers dark, 2 prefers light.
+std::optional<bool> portalPrefersDark()
+{
+    QDBusInterface portal(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+                          QStringLiteral("org.freedesktop.portal.Settings"));
+    if (!portal.isValid())
+        return std::nullopt;
+    const QDBusReply<QVariant> reply = portal.call(QStringLiteral("Read"), QStringLiteral("org.freedesktop.appearance"),
+                                                   QStringLiteral("color-scheme"));
+    if (!reply.isValid())
+        return std::nullopt;
+    QVariant value = reply.value();
+    // The portal wraps the value in one more variant.
+    while (value.canConvert<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    const uint scheme = value.toUInt();
+    return scheme == 0 ? std::nullopt : std::optional<bool>(scheme == 1);
+}
+
+} // namespace
+
+MainWindow::MainWindow(RepoStore &store, Settings &settings, QWidget *parent)
+    : QMainWindow(parent), m_store(store), m_settings(settings)
 {
     setWindowTitle(QStringLiteral("Velmara"));
     setMinimumSize(900, 600);
-    auto *label = new QLabel(tr("저장소 대시보드를 준비하고 있습니다"), this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
+    resize(1180, 760);
+    m_dashboard = new DashboardView(store, settings, this);
+    setCentralWidget(m_dashboard);
+    buildMenus();
+    connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == QStringLiteral("appearance") && m_appearedOnce)
+            applyAppearance(m_settings.stringValue(key));
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_store.refreshAll(false);
+    });
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *app = menuBar()->addMenu(QStringLiteral("Velmara"));
+    app->addAction(tr("Velmara에 관하여"), this, [this] {
+        QMessageBox::about(this, tr("Velmara에 관하여"),
+                           QStringLiteral("Velmara %1").arg(QCoreApplication::applicationVersion()));
+    });
+    app->addSeparator();
+    app->addAction(tr("종료"), QKeySequence::Quit, qApp, &QCoreApplication::quit);
+
+    QMenu *file = menuBar()->addMenu(tr("파일"));
+    file->addAction(tr("저장소 추가…"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                    [this] { m_dashboard->presentAddPanel(std::nullopt); });
+    file->addAction(tr("전체 새로고침"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] { m_store.refreshAll(false); });
+}
+
+QStringList MainWindow::menuDump() const
+{
+    QStringList lines;
+    const QList<QAction *> top = menuBar()->actions();
+    if (top.isEmpty() || !top.first()->menu())
+        return lines;
+    for (const QAction *item : top.first()->menu()->actions())
+        lines.append(QStringLiteral("MENU|") + (item->text().isEmpty() ? QStringLiteral("---") : item->text()));
+    return lines;
+}
+
+void MainWindow::applyAppearance(const QString &appearance)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    bool dark = false;
+    if (appearance == QStringLiteral("dark")) {
+        dark = true;
+    } else if (appearance != QStringLiteral("light")) {
+        const auto portal = portalPrefersDark();
+        dark = portal ? *portal : QApplication::style()->standardPalette().color(QPalette::Window).lightness() < 128;
+    }
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    applyAppearance(m_settings.stringValue(QStringLiteral("appearance")));
+    if (!m_appearedOnce) {
+        m_appearedOnce = true;
+        m_dashboard->appeared();
+    }
+    if (m_dumpMenu) {
+        QTimer::singleShot(2000, this, [this] {
+            const QByteArray text = menuDump().join(u'\n').toUtf8() + '\n';
+            std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+            std::fflush(stdout);
+        });
+    }
 }
 
 } // namespace velmara

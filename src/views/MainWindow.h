@@ -4,11 +4,36 @@
 
 namespace velmara {
 
+class DashboardView;
+class RepoStore;
+class Settings;
+
+// The main window: the dashboard, the menus, the appearance.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    MainWindow(RepoStore &store, Settings &settings, QWidget *parent = nullptr);
+
+    DashboardView &dashboard() const { return *m_dashboard; }
+    // "MENU|title" per item of the first menu, "---" for separators.
+    QStringList menuDump() const;
+    void setDumpMenuOnShow(bool dump) { m_dumpMenu = dump; }
+
+    // "light", "dark", anything else: the desktop's preference.
+    static void applyAppearance(const QString &appearance);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildMenus();
+
+    RepoStore &m_store;
+    Settings &m_settings;
+    DashboardView *m_dashboard;
+    bool m_dumpMenu = false;
+    bool m_appearedOnce = false;
 };
 
 } // namespace velmara

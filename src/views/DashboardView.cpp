@@ -1,0 +1,630 @@
+#include "DashboardView.h"
+
+#include "CardGridView.h"
+#include "FolderPanels.h"
+#include "RepoListModel.h"
+#include "platform/DateTexts.h"
+#include "platform/Settings.h"
+#include "store/DashboardQuery.h"
+#include "store/RepoStore.h"
+
+#include <QActionGroup>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velmara {
+
+namespace {
+
+const QString sortKey = QStringLiteral("sortMode");
+const QString scopeKey = QStringLiteral("selectedGroup");
+const QString densityKey = QStringLiteral("cardDensity");
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    return line;
+}
+
+QString quoted(const QString &group, const QString &rest)
+{
+    return u'\'' + group + rest;
+}
+
+} // namespace
+
+DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *parent)
+    : QWidget(parent), m_store(store), m_settings(settings)
+{
+    setObjectName(QStringLiteral("dashboard"));
+    m_model = new RepoListModel(store, this);
+    m_model->setSortMode(settings.stringValue(sortKey));
+    m_model->setScope(settings.stringValue(scopeKey));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(divider(this));
+
+    m_storeFileNotice = new QLabel(this);
+    m_storeFileNotice->setObjectName(QStringLiteral("storeFileNotice"));
+    m_storeFileNotice->setWordWrap(true);
+    m_storeFileNotice->setContentsMargins(16, 8, 16, 8);
+    m_storeFileNotice->setStyleSheet(QStringLiteral("background: rgba(255,149,0,40);"));
+    if (!store.setAsideStoreFile().isEmpty()) {
+        m_storeFileNotice->setText(tr("저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두고 빈 목록으로 시작했습니다")
+                                       .arg(store.setAsideStoreFile()));
+    }
+    m_storeFileNotice->setVisible(!store.setAsideStoreFile().isEmpty());
+    layout->addWidget(m_storeFileNotice);
+
+    m_groupScroll = new QScrollArea(this);
+    m_groupScroll->setWidgetResizable(true);
+    m_groupScroll->setFrameShape(QFrame::NoFrame);
+    m_groupScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_groupScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_groupScroll->setObjectName(QStringLiteral("groupBar"));
+    layout->addWidget(m_groupScroll);
+    m_groupDivider = divider(this);
+    layout->addWidget(m_groupDivider);
+
+    m_content = new QStackedWidget(this);
+    m_content->addWidget(buildEmptyState());
+    m_content->addWidget(buildNoResults());
+    m_grid = new CardGridView(*m_model, this);
+    m_content->addWidget(m_grid);
+    layout->addWidget(m_content, 1);
+
+    connect(m_grid, &CardGridView::cardClicked, this,
+            [this](const QModelIndex &index) { Q_EMIT detailRequested(m_model->entryAt(index.row())); });
+    connect(m_grid, &CardGridView::cardMenuRequested, this, [this](const QModelIndex &index, const QPoint &pos) {
+        QMenu *menu = buildCardMenu(m_model->entryAt(index.row()), this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(pos);
+    });
+
+    auto refreshAll = [this] {
+        updateHeader();
+        updateContent();
+    };
+    for (auto signal : {&RepoStore::entryInserted, &RepoStore::entryUpdated})
+        connect(&store, signal, this, [this, refreshAll] {
+            validateGroupSelection();
+            rebuildGroupBar();
+            refreshAll();
+        });
+    connect(&store, &RepoStore::entryRemoved, this, [this, refreshAll] {
+        validateGroupSelection();
+        rebuildGroupBar();
+        refreshAll();
+    });
+    connect(&store, &RepoStore::entriesReset, this, [this, refreshAll] {
+        validateGroupSelection();
+        rebuildGroupBar();
+        refreshAll();
+    });
+    connect(&store, &RepoStore::namedGroupsChanged, this, [this] { rebuildGroupBar(); });
+    connect(&store, &RepoStore::snapshotChanged, this, [this] { updateHeader(); });
+    connect(&store, &RepoStore::refreshingAllChanged, this, [this] { updateHeader(); });
+    connect(&store, &RepoStore::bulkPushingChanged, this, [this] { updateHeader(); });
+    connect(&store, &RepoStore::autoFetchMinutesChanged, this, [this] { updateHeader(); });
+    connect(&store, &RepoStore::bulkPushResultsChanged, this, [this] {
+        const auto results = m_store.bulkPushResults();
+        if (!results)
+            return;
+        auto *box = new QMessageBox(QMessageBox::NoIcon, tr("전체 푸시 결과"), results->join(u'\n'), QMessageBox::NoButton, this);
+        box->setObjectName(QStringLiteral("bulkPushResults"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->addButton(tr("확인"), QMessageBox::RejectRole);
+        // However the alert goes away, the results go with it.
+        connect(box, &QMessageBox::finished, this, [this] { m_store.clearBulkPushResults(); });
+        box->open();
+    });
+    connect(&store, &RepoStore::requestedDetailChanged, this, [this] {
+        if (const auto entry = m_store.requestedDetail()) {
+            m_store.setRequestedDetail(std::nullopt);
+            Q_EMIT detailRequested(*entry);
+        }
+    });
+    connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == densityKey)
+            applyDensity();
+    });
+
+    applyDensity();
+    validateGroupSelection();
+    rebuildGroupBar();
+    refreshAll();
+}
+
+QWidget *DashboardView::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+
+    auto *title = new QLabel(tr("내 저장소"), header);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    row->addWidget(title);
+    m_count = new QLabel(header);
+    m_count->setObjectName(QStringLiteral("count"));
+    m_count->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    row->addWidget(m_count, 0, Qt::AlignBottom);
+    row->addStretch(1);
+
+    m_search = new QLineEdit(header);
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(tr("저장소 검색"));
+    m_search->setFixedWidth(190);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_model->setSearch(text);
+        updateContent();
+    });
+    row->addWidget(m_search);
+
+    m_sort = new QToolButton(header);
+    m_sort->setObjectName(QStringLiteral("sort"));
+    m_sort->setText(tr("\u21C5 정렬"));
+    m_sort->setPopupMode(QToolButton::InstantPopup);
+    auto *sortMenu = new QMenu(m_sort);
+    sortMenu->addSection(tr("정렬"));
+    auto *sortGroup = new QActionGroup(sortMenu);
+    const QStringList sortIcons{QStringLiteral("\u270B"), QStringLiteral("Aa"), QStringLiteral("\u23F1"),
+                                QStringLiteral("\u2191")};
+    for (SortMode mode : allSortModes) {
+        QAction *action = sortMenu->addAction(sortIcons.at(int(mode)) + u' ' + label(mode));
+        action->setCheckable(true);
+        action->setData(rawValue(mode));
+        sortGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, mode] { setSortMode(rawValue(mode)); });
+    }
+    connect(sortMenu, &QMenu::aboutToShow, this, [this, sortGroup] {
+        const SortMode current = DashboardQuery::effectiveSortMode(m_model->sortMode());
+        for (QAction *a : sortGroup->actions())
+            a->setChecked(a->data().toString() == rawValue(current));
+    });
+    m_sort->setMenu(sortMenu);
+    row->addWidget(m_sort);
+
+    m_bulkPush = new QPushButton(header);
+    m_bulkPush->setObjectName(QStringLiteral("bulkPush"));
+    m_bulkPush->setToolTip(tr("현재 그룹에서 푸시 대기 커밋이 있는 저장소를 순차 푸시"));
+    m_bulkPush->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #ff9500; color: white; border-radius: 6px; padding: 5px 12px; font-weight: bold; }"
+        "QPushButton:disabled { background: rgba(255,149,0,90); }"));
+    connect(m_bulkPush, &QPushButton::clicked, this, &DashboardView::confirmBulkPush);
+    row->addWidget(m_bulkPush);
+
+    m_fetch = new QPushButton(tr("\u2193 Fetch 전체"), header);
+    m_fetch->setObjectName(QStringLiteral("fetch"));
+    m_fetch->setToolTip(tr("현재 그룹의 저장소에서 fetch 후 상태 갱신"));
+    connect(m_fetch, &QPushButton::clicked, this, [this] { m_store.refreshAll(true, operationScope()); });
+    row->addWidget(m_fetch);
+
+    m_refresh = new QPushButton(header);
+    m_refresh->setObjectName(QStringLiteral("refresh"));
+    m_refresh->setToolTip(tr("로컬 상태만 다시 읽기 (Ctrl+R)"));
+    connect(m_refresh, &QPushButton::clicked, this, [this] { m_store.refreshAll(false, operationScope()); });
+    row->addWidget(m_refresh);
+
+    m_add = new QToolButton(header);
+    m_add->setObjectName(QStringLiteral("add"));
+    m_add->setText(tr("+ 추가"));
+    m_add->setPopupMode(QToolButton::InstantPopup);
+    auto *addMenu = new QMenu(m_add);
+    connect(addMenu, &QMenu::aboutToShow, this, [this, addMenu] {
+        addMenu->clear();
+        QMenu *fresh = buildAddMenu(addMenu);
+        addMenu->addActions(fresh->actions());
+    });
+    m_add->setMenu(addMenu);
+    row->addWidget(m_add);
+
+    m_autoFetch = new QToolButton(header);
+    m_autoFetch->setObjectName(QStringLiteral("autoFetch"));
+    m_autoFetch->setText(QStringLiteral("\u2699"));
+    m_autoFetch->setAutoRaise(true);
+    m_autoFetch->setPopupMode(QToolButton::InstantPopup);
+    auto *autoMenu = new QMenu(m_autoFetch);
+    connect(autoMenu, &QMenu::aboutToShow, this, [this, autoMenu] {
+        autoMenu->clear();
+        autoMenu->addSection(tr("자동 Fetch 주기"));
+        const QList<std::pair<QString, int>> choices{{tr("끄기"), 0},
+                                                     {tr("5분마다"), 5},
+                                                     {tr("15분마다"), 15},
+                                                     {tr("30분마다"), 30},
+                                                     {tr("1시간마다"), 60}};
+        auto *group = new QActionGroup(autoMenu);
+        for (const auto &[text, minutes] : choices) {
+            QAction *a = autoMenu->addAction(text);
+            a->setCheckable(true);
+            a->setChecked(m_store.autoFetchMinutes() == minutes);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [this, m = minutes] { m_store.setAutoFetchMinutes(m); });
+        }
+        autoMenu->addSeparator();
+        if (const auto last = m_store.lastAutoFetch())
+            autoMenu->addAction(tr("마지막 자동 fetch: ") + DateTexts::relative(*last))->setEnabled(false);
+    });
+    m_autoFetch->setMenu(autoMenu);
+    row->addWidget(m_autoFetch);
+    return header;
+}
+
+QWidget *DashboardView::buildEmptyState()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("emptyState"));
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(14);
+    column->addStretch(1);
+    auto *icon = new QLabel(QStringLiteral("\u25A6"), page);
+    QFont iconFont = icon->font();
+    iconFont.setPointSize(44);
+    icon->setFont(iconFont);
+    icon->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    auto *title = new QLabel(tr("등록된 저장소가 없습니다"), page);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title->setFont(titleFont);
+    auto *text = new QLabel(tr("폴더를 추가하면 저장소마다 카드가 생기고,\n푸시할 내용이 있는 프로젝트를 한눈에 볼 수 있어요."), page);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    for (QLabel *l : {icon, title, text})
+        column->addWidget(l, 0, Qt::AlignHCenter);
+    auto *buttons = new QHBoxLayout;
+    auto *add = new QPushButton(tr("폴더 추가…"), page);
+    add->setDefault(true);
+    auto *scan = new QPushButton(tr("상위 폴더 스캔…"), page);
+    connect(add, &QPushButton::clicked, this, [this] { presentAddPanel(std::nullopt); });
+    connect(scan, &QPushButton::clicked, this, [this] { presentScanPanel(std::nullopt); });
+    buttons->addStretch(1);
+    buttons->addWidget(add);
+    buttons->addWidget(scan);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *DashboardView::buildNoResults()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("noResults"));
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(12);
+    column->addStretch(1);
+    m_noResultsText = new QLabel(page);
+    m_noResultsText->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    column->addWidget(m_noResultsText, 0, Qt::AlignHCenter);
+    auto *buttons = new QHBoxLayout;
+    m_noResultsAdd = new QPushButton(page);
+    m_noResultsAdd->setDefault(true);
+    m_noResultsScan = new QPushButton(tr("상위 폴더 스캔…"), page);
+    connect(m_noResultsAdd, &QPushButton::clicked, this,
+            [this] { presentAddPanel(DashboardQuery::currentGroup(scope())); });
+    connect(m_noResultsScan, &QPushButton::clicked, this,
+            [this] { presentScanPanel(DashboardQuery::currentGroup(scope())); });
+    buttons->addStretch(1);
+    buttons->addWidget(m_noResultsAdd);
+    buttons->addWidget(m_noResultsScan);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    return page;
+}
+
+QString DashboardView::scope() const
+{
+    return m_model->scope();
+}
+
+void DashboardView::setScope(const QString &scope)
+{
+    if (m_settings.stringValue(scopeKey) != scope)
+        m_settings.setValue(scopeKey, scope);
+    m_model->setScope(scope);
+    rebuildGroupBar();
+    updateHeader();
+    updateContent();
+}
+
+void DashboardView::setSearch(const QString &text)
+{
+    m_search->setText(text);
+}
+
+void DashboardView::setSortMode(const QString &raw)
+{
+    m_settings.setValue(sortKey, raw);
+    m_model->setSortMode(raw);
+    updateHeader();
+}
+
+std::optional<QList<RepoEntry>> DashboardView::operationScope() const
+{
+    return DashboardQuery::operationScope(m_store.entries(), scope());
+}
+
+QList<RepoEntry> DashboardView::groupAhead() const
+{
+    return DashboardQuery::groupAhead(DashboardQuery::groupFiltered(m_store.entries(), scope()), m_store.snapshots());
+}
+
+void DashboardView::updateHeader()
+{
+    m_count->setText(tr("%n개", nullptr, int(m_store.entries().size())));
+    m_sort->setToolTip(DashboardQuery::sortHelp(m_model->sortMode()));
+    m_autoFetch->setToolTip(DashboardQuery::autoFetchHelp(m_store.autoFetchMinutes()));
+    const qsizetype ahead = groupAhead().size();
+    m_bulkPush->setText(m_store.isBulkPushing() ? tr("\u25CC 푸시 중…") : tr("\u2191 전체 푸시 (%1)").arg(ahead));
+    m_bulkPush->setEnabled(ahead > 0 && !m_store.isBulkPushing());
+    m_refresh->setText(m_store.isRefreshingAll() ? QStringLiteral("\u25CC") : tr("\u27F3 새로고침"));
+    m_grid->setReorderEnabled(DashboardQuery::effectiveSortMode(m_model->sortMode()) == SortMode::Manual);
+}
+
+void DashboardView::updateContent()
+{
+    if (m_store.entries().isEmpty()) {
+        m_content->setCurrentIndex(0);
+        return;
+    }
+    if (m_model->rowCount() == 0) {
+        const bool searching = !m_model->search().isEmpty();
+        m_noResultsText->setText(searching ? tr("검색 결과가 없습니다") : tr("이 그룹에 저장소가 없습니다"));
+        const auto group = DashboardQuery::currentGroup(scope());
+        const bool offerAdd = !searching && group.has_value();
+        m_noResultsAdd->setVisible(offerAdd);
+        m_noResultsScan->setVisible(offerAdd);
+        if (group)
+            m_noResultsAdd->setText(quoted(*group, tr("'에 폴더 추가…")));
+        m_content->setCurrentIndex(1);
+        return;
+    }
+    m_content->setCurrentIndex(2);
+}
+
+void DashboardView::applyDensity()
+{
+    m_grid->setCompact(m_settings.stringValue(densityKey) == QStringLiteral("compact"));
+    m_grid->viewport()->update();
+}
+
+void DashboardView::rebuildGroupBar()
+{
+    const QStringList groups = m_store.groups();
+    m_groupScroll->setVisible(!groups.isEmpty());
+    m_groupDivider->setVisible(!groups.isEmpty());
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(6);
+
+    const QString current = scope();
+    auto chip = [&](const QString &title, const QString &token, qsizetype count) {
+        auto *button = new QPushButton(title + QStringLiteral("  ") + QString::number(count), bar);
+        button->setObjectName(QStringLiteral("chip:") + token);
+        button->setCheckable(true);
+        button->setChecked(current == token);
+        button->setStyleSheet(current == token
+                                  ? QStringLiteral("QPushButton { background: palette(highlight); color: white; border-radius: 12px;"
+                                                   " padding: 5px 11px; font-weight: 600; }")
+                                  : QStringLiteral("QPushButton { background: palette(base); border-radius: 12px; padding: 5px 11px; }"));
+        connect(button, &QPushButton::clicked, this, [this, token] { setScope(token); });
+        row->addWidget(button);
+        return button;
+    };
+
+    qsizetype ungrouped = 0;
+    for (const RepoEntry &e : m_store.entries())
+        ungrouped += e.group ? 0 : 1;
+    chip(tr("전체"), QString(), m_store.entries().size());
+    for (const QString &g : groups) {
+        qsizetype count = 0;
+        for (const RepoEntry &e : m_store.entries())
+            count += e.group == g ? 1 : 0;
+        QPushButton *button = chip(g, g, count);
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QWidget::customContextMenuRequested, this, [this, g, button](const QPoint &pos) {
+            QMenu *menu = buildChipMenu(g, this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(button->mapToGlobal(pos));
+        });
+    }
+    if (ungrouped > 0)
+        chip(tr("미분류"), DashboardQuery::ungroupedScope, ungrouped);
+    row->addStretch(1);
+    m_groupScroll->setWidget(bar);
+    m_groupScroll->setFixedHeight(bar->sizeHint().height());
+    m_groupBar = bar;
+}
+
+QMenu *DashboardView::buildAddMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const auto group = DashboardQuery::currentGroup(scope());
+    if (group) {
+        menu->addAction(quoted(*group, tr("'에 폴더 추가…")), this, [this, group] { presentAddPanel(group); });
+        menu->addAction(quoted(*group, tr("'에 상위 폴더 스캔해서 추가…")), this, [this, group] { presentScanPanel(group); });
+    } else {
+        menu->addAction(tr("폴더 선택해서 추가…"), this, [this] { presentAddPanel(std::nullopt); });
+        menu->addAction(tr("상위 폴더 스캔해서 일괄 추가…"), this, [this] { presentScanPanel(std::nullopt); });
+    }
+    menu->addSeparator();
+    menu->addAction(tr("새 그룹 만들기…"), this, [this] { openNewGroupPrompt(std::nullopt); });
+    return menu;
+}
+
+QMenu *DashboardView::buildChipMenu(const QString &group, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->addAction(quoted(group, tr("'에 폴더 추가…")), this, [this, group] { presentAddPanel(group); });
+    menu->addAction(quoted(group, tr("'에 상위 폴더 스캔해서 추가…")), this, [this, group] { presentScanPanel(group); });
+    menu->addSeparator();
+    menu->addAction(tr("그룹 삭제"), this, [this, group] {
+        if (scope() == group)
+            setScope(QString());
+        m_store.deleteGroup(group);
+    });
+    return menu;
+}
+
+QMenu *DashboardView::buildCardMenu(const RepoEntry &entry, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    // Actions act on the entry's id: a card removed while its menu is open
+    // leaves them harmless.
+    menu->addAction(tr("Finder에서 열기"), this,
+                    [path = entry.path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    menu->addAction(tr("새로고침"), this, [this, entry] {
+        if (m_store.indexOf(entry.id) >= 0)
+            m_store.refresh(entry, false);
+    });
+    if (DashboardQuery::effectiveSortMode(m_model->sortMode()) == SortMode::Manual)
+        menu->addAction(tr("맨 위로 이동"), this, [this, entry] { m_store.moveToTop(entry); });
+
+    QMenu *groups = menu->addMenu(tr("그룹 지정"));
+    const QStringList names = m_store.groups();
+    for (const QString &g : names) {
+        QAction *a = groups->addAction(g, this, [this, entry, g] { m_store.setGroup(g, entry); });
+        a->setCheckable(true);
+        a->setChecked(entry.group == g);
+    }
+    if (!names.isEmpty())
+        groups->addSeparator();
+    groups->addAction(tr("새 그룹…"), this, [this, entry] { openNewGroupPrompt(entry); });
+    if (entry.group)
+        groups->addAction(tr("그룹 해제"), this, [this, entry] { m_store.setGroup(std::nullopt, entry); });
+
+    menu->addSeparator();
+    QAction *remove = menu->addAction(tr("목록에서 제거"), this, [this, entry] { m_store.remove(entry); });
+    remove->setObjectName(QStringLiteral("destructive"));
+    return menu;
+}
+
+void DashboardView::openNewGroupPrompt(const std::optional<RepoEntry> &target)
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("newGroupPrompt"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("새 그룹"));
+    auto *column = new QVBoxLayout(dialog);
+    auto *message = new QLabel(
+        target ? quoted(DashboardQuery::folderName(target->path), tr("' 저장소를 새 그룹에 넣습니다"))
+               : tr("빈 그룹을 만듭니다. 그룹 탭이 선택된 상태에서 폴더를 추가하면 자동으로 이 그룹에 들어갑니다."),
+        dialog);
+    message->setWordWrap(true);
+    auto *field = new QLineEdit(dialog);
+    field->setPlaceholderText(tr("그룹 이름 (예: 회사, 사이드, 인프라)"));
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(tr("만들기"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("취소"), QDialogButtonBox::RejectRole);
+    column->addWidget(message);
+    column->addWidget(field);
+    column->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(dialog, &QDialog::accepted, this, [this, field, target] { createGroupFromPrompt(field->text(), target); });
+    dialog->open();
+}
+
+void DashboardView::createGroupFromPrompt(const QString &typed, const std::optional<RepoEntry> &target)
+{
+    qsizetype start = 0;
+    qsizetype end = typed.size();
+    while (start < end && (typed.at(start) == u' ' || typed.at(start) == u'\t'))
+        ++start;
+    while (end > start && (typed.at(end - 1) == u' ' || typed.at(end - 1) == u'\t'))
+        --end;
+    const QString name = typed.mid(start, end - start);
+    if (name.isEmpty())
+        return;
+    if (target) {
+        m_store.setGroup(name, *target);
+        return;
+    }
+    m_store.createGroup(name);
+    setScope(name);
+}
+
+void DashboardView::confirmBulkPush()
+{
+    const QList<RepoEntry> ahead = groupAhead();
+    if (ahead.isEmpty() || m_store.isBulkPushing())
+        return;
+    const QList<RepoEntry> scoped = DashboardQuery::groupFiltered(m_store.entries(), scope());
+    auto *box = new QMessageBox(QMessageBox::NoIcon, DashboardQuery::bulkPushTitle(ahead.size()),
+                                DashboardQuery::bulkPushMessage(ahead, m_store.snapshots()), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("bulkPushConfirm"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *push = box->addButton(tr("모두 푸시"), QMessageBox::AcceptRole);
+    box->addButton(tr("취소"), QMessageBox::RejectRole);
+    connect(push, &QPushButton::clicked, this, [this, scoped] { m_store.pushAllAhead(scoped); });
+    box->open();
+}
+
+void DashboardView::appeared()
+{
+    const QString openRepo = m_settings.stringValue(QStringLiteral("openRepo"));
+    if (!openRepo.isEmpty()) {
+        for (const RepoEntry &e : m_store.entries()) {
+            if (e.path == openRepo) {
+                Q_EMIT detailRequested(e);
+                break;
+            }
+        }
+    }
+    if (m_settings.boolValue(QStringLiteral("openAddPanel")))
+        QTimer::singleShot(500, this, [this] { presentAddPanel(std::nullopt); });
+    if (m_settings.boolValue(QStringLiteral("openSettings")))
+        QTimer::singleShot(500, this, [this] {
+            window()->raise();
+            window()->activateWindow();
+            Q_EMIT settingsRequested();
+        });
+    validateGroupSelection();
+}
+
+void DashboardView::validateGroupSelection()
+{
+    const QString valid = DashboardQuery::validatedScope(scope(), m_store.groups());
+    if (valid != scope())
+        setScope(valid);
+}
+
+void DashboardView::presentAddPanel(const std::optional<QString> &group)
+{
+    FolderPanels::presentAdd(m_store, group, this);
+}
+
+void DashboardView::presentScanPanel(const std::optional<QString> &group)
+{
+    FolderPanels::presentScan(m_store, group, this);
+}
+
+} // namespace velmara

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/RepoEntry.h"
+
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QHBoxLayout;
+class QScrollArea;
+
+namespace velmara {
+
+class CardGridView;
+class RepoListModel;
+class RepoStore;
+class Settings;
+
+// The main window's content: header, group bar and the grid of cards.
+class DashboardView : public QWidget
+{
+    Q_OBJECT
+public:
+    DashboardView(RepoStore &store, Settings &settings, QWidget *parent = nullptr);
+
+    RepoListModel &model() const { return *m_model; }
+    CardGridView &grid() const { return *m_grid; }
+
+    QString scope() const;
+    void setScope(const QString &scope);
+    void setSearch(const QString &text);
+    void setSortMode(const QString &raw);
+
+    // The scope the fetch and refresh buttons act on.
+    std::optional<QList<RepoEntry>> operationScope() const;
+    QList<RepoEntry> groupAhead() const;
+
+    // Menus, built fresh each time they open.
+    QMenu *buildCardMenu(const RepoEntry &entry, QWidget *parent);
+    QMenu *buildAddMenu(QWidget *parent);
+    QMenu *buildChipMenu(const QString &group, QWidget *parent);
+
+    // The new-group prompt and what its "만들기" does.
+    void openNewGroupPrompt(const std::optional<RepoEntry> &target);
+    void createGroupFromPrompt(const QString &typed, const std::optional<RepoEntry> &target);
+    void confirmBulkPush();
+
+    // Launch switches and scope check, each time the window appears.
+    void appeared();
+    void validateGroupSelection();
+
+    void presentAddPanel(const std::optional<QString> &group);
+    void presentScanPanel(const std::optional<QString> &group);
+
+Q_SIGNALS:
+    // A card was chosen; the detail window opens from here once it exists.
+    void detailRequested(const RepoEntry &entry);
+    void settingsRequested();
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildEmptyState();
+    QWidget *buildNoResults();
+    void rebuildGroupBar();
+    void updateHeader();
+    void updateContent();
+    void applyDensity();
+
+    RepoStore &m_store;
+    Settings &m_settings;
+    RepoListModel *m_model;
+    CardGridView *m_grid;
+    QLabel *m_count = nullptr;
+    QLineEdit *m_search = nullptr;
+    QToolButton *m_sort = nullptr;
+    QPushButton *m_bulkPush = nullptr;
+    QPushButton *m_fetch = nullptr;
+    QPushButton *m_refresh = nullptr;
+    QToolButton *m_add = nullptr;
+    QToolButton *m_autoFetch = nullptr;
+    QScrollArea *m_groupScroll = nullptr;
+    QWidget *m_groupBar = nullptr;
+    QWidget *m_groupDivider = nullptr;
+    QStackedWidget *m_content = nullptr;
+    QLabel *m_noResultsText = nullptr;
+    QPushButton *m_noResultsAdd = nullptr;
+    QPushButton *m_noResultsScan = nullptr;
+    QLabel *m_storeFileNotice = nullptr;
+};
+
+} // namespace velmara

@@ -1,0 +1,87 @@
+#include "FolderPanels.h"
+
+#include "store/RepoStore.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+
+namespace velmara::FolderPanels {
+
+namespace {
+
+struct PanelText {
+    Q_DECLARE_TR_FUNCTIONS(FolderPanels)
+};
+
+QFileDialog *makeDialog(const QString &title, const QString &message, const QString &confirm, bool several,
+                        QWidget *parent)
+{
+    auto *dialog = new QFileDialog(parent, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Only Qt's own dialog can hand back several folders at once.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setLabelText(QFileDialog::Accept, confirm);
+    dialog->setLabelText(QFileDialog::Reject, PanelText::tr("취소"));
+    if (several) {
+        for (auto *view : dialog->findChildren<QAbstractItemView *>())
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    auto *note = new QLabel(message, dialog);
+    note->setObjectName(QStringLiteral("panelMessage"));
+    note->setWordWrap(true);
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout()))
+        grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+    return dialog;
+}
+
+} // namespace
+
+QString addMessage(const std::optional<QString> &group)
+{
+    return group ? PanelText::tr("'%1' 그룹에 추가할 git 저장소 폴더를 선택하세요 (여러 개 가능)").arg(*group)
+                 : PanelText::tr("추가할 git 저장소 폴더를 선택하세요 (여러 개 가능)");
+}
+
+QString scanMessage(const std::optional<QString> &group)
+{
+    return group ? PanelText::tr("하위의 git 저장소를 모두 찾아 '%1' 그룹에 등록할 상위 폴더를 선택하세요").arg(*group)
+                 : PanelText::tr("하위의 git 저장소를 모두 찾아 등록할 상위 폴더를 선택하세요");
+}
+
+QFileDialog *presentAdd(RepoStore &store, const std::optional<QString> &group, QWidget *parent)
+{
+    QFileDialog *dialog =
+        makeDialog(PanelText::tr("git 저장소 폴더 선택"), addMessage(group), PanelText::tr("추가"), true, parent);
+    QPointer<RepoStore> weak(&store);
+    QObject::connect(dialog, &QFileDialog::accepted, dialog, [dialog, weak, group] {
+        if (weak)
+            weak->addPaths(dialog->selectedFiles(), group);
+    });
+    dialog->open();
+    return dialog;
+}
+
+QFileDialog *presentScan(RepoStore &store, const std::optional<QString> &group, QWidget *parent)
+{
+    QFileDialog *dialog =
+        makeDialog(PanelText::tr("스캔할 상위 폴더 선택"), scanMessage(group), PanelText::tr("스캔"), false, parent);
+    QPointer<RepoStore> weak(&store);
+    QObject::connect(dialog, &QFileDialog::accepted, dialog, [dialog, weak, group] {
+        const QStringList chosen = dialog->selectedFiles();
+        if (chosen.isEmpty())
+            return;
+        const QStringList found = RepoStore::findGitRepos(chosen.first(), 3);
+        if (weak)
+            weak->addPaths(found, group);
+    });
+    dialog->open();
+    return dialog;
+}
+
+} // namespace velmara::FolderPanels

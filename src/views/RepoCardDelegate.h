@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/RepoSnapshot.h"
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+namespace velmara {
+
+// Paints one repository card; the dashboard has hundreds, so no widgets.
+class RepoCardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit RepoCardDelegate(QObject *parent = nullptr);
+
+    void setCompact(bool compact) { m_compact = compact; }
+    bool isCompact() const { return m_compact; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    int cardHeight() const;
+    static QColor stateColor(const RepoSnapshot &snapshot);
+    static QColor avatarColor(const QString &name);
+
+private:
+    bool m_compact = false;
+};
+
+} // namespace velmara

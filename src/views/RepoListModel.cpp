@@ -1,0 +1,141 @@
+#include "RepoListModel.h"
+
+#include "store/DashboardQuery.h"
+#include "store/RepoStore.h"
+
+namespace velmara {
+
+RepoListModel::RepoListModel(RepoStore &store, QObject *parent) : QAbstractListModel(parent), m_store(store)
+{
+    m_rows = derive();
+    connect(&store, &RepoStore::entryInserted, this, &RepoListModel::rebuild);
+    connect(&store, &RepoStore::entryRemoved, this, &RepoListModel::rebuild);
+    connect(&store, &RepoStore::entryMoved, this, &RepoListModel::rebuild);
+    connect(&store, &RepoStore::entryUpdated, this, &RepoListModel::rebuild);
+    connect(&store, &RepoStore::entriesReset, this, &RepoListModel::rebuild);
+    connect(&store, &RepoStore::snapshotChanged, this, &RepoListModel::onSnapshotChanged);
+}
+
+int RepoListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant RepoListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const RepoEntry &entry = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: return DashboardQuery::folderName(entry.path);
+    case Qt::ToolTipRole: return entry.path;
+    case IdRole: return canonicalUuidText(entry.id);
+    case PathRole: return entry.path;
+    default: return {};
+    }
+}
+
+Qt::ItemFlags RepoListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+RepoSnapshot RepoListModel::snapshotAt(int row) const
+{
+    if (const auto snap = m_store.snapshot(m_rows.at(row).id))
+        return *snap;
+    RepoSnapshot placeholder;
+    placeholder.isLoading = true;
+    return placeholder;
+}
+
+int RepoListModel::rowOf(const QUuid &id) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+QList<RepoEntry> RepoListModel::derive() const
+{
+    const QList<RepoEntry> scoped = DashboardQuery::groupFiltered(m_store.entries(), m_scope);
+    return DashboardQuery::sorted(DashboardQuery::searched(scoped, m_search), m_sortMode, m_store.snapshots());
+}
+
+void RepoListModel::rebuild()
+{
+    const QList<RepoEntry> rows = derive();
+    if (rows == m_rows)
+        return;
+    if (rows.size() == m_rows.size()) {
+        // Same cards in another order (a drag, a new sort): keep the view's
+        // selection and scroll position.
+        Q_EMIT layoutAboutToBeChanged();
+        const QModelIndexList before = persistentIndexList();
+        m_rows = rows;
+        QModelIndexList after;
+        for (const QModelIndex &index : before) {
+            const int row = rowOf(QUuid::fromString(index.data(IdRole).toString()));
+            after.append(row >= 0 ? this->index(row) : QModelIndex());
+        }
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged();
+        return;
+    }
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+void RepoListModel::onSnapshotChanged(const QUuid &id)
+{
+    const SortMode mode = DashboardQuery::effectiveSortMode(m_sortMode);
+    if (mode == SortMode::RecentCommit || mode == SortMode::Status)
+        rebuild();
+    const int row = rowOf(id);
+    if (row >= 0)
+        Q_EMIT dataChanged(index(row), index(row));
+}
+
+void RepoListModel::setScope(const QString &scope)
+{
+    if (scope == m_scope)
+        return;
+    m_scope = scope;
+    rebuild();
+}
+
+void RepoListModel::setSearch(const QString &search)
+{
+    if (search == m_search)
+        return;
+    m_search = search;
+    rebuild();
+}
+
+void RepoListModel::setSortMode(const QString &raw)
+{
+    if (raw == m_sortMode)
+        return;
+    m_sortMode = raw;
+    rebuild();
+}
+
+void RepoListModel::setDragged(const std::optional<QUuid> &id)
+{
+    const std::optional<QUuid> old = std::exchange(m_dragged, id);
+    for (const auto &changed : {old, id}) {
+        if (changed) {
+            const int row = rowOf(*changed);
+            if (row >= 0)
+                Q_EMIT dataChanged(index(row), index(row));
+        }
+    }
+}
+
+} // namespace velmara
