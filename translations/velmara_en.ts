@@ -12,6 +12,35 @@
     </message>
 </context>
 <context>
+    <name>DashboardView</name>
+    <message>
+        <source>수동 정렬 — 카드를 드래그해서 순서를 바꿀 수 있어요</source>
+        <translation>Manual order — drag cards to rearrange them</translation>
+    </message>
+    <message>
+        <source>정렬: %1</source>
+        <translation>Sort: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>자동 Fetch: %n분마다</source>
+        <translation>
+            <numerusform>Auto fetch: every %n minute</numerusform>
+            <numerusform>Auto fetch: every %n minutes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>자동 Fetch 꺼짐</source>
+        <translation>Auto fetch off</translation>
+    </message>
+    <message numerus="yes">
+        <source>푸시 대기 중인 저장소 %n개를 모두 푸시할까요?</source>
+        <translation>
+            <numerusform>Push the %n repository waiting to be pushed?</numerusform>
+            <numerusform>Push all %n repositories waiting to be pushed?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>FileChange</name>
     <message>
         <source>수정</source>
@@ -19,7 +48,7 @@
     </message>
     <message>
         <source>추가</source>
-        <translation>Added</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>삭제</source>
@@ -43,10 +72,60 @@
     </message>
 </context>
 <context>
+    <name>FolderPanels</name>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 그룹에 추가할 git 저장소 폴더를 선택하세요 (여러 개 가능)</source>
+        <translation>Choose git repository folders to add to the group &apos;%1&apos; (several allowed)</translation>
+    </message>
+    <message>
+        <source>추가할 git 저장소 폴더를 선택하세요 (여러 개 가능)</source>
+        <translation>Choose git repository folders to add (several allowed)</translation>
+    </message>
+    <message>
+        <source>하위의 git 저장소를 모두 찾아 &apos;%1&apos; 그룹에 등록할 상위 폴더를 선택하세요</source>
+        <translation>Choose a parent folder: every git repository below it is registered in the group &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>하위의 git 저장소를 모두 찾아 등록할 상위 폴더를 선택하세요</source>
+        <translation>Choose a parent folder: every git repository below it is registered</translation>
+    </message>
+    <message>
+        <source>git 저장소 폴더 선택</source>
+        <translation>Choose git repository folders</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>스캔할 상위 폴더 선택</source>
+        <translation>Choose a parent folder to scan</translation>
+    </message>
+    <message>
+        <source>스캔</source>
+        <translation>Scan</translation>
+    </message>
+</context>
+<context>
     <name>GitService</name>
     <message>
         <source>git 저장소가 아닙니다</source>
         <translation>Not a git repository</translation>
+    </message>
+</context>
+<context>
+    <name>RepoCardView</name>
+    <message>
+        <source>오늘 %1</source>
+        <translation>Today %1</translation>
+    </message>
+    <message>
+        <source>어제 %1</source>
+        <translation>Yesterday %1</translation>
     </message>
 </context>
 <context>
@@ -214,10 +293,249 @@ Without a PATH every registered repository is read.
     </message>
 </context>
 <context>
+    <name>velmara::DashboardView</name>
+    <message>
+        <source>저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두고 빈 목록으로 시작했습니다</source>
+        <translation>The repository list file could not be read. It was moved to %1 and the list starts empty.</translation>
+    </message>
+    <message>
+        <source>전체 푸시 결과</source>
+        <translation>Push results</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>내 저장소</source>
+        <translation>My repositories</translation>
+    </message>
+    <message>
+        <source>저장소 검색</source>
+        <translation>Search repositories</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>현재 그룹에서 푸시 대기 커밋이 있는 저장소를 순차 푸시</source>
+        <translation>Push, one after another, every repository of this group with commits waiting</translation>
+    </message>
+    <message>
+        <source>현재 그룹의 저장소에서 fetch 후 상태 갱신</source>
+        <translation>Fetch the repositories of this group, then update their status</translation>
+    </message>
+    <message>
+        <source>로컬 상태만 다시 읽기 (Ctrl+R)</source>
+        <translation>Re-read the local state only (Ctrl+R)</translation>
+    </message>
+    <message>
+        <source>자동 Fetch 주기</source>
+        <translation>Auto fetch interval</translation>
+    </message>
+    <message>
+        <source>끄기</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>5분마다</source>
+        <translation>Every 5 minutes</translation>
+    </message>
+    <message>
+        <source>15분마다</source>
+        <translation>Every 15 minutes</translation>
+    </message>
+    <message>
+        <source>30분마다</source>
+        <translation>Every 30 minutes</translation>
+    </message>
+    <message>
+        <source>1시간마다</source>
+        <translation>Every hour</translation>
+    </message>
+    <message>
+        <source>마지막 자동 fetch: </source>
+        <translation>Last auto fetch: </translation>
+    </message>
+    <message>
+        <source>등록된 저장소가 없습니다</source>
+        <translation>No repositories yet</translation>
+    </message>
+    <message>
+        <source>폴더를 추가하면 저장소마다 카드가 생기고,
+푸시할 내용이 있는 프로젝트를 한눈에 볼 수 있어요.</source>
+        <translation>Add folders and each repository gets a card,
+so you can see at a glance which projects have work to push.</translation>
+    </message>
+    <message>
+        <source>폴더 추가…</source>
+        <translation>Add Folders…</translation>
+    </message>
+    <message>
+        <source>상위 폴더 스캔…</source>
+        <translation>Scan a Parent Folder…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개</source>
+        <translation>
+            <numerusform>%n</numerusform>
+            <numerusform>%n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>검색 결과가 없습니다</source>
+        <translation>No matches</translation>
+    </message>
+    <message>
+        <source>이 그룹에 저장소가 없습니다</source>
+        <translation>This group has no repositories</translation>
+    </message>
+    <message>
+        <source>&apos;에 폴더 추가…</source>
+        <translation>&apos;: Add Folders…</translation>
+    </message>
+    <message>
+        <source>전체</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>미분류</source>
+        <translation>Ungrouped</translation>
+    </message>
+    <message>
+        <source>&apos;에 상위 폴더 스캔해서 추가…</source>
+        <translation>&apos;: Scan a Parent Folder…</translation>
+    </message>
+    <message>
+        <source>폴더 선택해서 추가…</source>
+        <translation>Choose Folders to Add…</translation>
+    </message>
+    <message>
+        <source>상위 폴더 스캔해서 일괄 추가…</source>
+        <translation>Scan a Parent Folder and Add All…</translation>
+    </message>
+    <message>
+        <source>새 그룹 만들기…</source>
+        <translation>New Group…</translation>
+    </message>
+    <message>
+        <source>그룹 삭제</source>
+        <translation>Delete Group</translation>
+    </message>
+    <message>
+        <source>Finder에서 열기</source>
+        <translation>Open in File Manager</translation>
+    </message>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>맨 위로 이동</source>
+        <translation>Move to Top</translation>
+    </message>
+    <message>
+        <source>그룹 지정</source>
+        <translation>Set Group</translation>
+    </message>
+    <message>
+        <source>새 그룹…</source>
+        <translation>New Group…</translation>
+    </message>
+    <message>
+        <source>그룹 해제</source>
+        <translation>Remove from Group</translation>
+    </message>
+    <message>
+        <source>목록에서 제거</source>
+        <translation>Remove from List</translation>
+    </message>
+    <message>
+        <source>새 그룹</source>
+        <translation>New Group</translation>
+    </message>
+    <message>
+        <source>&apos; 저장소를 새 그룹에 넣습니다</source>
+        <translation>&apos; goes into a new group</translation>
+    </message>
+    <message>
+        <source>빈 그룹을 만듭니다. 그룹 탭이 선택된 상태에서 폴더를 추가하면 자동으로 이 그룹에 들어갑니다.</source>
+        <translation>Creates an empty group. Folders added while its tab is selected go into it.</translation>
+    </message>
+    <message>
+        <source>그룹 이름 (예: 회사, 사이드, 인프라)</source>
+        <translation>Group name (e.g. Work, Side, Infra)</translation>
+    </message>
+    <message>
+        <source>만들기</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>모두 푸시</source>
+        <translation>Push All</translation>
+    </message>
+    <message>
+        <source>Fetch 전체</source>
+        <translation>Fetch all</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>푸시 중…</source>
+        <translation>Pushing…</translation>
+    </message>
+    <message>
+        <source>전체 푸시 (%1)</source>
+        <translation>Push All (%1)</translation>
+    </message>
+</context>
+<context>
     <name>velmara::MainWindow</name>
     <message>
-        <source>저장소 대시보드를 준비하고 있습니다</source>
-        <translation>The repository dashboard is being prepared</translation>
+        <source>Velmara에 관하여</source>
+        <translation>About Velmara</translation>
+    </message>
+    <message>
+        <source>종료</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>파일</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>저장소 추가…</source>
+        <translation>Add Repositories…</translation>
+    </message>
+    <message>
+        <source>전체 새로고침</source>
+        <translation>Refresh All</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::RepoCardDelegate</name>
+    <message>
+        <source>푸시 대기 커밋</source>
+        <translation>Commits waiting to be pushed</translation>
+    </message>
+    <message>
+        <source>당겨올 커밋</source>
+        <translation>Commits to pull</translation>
+    </message>
+    <message>
+        <source>커밋 안 된 변경 파일</source>
+        <translation>Uncommitted changed files</translation>
+    </message>
+    <message>
+        <source>커밋 없음</source>
+        <translation>No commits</translation>
     </message>
 </context>
 </TS>

@@ -1,8 +1,11 @@
 #include "DashboardQuery.h"
 
+#include "platform/Localization.h"
+
 #include <QCollator>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -103,7 +106,8 @@ QList<RepoEntry> sorted(const QList<RepoEntry> &entries, const QString &sortMode
         break;
     case SortMode::Name: {
         // Finder-like: case-insensitive, digit runs compared as numbers.
-        QCollator collator;
+        // The C locale's collator knows no numeric mode: use the app's.
+        QCollator collator{QLocale(Localization::localeName())};
         collator.setNumericMode(true);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::stable_sort(result.begin(), result.end(), [&](const RepoEntry &a, const RepoEntry &b) {

@@ -188,7 +188,7 @@ QWidget *DashboardView::buildHeader()
 
     m_sort = new QToolButton(header);
     m_sort->setObjectName(QStringLiteral("sort"));
-    m_sort->setText(tr("\u21C5 정렬"));
+    m_sort->setText(QStringLiteral("\u21C5 ") + tr("정렬"));
     m_sort->setPopupMode(QToolButton::InstantPopup);
     auto *sortMenu = new QMenu(m_sort);
     sortMenu->addSection(tr("정렬"));
@@ -219,7 +219,7 @@ QWidget *DashboardView::buildHeader()
     connect(m_bulkPush, &QPushButton::clicked, this, &DashboardView::confirmBulkPush);
     row->addWidget(m_bulkPush);
 
-    m_fetch = new QPushButton(tr("\u2193 Fetch 전체"), header);
+    m_fetch = new QPushButton(QStringLiteral("\u2193 ") + tr("Fetch 전체"), header);
     m_fetch->setObjectName(QStringLiteral("fetch"));
     m_fetch->setToolTip(tr("현재 그룹의 저장소에서 fetch 후 상태 갱신"));
     connect(m_fetch, &QPushButton::clicked, this, [this] { m_store.refreshAll(true, operationScope()); });
@@ -233,7 +233,7 @@ QWidget *DashboardView::buildHeader()
 
     m_add = new QToolButton(header);
     m_add->setObjectName(QStringLiteral("add"));
-    m_add->setText(tr("+ 추가"));
+    m_add->setText(QStringLiteral("+ ") + tr("추가"));
     m_add->setPopupMode(QToolButton::InstantPopup);
     auto *addMenu = new QMenu(m_add);
     connect(addMenu, &QMenu::aboutToShow, this, [this, addMenu] {
@@ -382,9 +382,9 @@ void DashboardView::updateHeader()
     m_sort->setToolTip(DashboardQuery::sortHelp(m_model->sortMode()));
     m_autoFetch->setToolTip(DashboardQuery::autoFetchHelp(m_store.autoFetchMinutes()));
     const qsizetype ahead = groupAhead().size();
-    m_bulkPush->setText(m_store.isBulkPushing() ? tr("\u25CC 푸시 중…") : tr("\u2191 전체 푸시 (%1)").arg(ahead));
+    m_bulkPush->setText(m_store.isBulkPushing() ? QStringLiteral("\u25CC ") + tr("푸시 중…") : QStringLiteral("\u2191 ") + tr("전체 푸시 (%1)").arg(ahead));
     m_bulkPush->setEnabled(ahead > 0 && !m_store.isBulkPushing());
-    m_refresh->setText(m_store.isRefreshingAll() ? QStringLiteral("\u25CC") : tr("\u27F3 새로고침"));
+    m_refresh->setText(m_store.isRefreshingAll() ? QStringLiteral("\u25CC") : QStringLiteral("\u27F3 ") + tr("새로고침"));
     m_grid->setReorderEnabled(DashboardQuery::effectiveSortMode(m_model->sortMode()) == SortMode::Manual);
 }
 

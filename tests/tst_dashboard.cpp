@@ -1,0 +1,429 @@
+#include "StoreFixture.h"
+#include "TestRepo.h"
+
+#include "store/DashboardQuery.h"
+#include "store/RegistryFile.h"
+#include "views/CardGridView.h"
+#include "views/DashboardView.h"
+#include "views/MainWindow.h"
+#include "views/RepoCardDelegate.h"
+#include "views/RepoListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmara;
+using namespace velmara::test;
+namespace DQ = velmara::DashboardQuery;
+
+// The dashboard's derived lists and texts, and its widgets offscreen.
+class DashboardTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { isolateEnvironment(); }
+    void scopeAndSearch_data();
+    void scopeAndSearch();
+    void sorting_data();
+    void sorting();
+    void statusPriorityAndColours_data();
+    void statusPriorityAndColours();
+    void avatarColour();
+    void helpTexts();
+    void bulkPushButtonAndConfirmation();
+    void groupBarChips();
+    void newGroupPrompt_data();
+    void newGroupPrompt();
+    void dragReorderSavesOnce();
+    void cardMenu();
+    void launchSwitches();
+    void staleScopeFallsBackToAll();
+    void menuDump();
+    void modelStaysConsistent();
+
+private:
+    // Fake working copies (a ".git" folder is all the registry asks for).
+    static QList<RepoEntry> addFolders(RepoStore &store, TestRepo &root, const QStringList &names,
+                                       const std::optional<QString> &group = std::nullopt);
+};
+
+static RepoEntry entry(const QString &path, const std::optional<QString> &group = std::nullopt)
+{
+    return {QUuid::createUuid(), path, group};
+}
+
+QList<RepoEntry> DashboardTest::addFolders(RepoStore &store, TestRepo &root, const QStringList &names,
+                                           const std::optional<QString> &group)
+{
+    QStringList folders;
+    for (const QString &name : names) {
+        const QString folder = root.scratch(name);
+        QDir().mkpath(folder + QStringLiteral("/.git"));
+        folders.append(folder);
+    }
+    return store.addPaths(folders, group);
+}
+
+void DashboardTest::scopeAndSearch_data()
+{
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("all") << QString() << QString() << QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma")};
+    QTest::newRow("group") << QStringLiteral("work") << QString() << QStringList{QStringLiteral("Alpha"), QStringLiteral("beta")};
+    QTest::newRow("ungrouped") << DQ::ungroupedScope << QString() << QStringList{QStringLiteral("gamma")};
+    QTest::newRow("capitals find lower case") << QString() << QStringLiteral("BET") << QStringList{QStringLiteral("beta")};
+    QTest::newRow("parent folder not searched") << QString() << QStringLiteral("projects") << QStringList{};
+    QTest::newRow("a space is a search") << QString() << QStringLiteral(" ") << QStringList{};
+    QTest::newRow("search within a group") << QStringLiteral("work") << QStringLiteral("a") << QStringList{QStringLiteral("Alpha"), QStringLiteral("beta")};
+}
+
+void DashboardTest::scopeAndSearch()
+{
+    QFETCH(QString, scope);
+    QFETCH(QString, search);
+    QFETCH(QStringList, shown);
+    const QList<RepoEntry> entries{entry(QStringLiteral("/projects/Alpha"), QStringLiteral("work")),
+                                   entry(QStringLiteral("/projects/beta"), QStringLiteral("work")),
+                                   entry(QStringLiteral("/projects/gamma"))};
+    QStringList names;
+    for (const RepoEntry &e : DQ::searched(DQ::groupFiltered(entries, scope), search))
+        names.append(DQ::folderName(e.path));
+    QCOMPARE(names, shown);
+}
+
+void DashboardTest::sorting_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("order");
+    // a: pushes, newest; b: no snapshot; c: diverged, older; d: clean, oldest; e: changes, no date; item10/item9 names
+    QTest::newRow("manual") << QStringLiteral("manual") << QStringList{QStringLiteral("item10"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("item9"), QStringLiteral("e")};
+    QTest::newRow("unknown is manual") << QStringLiteral("recentcommit") << QStringList{QStringLiteral("item10"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("item9"), QStringLiteral("e")};
+    QTest::newRow("name, digits as numbers") << QStringLiteral("name") << QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("e"), QStringLiteral("item9"), QStringLiteral("item10")};
+    QTest::newRow("recent commit, no date last in manual order") << QStringLiteral("recentCommit") << QStringList{QStringLiteral("item10"), QStringLiteral("c"), QStringLiteral("item9"), QStringLiteral("b"), QStringLiteral("e")};
+    QTest::newRow("status, ties by newer commit") << QStringLiteral("status") << QStringList{QStringLiteral("item10"), QStringLiteral("c"), QStringLiteral("e"), QStringLiteral("item9"), QStringLiteral("b")};
+}
+
+void DashboardTest::sorting()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, order);
+    const QList<RepoEntry> entries{entry(QStringLiteral("/r/item10")), entry(QStringLiteral("/r/b")), entry(QStringLiteral("/r/c")),
+                                   entry(QStringLiteral("/r/item9")), entry(QStringLiteral("/r/e"))};
+    DQ::Snapshots snapshots;
+    RepoSnapshot pushes;
+    pushes.ahead = 1;
+    pushes.hasUpstream = true;
+    pushes.lastCommitDate = QDateTime::fromSecsSinceEpoch(3000);
+    snapshots.insert(entries[0].id, pushes);
+    RepoSnapshot diverged = pushes;
+    diverged.behind = 2;
+    diverged.lastCommitDate = QDateTime::fromSecsSinceEpoch(2000);
+    snapshots.insert(entries[2].id, diverged);
+    RepoSnapshot clean;
+    clean.hasUpstream = true;
+    clean.lastCommitDate = QDateTime::fromSecsSinceEpoch(1000);
+    snapshots.insert(entries[3].id, clean);
+    RepoSnapshot changes;
+    changes.changedCount = 3;
+    snapshots.insert(entries[4].id, changes);
+
+    QStringList names;
+    for (const RepoEntry &e : DQ::sorted(entries, mode, snapshots))
+        names.append(DQ::folderName(e.path));
+    QCOMPARE(names, order);
+}
+
+void DashboardTest::statusPriorityAndColours_data()
+{
+    QTest::addColumn<int>("ahead");
+    QTest::addColumn<int>("behind");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<int>("priority");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("needs push") << 2 << 0 << 0 << false << false << 0 << QColor(255, 149, 0);
+    QTest::newRow("diverged") << 3 << 2 << 0 << false << false << 0 << QColor(255, 59, 48);
+    QTest::newRow("changes") << 0 << 0 << 1 << false << false << 1 << QColor(0, 122, 255);
+    QTest::newRow("needs pull") << 0 << 4 << 0 << false << false << 2 << QColor(175, 82, 222);
+    QTest::newRow("error") << 0 << 0 << 0 << true << false << 3 << QColor(255, 59, 48);
+    QTest::newRow("checking") << 0 << 0 << 0 << false << true << 4 << QColor(142, 142, 147);
+}
+
+void DashboardTest::statusPriorityAndColours()
+{
+    QFETCH(int, ahead);
+    QFETCH(int, behind);
+    QFETCH(int, changed);
+    QFETCH(bool, error);
+    QFETCH(bool, loading);
+    QFETCH(int, priority);
+    QFETCH(QColor, colour);
+    RepoSnapshot s;
+    s.ahead = ahead;
+    s.behind = behind;
+    s.changedCount = changed;
+    s.isLoading = loading;
+    if (error)
+        s.errorMessage = QStringLiteral("x");
+    QCOMPARE(DQ::statusPriority(s), priority);
+    QCOMPARE(RepoCardDelegate::stateColor(s), colour);
+    QCOMPARE(DQ::statusPriority(std::nullopt), 4);
+}
+
+void DashboardTest::avatarColour()
+{
+    // h = (h * 31 + v) mod 65536 over the scalars, then mod 8.
+    QCOMPARE(DQ::avatarColorIndex(QStringLiteral("ab")), (97 * 31 + 98) % 65536 % 8);
+    QCOMPARE(DQ::avatarColorIndex(QString()), 0);
+    QCOMPARE(RepoCardDelegate::avatarColor(QStringLiteral("같은 이름")), RepoCardDelegate::avatarColor(QStringLiteral("같은 이름")));
+}
+
+void DashboardTest::helpTexts()
+{
+    QCOMPARE(DQ::sortHelp(QStringLiteral("manual")), QStringLiteral("수동 정렬 — 카드를 드래그해서 순서를 바꿀 수 있어요"));
+    QCOMPARE(DQ::sortHelp(QStringLiteral("bogus")), DQ::sortHelp(QStringLiteral("manual")));
+    QCOMPARE(DQ::sortHelp(QStringLiteral("name")), QStringLiteral("정렬: 이름순"));
+    QCOMPARE(DQ::autoFetchHelp(15), QStringLiteral("자동 Fetch: 15분마다"));
+    QCOMPARE(DQ::autoFetchHelp(0), QStringLiteral("자동 Fetch 꺼짐"));
+    QCOMPARE(DQ::autoFetchHelp(-5), QStringLiteral("자동 Fetch 꺼짐"));
+    QCOMPARE(DQ::bulkPushTitle(2), QStringLiteral("푸시 대기 중인 저장소 2개를 모두 푸시할까요?"));
+}
+
+void DashboardTest::bulkPushButtonAndConfirmation()
+{
+    TestRepo ahead(QStringLiteral("ahead"));
+    ahead.init().commit(QStringLiteral("c"));
+    ahead.makeBareRemote();
+    ahead.commit(QStringLiteral("waiting"));
+    TestRepo calm(QStringLiteral("calm"));
+    calm.init().commit(QStringLiteral("c"));
+    calm.makeBareRemote();
+
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const RepoEntry a = store.addPaths({ahead.path()}, QStringLiteral("work")).first();
+    const RepoEntry c = store.addPaths({calm.path()}, QStringLiteral("home")).first();
+    QTRY_VERIFY(!store.isRefreshing(a.id) && !store.isRefreshing(c.id));
+
+    DashboardView view(store, f.config());
+    auto *button = view.findChild<QPushButton *>(QStringLiteral("bulkPush"));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(DQ::bulkPushMessage(view.groupAhead(), store.snapshots()), QStringLiteral("ahead (\u21911)"));
+
+    // A group without waiting commits: disabled, whatever other groups hold.
+    view.setScope(QStringLiteral("home"));
+    QVERIFY(!button->isEnabled());
+    QVERIFY(view.groupAhead().isEmpty());
+    QCOMPARE(view.operationScope()->size(), 1);
+    view.setScope(QString());
+    QVERIFY(!view.operationScope());
+}
+
+void DashboardTest::groupBarChips()
+{
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    addFolders(store, root, {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("회사"));
+    const QList<RepoEntry> loose = addFolders(store, root, {QStringLiteral("c")});
+    DashboardView view(store, f.config());
+    auto chip = [&](const QString &token) { return view.findChild<QPushButton *>(QStringLiteral("chip:") + token); };
+    QVERIFY(chip(QString()));
+    QCOMPARE(chip(QString())->text(), QStringLiteral("전체  3"));
+    QCOMPARE(chip(QStringLiteral("회사"))->text(), QStringLiteral("회사  2"));
+    QCOMPARE(chip(DQ::ungroupedScope)->text(), QStringLiteral("미분류  1"));
+
+    // The last ungrouped repository gets a group: the chip goes.
+    view.setScope(DQ::ungroupedScope);
+    store.setGroup(QStringLiteral("회사"), loose.first());
+    QVERIFY(!chip(DQ::ungroupedScope));
+    QCOMPARE(view.model().rowCount(), 0);
+
+    // Deleting the selected group's chip switches to all.
+    view.setScope(QStringLiteral("회사"));
+    QMenu *menu = view.buildChipMenu(QStringLiteral("회사"), &view);
+    QCOMPARE(menu->actions().last()->text(), QStringLiteral("그룹 삭제"));
+    menu->actions().last()->trigger();
+    QCOMPARE(view.scope(), QString());
+    QVERIFY(chip(DQ::ungroupedScope));
+    QCOMPARE(f.config().stringValue(QStringLiteral("selectedGroup")), QString());
+}
+
+void DashboardTest::newGroupPrompt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("withTarget");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("scope");
+    QTest::newRow("spaces around, no target") << QStringLiteral("  사이드  ") << false << QStringLiteral("사이드") << QStringLiteral("사이드");
+    QTest::newRow("for a card") << QStringLiteral("인프라") << true << QStringLiteral("인프라") << QString();
+    QTest::newRow("existing name moves the card") << QStringLiteral("기존") << true << QStringLiteral("기존") << QString();
+    QTest::newRow("only spaces") << QStringLiteral("   ") << false << QString() << QString();
+}
+
+void DashboardTest::newGroupPrompt()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, withTarget);
+    QFETCH(QString, group);
+    QFETCH(QString, scope);
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    const RepoEntry target = addFolders(store, root, {QStringLiteral("x")}).first();
+    store.createGroup(QStringLiteral("기존"));
+    DashboardView view(store, f.config());
+    view.createGroupFromPrompt(typed, withTarget ? std::optional(target) : std::nullopt);
+    QCOMPARE(view.scope(), scope);
+    if (group.isEmpty()) {
+        QCOMPARE(store.groups(), QStringList{QStringLiteral("기존")});
+        return;
+    }
+    QVERIFY(store.groups().contains(group));
+    QCOMPARE(store.entries().first().group == group, withTarget);
+    if (!withTarget)
+        QCOMPARE(view.model().rowCount(), 0); // the new, empty tab
+}
+
+void DashboardTest::dragReorderSavesOnce()
+{
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    const QList<RepoEntry> e = addFolders(store, root, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    DashboardView view(store, f.config());
+    CardGridView &grid = view.grid();
+    const QByteArray before = f.fileContents();
+
+    view.model().setDragged(e[0].id);
+    grid.dragOver(e[2].id); // live while dragging
+    QCOMPARE(store.entries().at(2).id, e[0].id);
+    QCOMPARE(f.fileContents(), before);
+    QVERIFY(grid.finishDrag());
+    QCOMPARE(RegistryFile::decode(f.fileContents()).entries, store.entries());
+    QVERIFY(!grid.finishDrag()); // nothing more to save
+
+    // Sorted by name: a card can be picked up but nothing moves or saves.
+    view.setSortMode(QStringLiteral("name"));
+    QVERIFY(!grid.reorderEnabled());
+    const QByteArray saved = f.fileContents();
+    QFile::remove(f.storePath());
+    view.model().setDragged(e[3].id);
+    grid.dragOver(e[1].id);
+    grid.finishDrag();
+    QVERIFY(!QFile::exists(f.storePath()));
+    QCOMPARE(RegistryFile::decode(saved).entries, store.entries());
+}
+
+void DashboardTest::cardMenu()
+{
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    const RepoEntry e = addFolders(store, root, {QStringLiteral("a")}, QStringLiteral("g1")).first();
+    store.createGroup(QStringLiteral("g2"));
+    DashboardView view(store, f.config());
+
+    auto texts = [](QMenu *menu) {
+        QStringList list;
+        for (QAction *a : menu->actions())
+            list.append(a->isSeparator() ? QStringLiteral("---") : a->text());
+        return list;
+    };
+    QMenu *menu = view.buildCardMenu(e, &view);
+    QCOMPARE(texts(menu), (QStringList{QStringLiteral("Finder에서 열기"), QStringLiteral("새로고침"), QStringLiteral("맨 위로 이동"),
+                                       QStringLiteral("그룹 지정"), QStringLiteral("---"), QStringLiteral("목록에서 제거")}));
+    QMenu *groups = menu->actions().at(3)->menu();
+    QCOMPARE(texts(groups), (QStringList{QStringLiteral("g2"), QStringLiteral("g1"), QStringLiteral("---"),
+                                         QStringLiteral("새 그룹…"), QStringLiteral("그룹 해제")}));
+    QVERIFY(groups->actions().at(1)->isChecked());
+
+    view.setSortMode(QStringLiteral("recentCommit"));
+    QVERIFY(!texts(view.buildCardMenu(e, &view)).contains(QStringLiteral("맨 위로 이동")));
+
+    // Removed while its menu is open: the remaining actions do nothing harmful.
+    QMenu *stale = view.buildCardMenu(e, &view);
+    store.remove(e);
+    for (QAction *a : stale->actions()) {
+        if (!a->isSeparator() && !a->menu() && a->text() != QStringLiteral("Finder에서 열기"))
+            a->trigger();
+    }
+    QVERIFY(store.entries().isEmpty());
+}
+
+void DashboardTest::launchSwitches()
+{
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    const RepoEntry e = addFolders(store, root, {QStringLiteral("a")}).first();
+    f.config().setLaunchArguments({QStringLiteral("velmara"), QStringLiteral("-openRepo"), e.path,
+                                   QStringLiteral("-openAddPanel"), QStringLiteral("YES")});
+    DashboardView view(store, f.config());
+    QSignalSpy detail(&view, &DashboardView::detailRequested);
+    view.appeared();
+    QCOMPARE(detail.count(), 1);
+    QCOMPARE(detail.first().first().value<RepoEntry>().id, e.id);
+    QTRY_VERIFY(view.findChild<QFileDialog *>());
+    QVERIFY(!f.config().contains(QStringLiteral("openRepo")) || f.config().stringValue(QStringLiteral("openRepo")) == e.path);
+
+    // An unregistered path opens nothing.
+    f.config().setLaunchArguments({QStringLiteral("velmara"), QStringLiteral("-openRepo"), QStringLiteral("/not/registered")});
+    detail.clear();
+    view.appeared();
+    QCOMPARE(detail.count(), 0);
+}
+
+void DashboardTest::staleScopeFallsBackToAll()
+{
+    StoreFixture f;
+    f.config().setValue(QStringLiteral("selectedGroup"), QStringLiteral("deleted long ago"));
+    f.config().setValue(QStringLiteral("sortMode"), QStringLiteral("no such mode"));
+    RepoStore &store = f.make();
+    DashboardView view(store, f.config());
+    QCOMPARE(view.scope(), QString());
+    QVERIFY(view.grid().reorderEnabled());
+}
+
+void DashboardTest::menuDump()
+{
+    StoreFixture f;
+    RepoStore &store = f.make();
+    MainWindow window(store, f.config());
+    QCOMPARE(window.menuDump(), (QStringList{QStringLiteral("MENU|Velmara에 관하여"), QStringLiteral("MENU|---"),
+                                             QStringLiteral("MENU|종료")}));
+    QCOMPARE(window.minimumSize(), QSize(900, 600));
+}
+
+void DashboardTest::modelStaysConsistent()
+{
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    RepoListModel model(store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QList<RepoEntry> e = addFolders(store, root, {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}, QStringLiteral("g"));
+    QCOMPARE(model.rowCount(), 3);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QTRY_VERIFY(std::none_of(e.begin(), e.end(), [&](const RepoEntry &x) { return store.isRefreshing(x.id); }));
+    QVERIFY(changed.count() >= 3); // one row at a time as snapshots arrive
+    model.setSortMode(QStringLiteral("name"));
+    QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), QStringLiteral("a"));
+    model.setSearch(QStringLiteral("B"));
+    QCOMPARE(model.rowCount(), 1);
+    model.setSearch(QString());
+    store.moveEntry(e[2].id, e[0].id);
+    store.remove(e[1]);
+    QCOMPARE(model.rowCount(), 2);
+    model.setScope(DQ::ungroupedScope);
+    QCOMPARE(model.rowCount(), 0);
+}
+
+QTEST_MAIN(DashboardTest)
+#include "tst_dashboard.moc"
