@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
+#include "platform/SingleInstance.h"
 #include "store/DashboardQuery.h"
 #include "store/RegistryFile.h"
 #include "views/CardGridView.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void staleScopeFallsBackToAll();
     void menuDump();
     void modelStaysConsistent();
+    void secondLaunchHandsOver();
 
 private:
     // Fake working copies (a ".git" folder is all the registry asks for).
@@ -423,6 +425,21 @@ void DashboardTest::modelStaysConsistent()
     QCOMPARE(model.rowCount(), 2);
     model.setScope(DQ::ungroupedScope);
     QCOMPARE(model.rowCount(), 0);
+}
+
+void DashboardTest::secondLaunchHandsOver()
+{
+    const QString name = QStringLiteral("velmara-test-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    SingleInstance second(name);
+    QVERIFY(!second.handOver({QStringLiteral("velmara")})); // nobody is running yet
+    QVERIFY(first.listen());
+    QSignalSpy launched(&first, &SingleInstance::launched);
+    const QStringList arguments{QStringLiteral("velmara"), QStringLiteral("-openRepo"), QStringLiteral("/a b/한")};
+    QVERIFY(second.handOver(arguments));
+    QVERIFY(launched.wait(5000));
+    QCOMPARE(launched.first().first().toStringList(), arguments);
+    QCOMPARE(Settings::parseLaunchArguments(arguments).value(QStringLiteral("openRepo")), QStringLiteral("/a b/한"));
 }
 
 QTEST_MAIN(DashboardTest)

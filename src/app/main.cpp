@@ -2,7 +2,9 @@
 #include "app/TerminalCommands.h"
 #include "platform/Localization.h"
 #include "platform/Settings.h"
+#include "platform/SingleInstance.h"
 #include "store/RepoStore.h"
+#include "views/DashboardView.h"
 #include "views/MainWindow.h"
 
 #include <QApplication>
@@ -49,11 +51,24 @@ int main(int argc, char **argv)
         raw.append(QString::fromLocal8Bit(argv[i]));
     QApplication app(argc, argv);
     nameApplication();
+    velmara::SingleInstance instance;
+    if (instance.handOver(raw))
+        return 0;
+    instance.listen();
     velmara::Localization::install(app);
     velmara::Settings::shared().setLaunchArguments(raw);
     velmara::RepoStore store(velmara::Settings::shared(), {});
     velmara::MainWindow window(store, velmara::Settings::shared());
     window.setDumpMenuOnShow(raw.contains(QStringLiteral("-dumpMenu")));
+    QObject::connect(&instance, &velmara::SingleInstance::launched, &window, [&window](const QStringList &arguments) {
+        const auto switches = velmara::Settings::parseLaunchArguments(arguments);
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+        window.dashboard().applyLaunchSwitches(switches.value(QStringLiteral("openRepo")),
+                                               velmara::Settings::toBool(switches.value(QStringLiteral("openAddPanel"))),
+                                               velmara::Settings::toBool(switches.value(QStringLiteral("openSettings"))));
+    });
     window.show();
     return app.exec();
 }

@@ -12,8 +12,10 @@ Settings *&sharedSettings()
     return settings;
 }
 
+} // namespace
+
 // INI files keep everything as text: read booleans the way they were written.
-bool toBool(const QVariant &v)
+bool Settings::toBool(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
@@ -24,7 +26,6 @@ bool toBool(const QVariant &v)
     const double number = text.toDouble(&ok);
     return ok && number != 0;
 }
-} // namespace
 
 Settings::Settings(const QString &file, QObject *parent) : QObject(parent)
 {
@@ -72,15 +73,22 @@ void Settings::setShared(Settings *settings)
     sharedSettings() = settings;
 }
 
-void Settings::setLaunchArguments(const QStringList &arguments)
+QHash<QString, QString> Settings::parseLaunchArguments(const QStringList &arguments)
 {
+    QHash<QString, QString> pairs;
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
         const QString &key = arguments.at(i);
         if (key.size() > 1 && key.startsWith(u'-') && !key.startsWith(QStringLiteral("--"))) {
-            m_overrides.insert(key.mid(1), arguments.at(i + 1));
+            pairs.insert(key.mid(1), arguments.at(i + 1));
             ++i;
         }
     }
+    return pairs;
+}
+
+void Settings::setLaunchArguments(const QStringList &arguments)
+{
+    m_overrides.insert(parseLaunchArguments(arguments));
 }
 
 bool Settings::contains(const QString &key) const

@@ -25,6 +25,9 @@ public:
 
     // "-key value" pairs from the raw arguments, before Qt strips any.
     void setLaunchArguments(const QStringList &arguments);
+    static QHash<QString, QString> parseLaunchArguments(const QStringList &arguments);
+    // How a stored or typed text reads as a boolean ("true", "YES", "1").
+    static bool toBool(const QVariant &value);
 
     // Present in the overrides or the file; registered defaults do not count.
     bool contains(const QString &key) const;

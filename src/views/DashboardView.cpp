@@ -590,7 +590,14 @@ void DashboardView::confirmBulkPush()
 
 void DashboardView::appeared()
 {
-    const QString openRepo = m_settings.stringValue(QStringLiteral("openRepo"));
+    applyLaunchSwitches(m_settings.stringValue(QStringLiteral("openRepo")),
+                        m_settings.boolValue(QStringLiteral("openAddPanel")),
+                        m_settings.boolValue(QStringLiteral("openSettings")));
+    validateGroupSelection();
+}
+
+void DashboardView::applyLaunchSwitches(const QString &openRepo, bool openAddPanel, bool openSettings)
+{
     if (!openRepo.isEmpty()) {
         for (const RepoEntry &e : m_store.entries()) {
             if (e.path == openRepo) {
@@ -599,15 +606,14 @@ void DashboardView::appeared()
             }
         }
     }
-    if (m_settings.boolValue(QStringLiteral("openAddPanel")))
+    if (openAddPanel)
         QTimer::singleShot(500, this, [this] { presentAddPanel(std::nullopt); });
-    if (m_settings.boolValue(QStringLiteral("openSettings")))
+    if (openSettings)
         QTimer::singleShot(500, this, [this] {
             window()->raise();
             window()->activateWindow();
             Q_EMIT settingsRequested();
         });
-    validateGroupSelection();
 }
 
 void DashboardView::validateGroupSelection()

@@ -52,6 +52,8 @@ public:
 
     // Launch switches and scope check, each time the window appears.
     void appeared();
+    // "openRepo", "openAddPanel", "openSettings" as given at a launch.
+    void applyLaunchSwitches(const QString &openRepo, bool openAddPanel, bool openSettings);
     void validateGroupSelection();
 
     void presentAddPanel(const std::optional<QString> &group);
