@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -179,7 +180,7 @@ QWidget *DashboardView::buildHeader()
     m_search->setPlaceholderText(tr("저장소 검색"));
     m_search->setFixedWidth(190);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    m_search->addAction(QIcon(QStringLiteral(":/icons/magnifyingglass.svg")), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_model->setSearch(text);
         updateContent();
@@ -188,15 +189,17 @@ QWidget *DashboardView::buildHeader()
 
     m_sort = new QToolButton(header);
     m_sort->setObjectName(QStringLiteral("sort"));
-    m_sort->setText(QStringLiteral("\u21C5 ") + tr("정렬"));
+    m_sort->setText(tr("정렬"));
+    m_sort->setIcon(QIcon(QStringLiteral(":/icons/arrow.up.arrow.down.svg")));
+    m_sort->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_sort->setPopupMode(QToolButton::InstantPopup);
     auto *sortMenu = new QMenu(m_sort);
     sortMenu->addSection(tr("정렬"));
     auto *sortGroup = new QActionGroup(sortMenu);
-    const QStringList sortIcons{QStringLiteral("\u270B"), QStringLiteral("Aa"), QStringLiteral("\u23F1"),
-                                QStringLiteral("\u2191")};
+    const QStringList sortIcons{QStringLiteral(":/icons/hand.draw.svg"), QStringLiteral(":/icons/textformat.svg"),
+                                QStringLiteral(":/icons/clock.svg"), QStringLiteral(":/icons/arrow.up.circle.svg")};
     for (SortMode mode : allSortModes) {
-        QAction *action = sortMenu->addAction(sortIcons.at(int(mode)) + u' ' + label(mode));
+        QAction *action = sortMenu->addAction(QIcon(sortIcons.at(int(mode))), label(mode));
         action->setCheckable(true);
         action->setData(rawValue(mode));
         sortGroup->addAction(action);
@@ -219,7 +222,7 @@ QWidget *DashboardView::buildHeader()
     connect(m_bulkPush, &QPushButton::clicked, this, &DashboardView::confirmBulkPush);
     row->addWidget(m_bulkPush);
 
-    m_fetch = new QPushButton(QStringLiteral("\u2193 ") + tr("Fetch 전체"), header);
+    m_fetch = new QPushButton(QIcon(QStringLiteral(":/icons/arrow.down.circle.svg")), tr("Fetch 전체"), header);
     m_fetch->setObjectName(QStringLiteral("fetch"));
     m_fetch->setToolTip(tr("현재 그룹의 저장소에서 fetch 후 상태 갱신"));
     connect(m_fetch, &QPushButton::clicked, this, [this] { m_store.refreshAll(true, operationScope()); });
@@ -233,7 +236,9 @@ QWidget *DashboardView::buildHeader()
 
     m_add = new QToolButton(header);
     m_add->setObjectName(QStringLiteral("add"));
-    m_add->setText(QStringLiteral("+ ") + tr("추가"));
+    m_add->setText(tr("추가"));
+    m_add->setIcon(QIcon(QStringLiteral(":/icons/plus.svg")));
+    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_add->setPopupMode(QToolButton::InstantPopup);
     auto *addMenu = new QMenu(m_add);
     connect(addMenu, &QMenu::aboutToShow, this, [this, addMenu] {
@@ -246,7 +251,7 @@ QWidget *DashboardView::buildHeader()
 
     m_autoFetch = new QToolButton(header);
     m_autoFetch->setObjectName(QStringLiteral("autoFetch"));
-    m_autoFetch->setText(QStringLiteral("\u2699"));
+    m_autoFetch->setIcon(QIcon(QStringLiteral(":/icons/gearshape.svg")));
     m_autoFetch->setAutoRaise(true);
     m_autoFetch->setPopupMode(QToolButton::InstantPopup);
     auto *autoMenu = new QMenu(m_autoFetch);
@@ -282,11 +287,8 @@ QWidget *DashboardView::buildEmptyState()
     auto *column = new QVBoxLayout(page);
     column->setSpacing(14);
     column->addStretch(1);
-    auto *icon = new QLabel(QStringLiteral("\u25A6"), page);
-    QFont iconFont = icon->font();
-    iconFont.setPointSize(44);
-    icon->setFont(iconFont);
-    icon->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    auto *icon = new QLabel(page);
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/square.grid.2x2.svg")).pixmap(44, 44));
     auto *title = new QLabel(tr("등록된 저장소가 없습니다"), page);
     QFont titleFont = title->font();
     titleFont.setBold(true);
@@ -382,9 +384,11 @@ void DashboardView::updateHeader()
     m_sort->setToolTip(DashboardQuery::sortHelp(m_model->sortMode()));
     m_autoFetch->setToolTip(DashboardQuery::autoFetchHelp(m_store.autoFetchMinutes()));
     const qsizetype ahead = groupAhead().size();
-    m_bulkPush->setText(m_store.isBulkPushing() ? QStringLiteral("\u25CC ") + tr("푸시 중…") : QStringLiteral("\u2191 ") + tr("전체 푸시 (%1)").arg(ahead));
+    m_bulkPush->setText(m_store.isBulkPushing() ? QStringLiteral("\u25CC ") + tr("푸시 중…") : tr("전체 푸시 (%1)").arg(ahead));
+    m_bulkPush->setIcon(m_store.isBulkPushing() ? QIcon() : QIcon(QStringLiteral(":/icons/arrow.up.circle.fill.svg")));
     m_bulkPush->setEnabled(ahead > 0 && !m_store.isBulkPushing());
-    m_refresh->setText(m_store.isRefreshingAll() ? QStringLiteral("\u25CC") : QStringLiteral("\u27F3 ") + tr("새로고침"));
+    m_refresh->setText(m_store.isRefreshingAll() ? QStringLiteral("\u25CC") : tr("새로고침"));
+    m_refresh->setIcon(m_store.isRefreshingAll() ? QIcon() : QIcon(QStringLiteral(":/icons/arrow.clockwise.svg")));
     m_grid->setReorderEnabled(DashboardQuery::effectiveSortMode(m_model->sortMode()) == SortMode::Manual);
 }
 
