@@ -1,5 +1,7 @@
 #include "StatusCommand.h"
 
+#include "Console.h"
+
 #include "git/GitService.h"
 #include "platform/Localization.h"
 #include "platform/RelativeDate.h"
@@ -22,13 +24,6 @@ namespace {
 struct StatusText {
     Q_DECLARE_TR_FUNCTIONS(StatusCommand)
 };
-
-void print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
 
 // Terminal columns: Hangul and other wide characters take two.
 int displayWidth(const QString &text)

@@ -1,5 +1,6 @@
 #include "TerminalCommands.h"
 
+#include "Console.h"
 #include "StatusCommand.h"
 #include "platform/Settings.h"
 #include "store/RepoStore.h"
@@ -18,13 +19,6 @@ namespace {
 struct CommandText {
     Q_DECLARE_TR_FUNCTIONS(TerminalCommands)
 };
-
-void print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
 
 struct Parsed {
     QStringList positional;

@@ -2,25 +2,31 @@
 
 namespace velmara {
 
+namespace {
+// Runs the user asked for: hooks run, and no deadline cuts them short.
+QCoro::Task<GitCLI::Output> userRun(QStringList args, QString folder)
+{
+    GitCLI::Output out = co_await GitCLI::run(std::move(args), std::move(folder), RunOptions::user());
+    co_return out;
+}
+} // namespace
+
 QCoro::Task<GitCLI::Output> GitService::stage(QString path, QString folder)
 {
     const QStringList args{QStringLiteral("add"), QStringLiteral("--"), path};
-    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
-    co_return out;
+    return userRun(args, folder);
 }
 
 QCoro::Task<GitCLI::Output> GitService::unstage(QString path, QString folder)
 {
     const QStringList args{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--"), path};
-    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
-    co_return out;
+    return userRun(args, folder);
 }
 
 QCoro::Task<GitCLI::Output> GitService::commit(QString message, QString folder)
 {
     const QStringList args{QStringLiteral("commit"), QStringLiteral("-m"), message};
-    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
-    co_return out;
+    return userRun(args, folder);
 }
 
 QCoro::Task<GitCLI::Output> GitService::switchBranch(QString name, QString folder)
@@ -28,8 +34,7 @@ QCoro::Task<GitCLI::Output> GitService::switchBranch(QString name, QString folde
     // A remote may publish a branch called "-f"; without the marker it would
     // be a forced switch that throws local changes away.
     const QStringList args{QStringLiteral("switch"), QStringLiteral("--end-of-options"), name};
-    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
-    co_return out;
+    return userRun(args, folder);
 }
 
 QCoro::Task<GitCLI::Output> GitService::createBranch(QString name, QString folder)
@@ -38,8 +43,7 @@ QCoro::Task<GitCLI::Output> GitService::createBranch(QString name, QString folde
     // name starting with "-" is refused by git as a branch name, never read as
     // an option. A marker here would itself become the value.
     const QStringList args{QStringLiteral("switch"), QStringLiteral("-c"), name};
-    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
-    co_return out;
+    return userRun(args, folder);
 }
 
 QCoro::Task<GitCLI::Output> GitService::pushCurrent(QString folder, bool hasUpstream)

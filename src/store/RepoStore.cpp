@@ -16,18 +16,6 @@ namespace velmara {
 namespace {
 const QString groupNamesKey = QStringLiteral("groupNames");
 const QString autoFetchMinutesKey = QStringLiteral("autoFetchMinutes");
-
-// Spaces and tabs only: a name with a line break keeps it, as typed.
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
 } // namespace
 
 RepoStore::RepoStore(Settings &settings, Options options, QObject *parent)
@@ -72,6 +60,17 @@ RepoStore::RepoStore(Settings &settings, Options options, QObject *parent)
 
 RepoStore::~RepoStore() = default;
 
+QString RepoStore::trimmedGroupName(const QString &name)
+{
+    qsizetype start = 0;
+    qsizetype end = name.size();
+    while (start < end && (name.at(start) == u' ' || name.at(start) == u'\t'))
+        ++start;
+    while (end > start && (name.at(end - 1) == u' ' || name.at(end - 1) == u'\t'))
+        --end;
+    return name.mid(start, end - start);
+}
+
 qsizetype RepoStore::indexOf(const QUuid &id) const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
@@ -109,7 +108,7 @@ void RepoStore::persistGroups()
 
 void RepoStore::createGroup(const QString &name)
 {
-    const QString trimmed = trimSpacesAndTabs(name);
+    const QString trimmed = trimmedGroupName(name);
     if (trimmed.isEmpty() || groups().contains(trimmed))
         return;
     m_namedGroups.append(trimmed);
@@ -138,7 +137,7 @@ void RepoStore::setGroup(const std::optional<QString> &group, const RepoEntry &e
         return;
     std::optional<QString> normalized;
     if (group) {
-        const QString trimmed = trimSpacesAndTabs(*group);
+        const QString trimmed = trimmedGroupName(*group);
         if (!trimmed.isEmpty())
             normalized = trimmed;
     }

@@ -69,6 +69,8 @@ public:
     static QStringList findGitRepos(const QString &root, int maxDepth = 3);
     // "." and ".." resolved, no trailing slash.
     static QString standardizedPath(const QString &path);
+    // Spaces and tabs trimmed at both ends; a line break stays, as typed.
+    static QString trimmedGroupName(const QString &name);
 
     // Snapshots and refreshes.
     const QHash<QUuid, RepoSnapshot> &snapshots() const { return m_snapshots; }

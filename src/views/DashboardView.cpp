@@ -102,26 +102,16 @@ DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *pare
         menu->popup(pos);
     });
 
-    auto refreshAll = [this] {
+    auto entriesChanged = [this] {
+        validateGroupSelection();
+        rebuildGroupBar();
         updateHeader();
         updateContent();
     };
-    for (auto signal : {&RepoStore::entryInserted, &RepoStore::entryUpdated})
-        connect(&store, signal, this, [this, refreshAll] {
-            validateGroupSelection();
-            rebuildGroupBar();
-            refreshAll();
-        });
-    connect(&store, &RepoStore::entryRemoved, this, [this, refreshAll] {
-        validateGroupSelection();
-        rebuildGroupBar();
-        refreshAll();
-    });
-    connect(&store, &RepoStore::entriesReset, this, [this, refreshAll] {
-        validateGroupSelection();
-        rebuildGroupBar();
-        refreshAll();
-    });
+    connect(&store, &RepoStore::entryInserted, this, entriesChanged);
+    connect(&store, &RepoStore::entryUpdated, this, entriesChanged);
+    connect(&store, &RepoStore::entryRemoved, this, entriesChanged);
+    connect(&store, &RepoStore::entriesReset, this, entriesChanged);
     connect(&store, &RepoStore::namedGroupsChanged, this, [this] { rebuildGroupBar(); });
     connect(&store, &RepoStore::snapshotChanged, this, [this] { updateHeader(); });
     connect(&store, &RepoStore::refreshingAllChanged, this, [this] { updateHeader(); });
@@ -151,9 +141,7 @@ DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *pare
     });
 
     applyDensity();
-    validateGroupSelection();
-    rebuildGroupBar();
-    refreshAll();
+    entriesChanged();
 }
 
 QWidget *DashboardView::buildHeader()
@@ -559,13 +547,7 @@ void DashboardView::openNewGroupPrompt(const std::optional<RepoEntry> &target)
 
 void DashboardView::createGroupFromPrompt(const QString &typed, const std::optional<RepoEntry> &target)
 {
-    qsizetype start = 0;
-    qsizetype end = typed.size();
-    while (start < end && (typed.at(start) == u' ' || typed.at(start) == u'\t'))
-        ++start;
-    while (end > start && (typed.at(end - 1) == u' ' || typed.at(end - 1) == u'\t'))
-        --end;
-    const QString name = typed.mid(start, end - start);
+    const QString name = RepoStore::trimmedGroupName(typed);
     if (name.isEmpty())
         return;
     if (target) {
