@@ -11,6 +11,7 @@
 #include "views/RepoListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -401,6 +402,14 @@ void DashboardTest::menuDump()
     QCOMPARE(window.menuDump(), (QStringList{QStringLiteral("MENU|Velmara에 관하여"), QStringLiteral("MENU|---"),
                                              QStringLiteral("MENU|종료")}));
     QCOMPARE(window.minimumSize(), QSize(900, 600));
+
+    // Exactly "dark" is dark; a different letter case follows the system (light here).
+    MainWindow::applyAppearance(QStringLiteral("dark"));
+    QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
+    MainWindow::applyAppearance(QStringLiteral("Dark"));
+    QVERIFY(QApplication::palette().color(QPalette::Window).lightness() >= 128);
+    MainWindow::applyAppearance(QStringLiteral("light"));
+    QVERIFY(QApplication::palette().color(QPalette::Window).lightness() >= 128);
 }
 
 void DashboardTest::modelStaysConsistent()

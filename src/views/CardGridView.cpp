@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMimeData>
+#include <QTimer>
 
 namespace velmara {
 
@@ -31,7 +32,24 @@ CardGridView::CardGridView(RepoListModel &model, QWidget *parent) : QListView(pa
     viewport()->setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     connect(this, &QListView::clicked, this, &CardGridView::cardClicked);
+    m_spinner = new QTimer(this);
+    m_spinner->setInterval(80);
+    connect(m_spinner, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&model, &QAbstractItemModel::dataChanged, this, &CardGridView::updateSpinner);
+    connect(&model, &QAbstractItemModel::modelReset, this, &CardGridView::updateSpinner);
+    updateSpinner();
     updateGrid();
+}
+
+void CardGridView::updateSpinner()
+{
+    bool loading = false;
+    for (int row = 0; row < m_model.rowCount() && !loading; ++row)
+        loading = m_model.snapshotAt(row).isLoading;
+    if (loading && !m_spinner->isActive())
+        m_spinner->start();
+    else if (!loading)
+        m_spinner->stop();
 }
 
 void CardGridView::setCompact(bool compact)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QListView>
+
+class QTimer;
 #include <QUuid>
 #include <optional>
 
@@ -42,8 +44,11 @@ protected:
 private:
     void updateGrid();
 
+    void updateSpinner();
+
     RepoListModel &m_model;
     RepoCardDelegate *m_delegate;
+    QTimer *m_spinner;
     bool m_compact = false;
     bool m_reorder = true;
 };

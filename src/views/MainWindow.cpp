@@ -5,7 +5,9 @@
 #include "store/RepoStore.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusVariant>
 #include <QDBusReply>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -76,6 +78,11 @@ MainWindow::MainWindow(RepoStore &store, Settings &settings, QWidget *parent)
         if (key == QStringLiteral("appearance") && m_appearedOnce)
             applyAppearance(m_settings.stringValue(key));
     });
+    // "system" follows the desktop when it switches between light and dark.
+    QDBusConnection::sessionBus().connect(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                          QStringLiteral("/org/freedesktop/portal/desktop"),
+                                          QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
+                                          this, SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             m_store.refreshAll(false);
@@ -96,6 +103,12 @@ void MainWindow::buildMenus()
     file->addAction(tr("저장소 추가…"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
                     [this] { m_dashboard->presentAddPanel(std::nullopt); });
     file->addAction(tr("전체 새로고침"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] { m_store.refreshAll(false); });
+}
+
+void MainWindow::onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &)
+{
+    if (group == QStringLiteral("org.freedesktop.appearance") && key == QStringLiteral("color-scheme") && m_appearedOnce)
+        applyAppearance(m_settings.stringValue(QStringLiteral("appearance")));
 }
 
 QStringList MainWindow::menuDump() const

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+class QDBusVariant;
+
 namespace velmara {
 
 class DashboardView;
@@ -25,6 +27,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private Q_SLOTS:
+    void onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
 private:
     void buildMenus();

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTime>
 #include <QToolTip>
 
 namespace velmara {
@@ -141,18 +142,29 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
 
     // Badge at the right of the header.
     const QColor color = stateColor(snap);
-    const QString badgeText = (snap.isLoading ? QStringLiteral("\u25CC ") : QString()) + label(snap.state());
+    const QString badgeText = label(snap.state());
     const QFontMetrics badgeMetrics(captionBold);
-    const QSize badgeSize(badgeMetrics.horizontalAdvance(badgeText) + 18, badgeMetrics.height() + 8);
+    const int spinner = snap.isLoading ? badgeMetrics.height() - 4 : 0;
+    const QSize badgeSize(badgeMetrics.horizontalAdvance(badgeText) + 18 + (spinner ? spinner + 4 : 0),
+                          badgeMetrics.height() + 8);
     const int headerHeight = m_compact ? QFontMetrics(headline).height() : 34;
     const QRect badge(area.right() - badgeSize.width() + 1, y + (headerHeight - badgeSize.height()) / 2,
                       badgeSize.width(), badgeSize.height());
     p->setPen(Qt::NoPen);
     p->setBrush(faded(color, 0.15));
     p->drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
-    p->setPen(color);
     p->setFont(captionBold);
-    p->drawText(badge, Qt::AlignCenter, badgeText);
+    QRect badgeTextRect = badge.adjusted(9, 0, -9, 0);
+    if (spinner) {
+        // A turning arc; the grid repaints while any card is loading.
+        const QRectF arc(badgeTextRect.left(), badge.center().y() - spinner / 2.0, spinner, spinner);
+        const int angle = int((QTime::currentTime().msecsSinceStartOfDay() / 3) % 360);
+        p->setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p->drawArc(arc, -angle * 16, 270 * 16);
+        badgeTextRect.setLeft(badgeTextRect.left() + spinner + 4);
+    }
+    p->setPen(color);
+    p->drawText(badgeTextRect, Qt::AlignCenter, badgeText);
 
     int nameLeft = area.left();
     if (!m_compact) {
