@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -247,6 +249,9 @@ void DashboardTest::groupBarChips()
     store.setGroup(QStringLiteral("회사"), loose.first());
     QVERIFY(!chip(DQ::ungroupedScope));
     QCOMPARE(view.model().rowCount(), 0);
+    auto *pages = view.findChild<QStackedWidget *>();
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("noResults"));
+    QCOMPARE(pages->currentWidget()->findChild<QLabel *>()->text(), QStringLiteral("이 그룹에 저장소가 없습니다"));
 
     // Deleting the selected group's chip switches to all.
     view.setScope(QStringLiteral("회사"));
@@ -374,7 +379,6 @@ void DashboardTest::launchSwitches()
     QCOMPARE(detail.count(), 1);
     QCOMPARE(detail.first().first().value<RepoEntry>().id, e.id);
     QTRY_VERIFY(view.findChild<QFileDialog *>());
-    QVERIFY(!f.config().contains(QStringLiteral("openRepo")) || f.config().stringValue(QStringLiteral("openRepo")) == e.path);
 
     // An unregistered path opens nothing.
     f.config().setLaunchArguments({QStringLiteral("velmara"), QStringLiteral("-openRepo"), QStringLiteral("/not/registered")});

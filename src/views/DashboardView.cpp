@@ -49,6 +49,18 @@ QString quoted(const QString &group, const QString &rest)
     return u'\'' + group + rest;
 }
 
+// The centred pair of buttons under an empty grid.
+QHBoxLayout *buttonRow(QPushButton *first, QPushButton *second)
+{
+    first->setDefault(true);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(first);
+    row->addWidget(second);
+    row->addStretch(1);
+    return row;
+}
+
 } // namespace
 
 DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *parent)
@@ -287,17 +299,11 @@ QWidget *DashboardView::buildEmptyState()
     text->setStyleSheet(QStringLiteral("color: palette(mid);"));
     for (QLabel *l : {icon, title, text})
         column->addWidget(l, 0, Qt::AlignHCenter);
-    auto *buttons = new QHBoxLayout;
     auto *add = new QPushButton(tr("폴더 추가…"), page);
-    add->setDefault(true);
     auto *scan = new QPushButton(tr("상위 폴더 스캔…"), page);
     connect(add, &QPushButton::clicked, this, [this] { presentAddPanel(std::nullopt); });
     connect(scan, &QPushButton::clicked, this, [this] { presentScanPanel(std::nullopt); });
-    buttons->addStretch(1);
-    buttons->addWidget(add);
-    buttons->addWidget(scan);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addLayout(buttonRow(add, scan));
     column->addStretch(1);
     return page;
 }
@@ -312,19 +318,13 @@ QWidget *DashboardView::buildNoResults()
     m_noResultsText = new QLabel(page);
     m_noResultsText->setStyleSheet(QStringLiteral("color: palette(mid);"));
     column->addWidget(m_noResultsText, 0, Qt::AlignHCenter);
-    auto *buttons = new QHBoxLayout;
     m_noResultsAdd = new QPushButton(page);
-    m_noResultsAdd->setDefault(true);
     m_noResultsScan = new QPushButton(tr("상위 폴더 스캔…"), page);
     connect(m_noResultsAdd, &QPushButton::clicked, this,
             [this] { presentAddPanel(DashboardQuery::currentGroup(scope())); });
     connect(m_noResultsScan, &QPushButton::clicked, this,
             [this] { presentScanPanel(DashboardQuery::currentGroup(scope())); });
-    buttons->addStretch(1);
-    buttons->addWidget(m_noResultsAdd);
-    buttons->addWidget(m_noResultsScan);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addLayout(buttonRow(m_noResultsAdd, m_noResultsScan));
     column->addStretch(1);
     return page;
 }
