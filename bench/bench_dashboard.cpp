@@ -1,6 +1,7 @@
 // With N registered repositories (fixtures of bench/make-fixtures): time from
 // process start to the first painted window, time to repaint the visible
 // grid, and memory. Run under a display (xvfb-run) or QT_QPA_PLATFORM=offscreen.
+#include "BenchSupport.h"
 #include "platform/Settings.h"
 #include "store/RegistryFile.h"
 #include "store/RepoStore.h"
@@ -39,13 +40,7 @@ double sinceProcessStart()
 
 double rssMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
+    return double(bench::statusKb("VmRSS:")) / 1024.0;
 }
 
 class FirstPaint : public QObject
@@ -65,18 +60,11 @@ public:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString fixtures = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/velmara-bench/n1000");
-    QStringList folders = QDir(fixtures).entryList({QStringLiteral("repo-*")}, QDir::Dirs, QDir::Name);
-    if (folders.isEmpty()) {
-        std::fprintf(stderr, "no fixtures in %s (run bench/make-fixtures first)\n", qPrintable(fixtures));
+    const QStringList folders = bench::fixtureFolders(argc, argv);
+    if (folders.isEmpty())
         return 1;
-    }
     QTemporaryDir scratch;
-    QList<RepoEntry> entries;
-    for (const QString &f : folders)
-        entries.append({QUuid::createUuid(), fixtures + u'/' + f, std::nullopt});
-    const QString storeFile = scratch.path() + QStringLiteral("/repos.json");
-    RegistryFile::write(storeFile, entries);
+    const QString storeFile = bench::writeStoreFile(scratch.path(), folders);
     Settings settings(scratch.path() + QStringLiteral("/settings.ini"));
     settings.setValue(QStringLiteral("autoFetchMinutes"), 0);
 
@@ -89,7 +77,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double paintRss = rssMb();
     std::printf("%lld repositories: first painted window %.0f ms after process start (%.1f MB)\n",
-                qlonglong(entries.size()), firstPaint.at, paintRss);
+                qlonglong(folders.size()), firstPaint.at, paintRss);
 
     // Wait for every first read, then time repaints of the visible grid.
     while (store.isRefreshingAll())

@@ -1,5 +1,6 @@
 // Peak memory while the diff of a 60 MB file (121 MB of diff text) is read,
 // bounded as the diff pane reads it and, for comparison, whole.
+#include "BenchSupport.h"
 #include "git/GitCLI.h"
 #include "git/GitService.h"
 
@@ -15,17 +16,7 @@ using namespace velmara;
 
 namespace {
 
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
+using bench::statusKb;
 
 // Resets the peak so each measurement starts from the current size.
 void resetPeak()

@@ -1,6 +1,7 @@
 // With N registered repositories (default 1000, from bench/make-fixtures):
 // refresh-all wall time, the longest stretch the UI thread is busy during it,
 // store memory, and watcher set-up time and memory.
+#include "BenchSupport.h"
 #include "platform/InotifyWatcher.h"
 #include "platform/Settings.h"
 #include "store/RegistryFile.h"
@@ -30,35 +31,18 @@ qint64 threadCpuNs()
 
 qint64 rssKb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
+    return bench::statusKb("VmRSS:");
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString fixtures = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/velmara-bench/n1000");
-    QStringList folders = QDir(fixtures).entryList({QStringLiteral("repo-*")}, QDir::Dirs, QDir::Name);
-    for (QString &f : folders)
-        f = fixtures + u'/' + f;
-    if (folders.isEmpty()) {
-        std::fprintf(stderr, "no fixtures in %s (run bench/make-fixtures first)\n", qPrintable(fixtures));
+    const QStringList folders = bench::fixtureFolders(argc, argv);
+    if (folders.isEmpty())
         return 1;
-    }
-
     QTemporaryDir scratch;
-    QList<RepoEntry> entries;
-    for (const QString &f : folders)
-        entries.append({QUuid::createUuid(), f, std::nullopt});
-    const QString storeFile = scratch.path() + QStringLiteral("/repos.json");
-    RegistryFile::write(storeFile, entries);
+    const QString storeFile = bench::writeStoreFile(scratch.path(), folders);
     Settings settings(scratch.path() + QStringLiteral("/settings.ini"));
     settings.setValue(QStringLiteral("autoFetchMinutes"), 0);
 

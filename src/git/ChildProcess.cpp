@@ -138,14 +138,12 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
 
     co_await Finished(&process);
     deadline.stop();
-    if (pid > 0 && started) {
-        // Whatever git left behind in its group goes with it.
+    liveGroups().remove(pid);
+    // Whatever git left behind in its group goes with it.
+    if (pid > 0 && started)
         killGroup(pid);
-        liveGroups().remove(pid);
-    }
 
     Result result;
-    liveGroups().remove(pid);
     if (!started) {
         result.code = -1;
         result.stdout = QStringLiteral("");

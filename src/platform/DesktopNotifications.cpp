@@ -45,10 +45,8 @@ void DesktopNotifications::send(const QString &identifier, const QString &title,
         m_outstanding.remove(identifier);
         const QDBusPendingReply<uint> reply = *watcher;
         // No notification service: nothing to show, nothing to report.
-        if (!reply.isError()) {
+        if (!reply.isError())
             m_serverIds.insert(identifier, reply.value());
-            Q_EMIT delivered(identifier, reply.value());
-        }
         if (m_waiting.contains(identifier)) {
             const auto [nextTitle, nextBody] = m_waiting.take(identifier);
             send(identifier, nextTitle, nextBody);

@@ -18,10 +18,6 @@ public:
 
     void notify(const QString &identifier, const QString &title, const QString &body);
 
-Q_SIGNALS:
-    // The server accepted a notification and gave it this id.
-    void delivered(const QString &identifier, uint serverId);
-
 private Q_SLOTS:
     void onClosed(uint serverId, uint reason);
 

@@ -41,7 +41,6 @@ public:
 
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
-    void sync();
 
     QString fileName() const;
 

@@ -217,7 +217,10 @@ void RepoStore::changeRegistry(const std::function<void()> &change)
         RegistryFile::setAside(m_storePath);
     change();
     // A failed write leaves the old file whole; the list in memory stays.
-    RegistryFile::write(m_storePath, m_entries);
+    if (RegistryFile::write(m_storePath, m_entries)) {
+        const QFileInfo written(m_storePath);
+        m_written = {written.size(), written.lastModified()};
+    }
 }
 
 void RepoStore::adoptExternal(const QList<RepoEntry> &onDisk)
@@ -262,6 +265,10 @@ void RepoStore::adoptExternal(const QList<RepoEntry> &onDisk)
 
 void RepoStore::reloadIfChangedOnDisk()
 {
+    // The watcher also reports this process's own saves.
+    const QFileInfo file(m_storePath);
+    if (file.exists() && std::pair(file.size(), file.lastModified()) == m_written)
+        return;
     QLockFile lock(m_storePath + QStringLiteral(".lock"));
     lock.tryLock(10000);
     const RegistryFile::Contents disk = RegistryFile::read(m_storePath);

@@ -169,6 +169,8 @@ private:
     QTimer *m_autoFetchTimer = nullptr;
     std::unique_ptr<RepoWatcher> m_watcher;
     QFileSystemWatcher *m_storeFileWatcher = nullptr;
+    // Size and time of the file as this process last wrote it.
+    std::pair<qint64, QDateTime> m_written;
     DesktopNotifications *m_notifications = nullptr;
 };
 

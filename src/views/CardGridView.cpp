@@ -144,11 +144,6 @@ void CardGridView::dropEvent(QDropEvent *event)
     event->setAccepted(finishDrag() && m_reorder);
 }
 
-void CardGridView::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    QListView::dragLeaveEvent(event);
-}
-
 void CardGridView::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());

@@ -38,7 +38,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

@@ -453,7 +453,6 @@ void DashboardView::rebuildGroupBar()
     row->addStretch(1);
     m_groupScroll->setWidget(bar);
     m_groupScroll->setFixedHeight(bar->sizeHint().height());
-    m_groupBar = bar;
 }
 
 QMenu *DashboardView::buildAddMenu(QWidget *parent)

@@ -86,7 +86,6 @@ private:
     QToolButton *m_add = nullptr;
     QToolButton *m_autoFetch = nullptr;
     QScrollArea *m_groupScroll = nullptr;
-    QWidget *m_groupBar = nullptr;
     QWidget *m_groupDivider = nullptr;
     QStackedWidget *m_content = nullptr;
     QLabel *m_noResultsText = nullptr;

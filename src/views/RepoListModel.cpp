@@ -95,8 +95,15 @@ void RepoListModel::rebuild()
 void RepoListModel::onSnapshotChanged(const QUuid &id)
 {
     const SortMode mode = DashboardQuery::effectiveSortMode(m_sortMode);
-    if (mode == SortMode::RecentCommit || mode == SortMode::Status)
-        rebuild();
+    if ((mode == SortMode::RecentCommit || mode == SortMode::Status) && !m_rebuildQueued) {
+        // A thousand first reads arrive one by one: sort once per turn of
+        // the event loop, not once per snapshot.
+        m_rebuildQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_rebuildQueued = false;
+            rebuild();
+        }, Qt::QueuedConnection);
+    }
     const int row = rowOf(id);
     if (row >= 0)
         Q_EMIT dataChanged(index(row), index(row));

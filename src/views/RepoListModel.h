@@ -51,6 +51,7 @@ private:
 
     RepoStore &m_store;
     QList<RepoEntry> m_rows;
+    bool m_rebuildQueued = false;
     QString m_scope;
     QString m_search;
     QString m_sortMode = QStringLiteral("manual");
