@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace velmara;
@@ -39,10 +41,13 @@ private Q_SLOTS:
     void avatarColour();
     void helpTexts();
     void bulkPushButtonAndConfirmation();
+    void bulkPushCancelledFromTheWindow();
+    void registryProblemsAreShown();
     void groupBarChips();
     void newGroupPrompt_data();
     void newGroupPrompt();
     void dragReorderSavesOnce();
+    void rebuildKeepsRowsOnTheirRepository();
     void cardMenu();
     void launchSwitches();
     void staleScopeFallsBackToAll();
@@ -230,6 +235,51 @@ void DashboardTest::bulkPushButtonAndConfirmation()
     QVERIFY(!view.operationScope());
 }
 
+void DashboardTest::bulkPushCancelledFromTheWindow()
+{
+    QTcpServer stalled;
+    QVERIFY(stalled.listen(QHostAddress::LocalHost));
+    TestRepo ahead(QStringLiteral("stuck"));
+    ahead.init().commit(QStringLiteral("c"));
+    ahead.makeBareRemote();
+    ahead.commit(QStringLiteral("waiting"));
+    ahead.git({QStringLiteral("config"), QStringLiteral("remote.origin.pushurl"),
+               QStringLiteral("http://127.0.0.1:%1/x.git").arg(stalled.serverPort())});
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const RepoEntry a = store.addPaths({ahead.path()}, std::nullopt).first();
+    QTRY_VERIFY(store.snapshot(a.id) && store.snapshot(a.id)->ahead == 1);
+
+    DashboardView view(store, f.config());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *cancel = view.findChild<QPushButton *>(QStringLiteral("cancelBulkPush"));
+    QVERIFY(cancel->isHidden());
+    QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("bulkPush")), Qt::LeftButton);
+    auto *confirm = view.findChild<QMessageBox *>(QStringLiteral("bulkPushConfirm"));
+    QVERIFY(confirm);
+    QTest::mouseClick(confirm->buttons().first(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(stalled.hasPendingConnections(), 30000);
+    QVERIFY(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QMessageBox *results = nullptr;
+    QTRY_VERIFY((results = view.findChild<QMessageBox *>(QStringLiteral("bulkPushResults"))));
+    QCOMPARE(results->text(), QStringLiteral("⏹ stuck — 취소됨"));
+    QVERIFY(cancel->isHidden());
+}
+
+void DashboardTest::registryProblemsAreShown()
+{
+    StoreFixture f;
+    QDir().mkpath(f.storePath()); // a folder where the list should be: it cannot be read
+    RepoStore &store = f.make();
+    DashboardView view(store, f.config());
+    auto *notice = view.findChild<QLabel *>(QStringLiteral("storeFileNotice"));
+    QVERIFY(!notice->isHidden());
+    QCOMPARE(notice->text(), store.registryProblem());
+    QCOMPARE(notice->textFormat(), Qt::PlainText);
+}
+
 void DashboardTest::groupBarChips()
 {
     StoreFixture f;
@@ -306,27 +356,64 @@ void DashboardTest::dragReorderSavesOnce()
     RepoStore &store = f.make();
     const QList<RepoEntry> e = addFolders(store, root, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     DashboardView view(store, f.config());
+    view.resize(1200, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
     CardGridView &grid = view.grid();
+    QWidget *viewport = grid.viewport();
+    auto centre = [&](int row) { return grid.visualRect(view.model().index(row)).center(); };
+    QList<QUuid> opened;
+    connect(&view, &DashboardView::detailRequested, this, [&](const RepoEntry &entry) { opened.append(entry.id); });
+    QSignalSpy saves(&store, &RepoStore::saveFinished);
     const QByteArray before = f.fileContents();
 
-    view.model().setDragged(e[0].id);
-    grid.dragOver(e[2].id); // live while dragging
+    // Pressed on the first card and carried over the third: the list moves at once.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, centre(0));
+    QTest::mouseMove(viewport, centre(0) + QPoint(QApplication::startDragDistance() + 5, 0));
+    QVERIFY(grid.isDragging());
+    QCOMPARE(view.model().dragged(), std::optional<QUuid>(e[0].id));
+    QTest::mouseMove(viewport, centre(2));
     QCOMPARE(store.entries().at(2).id, e[0].id);
     QCOMPARE(f.fileContents(), before);
-    QVERIFY(grid.finishDrag());
+    QCOMPARE(saves.count(), 0);
+    // Let go: saved once, and a drag is not a click.
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(2));
+    QVERIFY(!grid.isDragging());
+    QCOMPARE(saves.count(), 1);
     QCOMPARE(RegistryFile::decode(f.fileContents()).entries, store.entries());
-    QVERIFY(!grid.finishDrag()); // nothing more to save
+    QCOMPARE(opened.count(), 0);
+    // A plain click still opens the card under the pointer.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre(1));
+    QCOMPARE(opened, QList<QUuid>{store.entries().at(1).id});
 
     // Sorted by name: a card can be picked up but nothing moves or saves.
     view.setSortMode(QStringLiteral("name"));
     QVERIFY(!grid.reorderEnabled());
-    const QByteArray saved = f.fileContents();
-    QFile::remove(f.storePath());
-    view.model().setDragged(e[3].id);
-    grid.dragOver(e[1].id);
-    grid.finishDrag();
-    QVERIFY(!QFile::exists(f.storePath()));
-    QCOMPARE(RegistryFile::decode(saved).entries, store.entries());
+    const QList<RepoEntry> order = store.entries();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, centre(3));
+    QTest::mouseMove(viewport, centre(3) - QPoint(QApplication::startDragDistance() + 5, 0));
+    QVERIFY(grid.isDragging());
+    QTest::mouseMove(viewport, centre(1));
+    QCOMPARE(viewport->cursor().shape(), Qt::ForbiddenCursor);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(1));
+    QCOMPARE(store.entries(), order);
+    QCOMPARE(saves.count(), 1);
+    QCOMPARE(opened.count(), 1);
+}
+
+void DashboardTest::rebuildKeepsRowsOnTheirRepository()
+{
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    const QList<RepoEntry> e = addFolders(store, root, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    DashboardView view(store, f.config());
+    CardGridView &grid = view.grid();
+    grid.setCurrentIndex(view.model().index(0));
+    const QPersistentModelIndex hovered = view.model().index(2);
+    store.moveEntry(e[0].id, e[2].id); // a, b, c becomes b, c, a
+    QCOMPARE(view.model().entryAt(grid.currentIndex().row()).id, e[0].id);
+    QCOMPARE(view.model().entryAt(hovered.row()).id, e[2].id);
 }
 
 void DashboardTest::cardMenu()

@@ -4,12 +4,16 @@
 #include "git/ChildProcess.h"
 #include "git/GitCLI.h"
 #include "git/ProcessGate.h"
+#include "git/RunCancel.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <signal.h>
 
 using namespace velmara;
 using namespace velmara::test;
@@ -34,7 +38,10 @@ private Q_SLOTS:
     void hostileConfigDoesNotRun_data();
     void hostileConfigDoesNotRun();
     void deadlineKillsWholeGroup();
-    void leftoverChildrenSwept();
+    void stoppedRunLeavesNoLocks();
+    void cancelStopsRun();
+    void lenientDecoding();
+    void helperOfNormalRunSurvives();
     void credentialPromptFailsAtOnce_data();
     void credentialPromptFailsAtOnce();
     void concurrentRunsAreCapped();
@@ -99,7 +106,8 @@ void GitCLITest::bothStreamsLarge()
         shellAlias(QStringLiteral("(yes err | head -c 6000000 >&2) & yes out | head -c 6000000; wait")), m_repo->path());
     QCOMPARE(result.code, 0);
     QCOMPARE(result.stdout.size(), 6000000);
-    QCOMPARE(result.stderr.size(), 6000000);
+    // Standard error is only ever shown: its first megabyte is kept, the rest drained.
+    QCOMPARE(result.stderr.size(), ChildProcess::defaultStderrCap);
     QVERIFY(result.stdout.startsWith(QStringLiteral("out\nout\n")));
 }
 
@@ -122,6 +130,9 @@ void GitCLITest::launchFailures()
     QCOMPARE(result.code, -1);
     QCOMPARE(result.stdout, QStringLiteral(""));
     QVERIFY(!result.stderr.isEmpty());
+    QCOMPARE(result.ending, RunEnding::FailedToStart);
+    // Without git the user is told so, not given a system error about a file.
+    QCOMPARE(result.stderr == GitCLI::missingGitMessage(), !executable.isEmpty());
 }
 
 void GitCLITest::childEnvironment()
@@ -292,15 +303,103 @@ void GitCLITest::deadlineKillsWholeGroup()
     QTRY_VERIFY(!processAlive(pid));
 }
 
-void GitCLITest::leftoverChildrenSwept()
+void GitCLITest::stoppedRunLeavesNoLocks()
 {
+    // A fetch caught while it holds its ref locks: the reference-transaction
+    // hook waits between taking the locks and committing them.
+    TestRepo source(QStringLiteral("locks-source"));
+    source.init().write(QStringLiteral("f"), "1\n").commit(QStringLiteral("one"));
+    const QString url = source.makeBareRemote();
+    source.write(QStringLiteral("f"), "2\n").commit(QStringLiteral("two"));
+    source.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
+    auto fixture = [&](const QString &name) {
+        std::unique_ptr<TestRepo> clone = source.clone(url, name);
+        clone->git({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), QStringLiteral("HEAD~1")});
+        clone->git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/main"), QStringLiteral("HEAD")});
+        clone->write(QStringLiteral(".git/hooks/reference-transaction"),
+                     "#!/bin/sh\ncat >/dev/null\n[ \"$1\" = prepared ] && { touch holding; sleep 60; }\nexit 0\n");
+        QFile::setPermissions(clone->file(QStringLiteral(".git/hooks/reference-transaction")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return clone;
+    };
+    auto locksIn = [](const TestRepo &repo) {
+        QStringList locks;
+        QDirIterator it(repo.file(QStringLiteral(".git")), {QStringLiteral("*.lock")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            locks.append(it.next());
+        return locks;
+    };
+
+    // Control: killed outright, git leaves its lock behind.
+    std::unique_ptr<TestRepo> killed = fixture(QStringLiteral("killed"));
+    QProcess plain;
+    plain.setWorkingDirectory(killed->path());
+    plain.setChildProcessModifier([] { ::setsid(); });
+    plain.start(QStringLiteral("/usr/bin/git"), {QStringLiteral("fetch"), QStringLiteral("-q")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(killed->file(QStringLiteral("holding"))), 20000);
+    ::kill(-pid_t(plain.processId()), SIGKILL);
+    plain.waitForFinished();
+    QVERIFY(!locksIn(*killed).isEmpty());
+
+    // The runner at a deadline asks first, so git removes them itself.
+    std::unique_ptr<TestRepo> stopped = fixture(QStringLiteral("stopped"));
+    RunOptions options = RunOptions::user();
+    options.deadline = std::chrono::milliseconds(2000);
+    const GitCLI::Output result = runGit({QStringLiteral("fetch"), QStringLiteral("-q")}, stopped->path(), options);
+    QVERIFY(QFile::exists(stopped->file(QStringLiteral("holding"))));
+    QCOMPARE(result.ending, RunEnding::TimedOut);
+    QCOMPARE(result.code, ChildProcess::timedOutCode);
+    QCOMPARE(locksIn(*stopped), QStringList());
+}
+
+void GitCLITest::cancelStopsRun()
+{
+    const QString pidFile = m_repo->scratch(QStringLiteral("cancel")) + QStringLiteral("/pid");
+    RunCancel cancel;
+    RunOptions options = RunOptions::user();
+    options.cancel = &cancel;
+    auto task = GitCLI::run(shellAlias(QStringLiteral("sleep 300 & echo $! > '%1'; wait").arg(pidFile)), m_repo->path(), options);
+    QTRY_VERIFY(readPid(pidFile) > 0);
+    cancel.cancel();
+    const GitCLI::Output result = QCoro::waitFor(task);
+    QCOMPARE(result.ending, RunEnding::Cancelled);
+    QCOMPARE(result.code, ChildProcess::cancelledCode);
+    QVERIFY(result.stderr.endsWith(ChildProcess::cancelledMessage()));
+    QTRY_VERIFY(!processAlive(readPid(pidFile)));
+
+    // Cancelled before it starts: nothing runs at all.
+    const GitCLI::Output never = runGit(shellAlias(QStringLiteral("echo ran")), m_repo->path(), options);
+    QCOMPARE(never.ending, RunEnding::Cancelled);
+    QCOMPARE(never.stdout, QStringLiteral(""));
+}
+
+void GitCLITest::lenientDecoding()
+{
+    RunOptions options;
+    options.lenient = true;
+    const GitCLI::Output lossy = runGit(shellAlias(QStringLiteral("printf 'ok\\377'")), m_repo->path(), options);
+    QCOMPARE(lossy.stdout, QStringLiteral("ok") + QChar(QChar::ReplacementCharacter));
+    QVERIFY(lossy.stdoutLossy);
+    const GitCLI::Output clean = runGit(shellAlias(QStringLiteral("printf 'ok'")), m_repo->path(), options);
+    QCOMPARE(clean.stdout, QStringLiteral("ok"));
+    QVERIFY(!clean.stdoutLossy);
+    // Standard error is shown, never parsed: a stray byte does not hide the message.
+    const GitCLI::Output err = runGit(shellAlias(QStringLiteral("printf 'bad \\377 name' >&2; exit 1")), m_repo->path());
+    QVERIFY(err.stderr.startsWith(QStringLiteral("bad ")));
+}
+
+void GitCLITest::helperOfNormalRunSurvives()
+{
+    // What git leaves running on purpose after a run that ended well (a
+    // credential cache daemon) is not ours to kill.
     const QString pidFile = m_repo->scratch(QStringLiteral("leftover")) + QStringLiteral("/pid");
     const GitCLI::Output result = runGit(
         shellAlias(QStringLiteral("sleep 300 >/dev/null 2>&1 & echo $! > '%1'").arg(pidFile)), m_repo->path());
     QCOMPARE(result.code, 0);
     const qint64 pid = readPid(pidFile);
     QVERIFY(pid > 0);
-    QTRY_VERIFY(!processAlive(pid));
+    QVERIFY(processAlive(pid));
+    ::kill(pid_t(pid), SIGKILL);
 }
 
 void GitCLITest::credentialPromptFailsAtOnce_data()

@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void notificationAfterRealFetch();
     void bulkPush();
     void bulkPushWithNothingAhead();
+    void overlappingRefreshAllStaysBusy();
+    void stalledBulkPushEndsAndSparesAutoFetch();
+    void bulkPushCancelled();
     void fetchAllRespectsTheHostLimit();
 
 private:
@@ -365,6 +369,96 @@ void RefreshTest::bulkPushWithNothingAhead()
     store.pushAllAhead(QList<RepoEntry>{entry});
     QCOMPARE(pushing.count(), 0);
     QVERIFY(!store.bulkPushResults());
+}
+
+void RefreshTest::overlappingRefreshAllStaysBusy()
+{
+    StoreFixture f;
+    RepoStore &store = f.make();
+    TestRepo a(QStringLiteral("overlap-a"));
+    a.init().commit(QStringLiteral("c"));
+    TestRepo b(QStringLiteral("overlap-b"));
+    b.init().commit(QStringLiteral("c"));
+    const QList<RepoEntry> added = store.addPaths({a.path(), b.path()}, std::nullopt);
+    QTRY_VERIFY(!store.isRefreshing(added.at(0).id) && !store.isRefreshing(added.at(1).id));
+
+    QSignalSpy busy(&store, &RepoStore::refreshingAllChanged);
+    store.refreshAll(false); // start-up, say
+    store.refreshAll(false); // and the window becoming active: only folds into the first
+    // The second run ended at once (its reads were already running); the
+    // first is still reading, and the store must still say so.
+    QVERIFY(store.isRefreshing(added.at(0).id) && store.isRefreshing(added.at(1).id));
+    QVERIFY(store.isRefreshingAll());
+    // A firing now is skipped, as for any refresh of the whole list.
+    store.performAutoFetch();
+    QVERIFY(!store.lastAutoFetch());
+    QTRY_VERIFY(!store.isRefreshingAll());
+    QCOMPARE(busy.count(), 2);
+}
+
+// A push remote that takes connections and never answers.
+static QString stallingPushRemote(TestRepo &repo, QTcpServer &server)
+{
+    server.listen(QHostAddress::LocalHost);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/x.git").arg(server.serverPort());
+    repo.git({QStringLiteral("config"), QStringLiteral("remote.origin.pushurl"), url});
+    return url;
+}
+
+void RefreshTest::stalledBulkPushEndsAndSparesAutoFetch()
+{
+    Remote stuck = withRemote(QStringLiteral("stuck"));
+    stuck.repo->commit(QStringLiteral("waiting"));
+    QTcpServer server;
+    stallingPushRemote(*stuck.repo, server);
+    Remote other = withRemote(QStringLiteral("fetched"));
+
+    StoreFixture f;
+    f.config().setValue(QStringLiteral("autoFetchMinutes"), 0);
+    RepoStore &store = f.make();
+    const QList<RepoEntry> added = store.addPaths({stuck.repo->path(), other.repo->path()}, std::nullopt);
+    QTRY_VERIFY(!store.isRefreshing(added.at(0).id) && !store.isRefreshing(added.at(1).id));
+    QSignalSpy results(&store, &RepoStore::bulkPushResultsChanged);
+    store.pushAllAhead();
+    QVERIFY(store.isBulkPushing());
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
+
+    // Auto-fetch still reaches every repository but the one being pushed.
+    pushFromOther(other, 2);
+    store.performAutoFetch();
+    QVERIFY(store.lastAutoFetch());
+    QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(added.at(1).id)->behind, 2, 20000);
+
+    // The server sends nothing: the push gives up with git's own words.
+    QVERIFY(results.wait(90000));
+    const QStringList lines = *store.bulkPushResults();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("❌ stuck — ")), qPrintable(lines.first()));
+    QVERIFY(!store.isBulkPushing());
+}
+
+void RefreshTest::bulkPushCancelled()
+{
+    Remote first = withRemote(QStringLiteral("first"));
+    first.repo->commit(QStringLiteral("waiting"));
+    QTcpServer server;
+    stallingPushRemote(*first.repo, server);
+    Remote second = withRemote(QStringLiteral("second"));
+    second.repo->commit(QStringLiteral("waiting too"));
+
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const QList<RepoEntry> added = store.addPaths({first.repo->path(), second.repo->path()}, std::nullopt);
+    QTRY_VERIFY(!store.isRefreshing(added.at(0).id) && !store.isRefreshing(added.at(1).id));
+    QSignalSpy results(&store, &RepoStore::bulkPushResultsChanged);
+    store.pushAllAhead();
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
+    store.cancelBulkPush();
+    QVERIFY(results.wait(20000));
+    QCOMPARE(*store.bulkPushResults(),
+             (QStringList{QStringLiteral("⏹ first — 취소됨"), QStringLiteral("⏹ second — 취소됨")}));
+    // Nothing of the second was pushed.
+    QCOMPARE(store.snapshot(added.at(1).id)->ahead, 1);
 }
 
 void RefreshTest::fetchAllRespectsTheHostLimit()

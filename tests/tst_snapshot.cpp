@@ -1,9 +1,14 @@
 #include "TestRepo.h"
 
+#include "git/ChildProcess.h"
 #include "git/GitCLI.h"
 #include "git/GitService.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace velmara;
 using namespace velmara::test;
@@ -18,6 +23,8 @@ private Q_SLOTS:
     void snapshot_data();
     void snapshot();
     void gitMissing();
+    void failedStatusIsAnError();
+    void stoppedStatusIsAnError();
 
 private:
     QString build(const QString &fixture);
@@ -91,6 +98,19 @@ QString SnapshotTest::build(const QString &fixture)
         r.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"),
                QStringLiteral("--allow-empty-message"), QStringLiteral("-m"), QString()});
         qunsetenv("GIT_COMMITTER_DATE");
+    } else if (fixture == QStringLiteral("file names that are not UTF-8")) {
+        // Made from raw bytes: no QString can name them.
+        r.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+        for (const char *name : {"/latin1-\xe9t\xe9.txt", "/broken-\xff"}) {
+            const int fd = ::creat((QFile::encodeName(path) + name).constData(), 0644);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } else if (fixture == QStringLiteral("git folder gone inside another repository")) {
+        // Registered once with a .git of its own, which was deleted since.
+        r.init().write(QStringLiteral("inner/file.txt"), "x\n").commit(QStringLiteral("outer"));
+        m_keep.push_back(std::move(repo));
+        return path + QStringLiteral("/inner");
     } else if (fixture == QStringLiteral("korean path")) {
         r.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("한글 제목"));
         r.write(QStringLiteral("새 파일.txt"), "x\n");
@@ -127,6 +147,8 @@ void SnapshotTest::snapshot_data()
     QTest::newRow("upstream deleted") << QStringLiteral("feature") << qint64(0) << qint64(0) << qint64(0) << QStringLiteral("base") << first << false << true << RepoState::NoUpstream;
     QTest::newRow("subject with tab") << QStringLiteral("main") << qint64(0) << qint64(0) << qint64(0) << QStringLiteral("left\tright") << first << false << false << RepoState::NoUpstream;
     QTest::newRow("empty subject") << QStringLiteral("main") << qint64(0) << qint64(0) << qint64(0) << QStringLiteral("") << first << false << false << RepoState::NoUpstream;
+    QTest::newRow("file names that are not UTF-8") << QStringLiteral("main") << qint64(0) << qint64(0) << qint64(2) << QStringLiteral("base") << first << false << false << RepoState::HasChanges;
+    QTest::newRow("git folder gone inside another repository") << none << qint64(0) << qint64(0) << qint64(0) << none << qint64(-1) << false << false << RepoState::Error;
     QTest::newRow("korean path") << QStringLiteral("main") << qint64(0) << qint64(0) << qint64(1) << QStringLiteral("한글 제목") << first << false << false << RepoState::HasChanges;
 }
 
@@ -175,6 +197,45 @@ void SnapshotTest::gitMissing()
     GitCLI::setExecutableForTesting({});
     QCOMPARE(s.state(), RepoState::Error);
     QVERIFY(s.branch.isEmpty());
+    QCOMPARE(s.errorMessage, std::optional<QString>(GitCLI::missingGitMessage()));
+}
+
+void SnapshotTest::failedStatusIsAnError()
+{
+    // rev-parse still works, status does not: never "clean" with zero changes.
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), "a\n").write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("c"));
+    QFile index(repo.file(QStringLiteral(".git/index")));
+    QVERIFY(index.open(QIODevice::ReadWrite));
+    QVERIFY(index.resize(30)); // the header and a few bytes of the first entry
+    index.close();
+    QVERIFY(repo.gitCode({QStringLiteral("status"), QStringLiteral("--porcelain")}) != 0);
+    const RepoSnapshot s = QCoro::waitFor(GitService::snapshot(repo.path()));
+    QCOMPARE(s.state(), RepoState::Error);
+    QVERIFY(s.errorMessage);
+    QVERIFY(s.errorMessage->startsWith(GitService::readFailedMessage(QString())));
+    QCOMPARE(s.branch, QStringLiteral("main"));
+}
+
+void SnapshotTest::stoppedStatusIsAnError()
+{
+    // A clean filter from the user's own configuration that takes too long.
+    TestRepo repo;
+    repo.init().write(QStringLiteral(".gitattributes"), "*.txt filter=slow\n").write(QStringLiteral("f.txt"), "x\n");
+    repo.commit(QStringLiteral("c"));
+    QFile f(repo.file(QStringLiteral("f.txt")));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    f.close();
+    const QStringList global{QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("filter.slow.clean"),
+                             QStringLiteral("sleep 30; cat")};
+    repo.git(global);
+    GitCLI::setLocalDeadlineForTesting(std::chrono::milliseconds(500));
+    const RepoSnapshot s = QCoro::waitFor(GitService::snapshot(repo.path()));
+    GitCLI::setLocalDeadlineForTesting({});
+    repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), QStringLiteral("filter.slow.clean")});
+    QCOMPARE(s.state(), RepoState::Error);
+    QVERIFY(s.errorMessage && s.errorMessage->contains(ChildProcess::deadlineMessage(1)));
 }
 
 QTEST_GUILESS_MAIN(SnapshotTest)

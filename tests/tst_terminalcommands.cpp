@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TestRepo.h"
 
 #include "store/RegistryFile.h"
@@ -6,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTest>
 
 #include <csignal>
@@ -29,6 +31,10 @@ private Q_SLOTS:
     void damagedFileIsSetAside();
     void twoWritersLoseNothing();
     void killedSaveNeverCorrupts();
+    void fullDiskFailsAndKeepsFile();
+    void unreadableFileIsAnError();
+    void lockFilePresentLosesNothing();
+    void interruptStopsPushAll();
 
 private:
     struct Result {
@@ -199,7 +205,7 @@ void TerminalCommandsTest::killedSaveNeverCorrupts()
     QList<RepoEntry> entries;
     for (int i = 0; i < 50000; ++i)
         entries.append({QUuid::createUuid(), QStringLiteral("/nowhere/repository-number-%1").arg(i), QStringLiteral("group")});
-    QVERIFY(RegistryFile::write(storeFile(), entries));
+    QVERIFY(RegistryFile::write(storeFile(), entries).isEmpty());
     TestRepo repo(QStringLiteral("target"));
     repo.init();
     auto command = [&](int round) {
@@ -227,6 +233,96 @@ void TerminalCommandsTest::killedSaveNeverCorrupts()
         QCOMPARE(contents.status, RegistryFile::Status::Loaded);
         QVERIFY(contents.entries.size() >= 50000);
     }
+}
+
+void TerminalCommandsTest::fullDiskFailsAndKeepsFile()
+{
+    FullDisk disk(QFileInfo(storeFile()).path());
+    if (!disk.available())
+        QSKIP("no permission to mount a small file system here");
+    TestRepo a(QStringLiteral("disk-a"));
+    a.init();
+    TestRepo b(QStringLiteral("disk-b"));
+    b.init();
+    QCOMPARE(velmara({QStringLiteral("add"), a.path()}).code, 0);
+    const QByteArray before = [] {
+        QFile f(storeFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    disk.fill(4096);
+    const Result r = velmara({QStringLiteral("add"), b.path()});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))), qPrintable(r.err));
+    QVERIFY(!r.out.contains(QStringLiteral("추가됨")));
+    QFile after(storeFile());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void TerminalCommandsTest::unreadableFileIsAnError()
+{
+    // Something the command cannot open is not a damaged list: it is reported and left alone.
+    QDir().mkpath(storeFile());
+    for (const QString &command : {QStringLiteral("list"), QStringLiteral("status")}) {
+        const Result r = velmara({command});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(storeFile()) || r.err.contains(QStringLiteral("읽을 수 없습니다")), qPrintable(r.err));
+    }
+    QVERIFY(QFileInfo(storeFile()).isDir());
+    QCOMPARE(QDir(QFileInfo(storeFile()).path()).entryList({QStringLiteral("repos.json.corrupt-*")}), QStringList());
+    QDir(storeFile()).removeRecursively();
+}
+
+void TerminalCommandsTest::lockFilePresentLosesNothing()
+{
+    // An empty lock file, as a process that died while creating it leaves.
+    QDir().mkpath(QFileInfo(storeFile()).path());
+    QFile lock(storeFile() + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    TestRepo root(QStringLiteral("eight"));
+    std::vector<std::unique_ptr<QProcess>> adds;
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        const QString path = root.scratch(QStringLiteral("r%1").arg(i));
+        QDir().mkpath(path + QStringLiteral("/.git"));
+        paths.append(path);
+        adds.push_back(std::make_unique<QProcess>());
+        adds.back()->start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("add"), path});
+    }
+    for (auto &add : adds) {
+        QVERIFY(add->waitForFinished(60000));
+        QCOMPARE(add->exitCode(), 0);
+    }
+    QStringList registered;
+    for (const RepoEntry &entry : RegistryFile::read(storeFile()).entries)
+        registered.append(entry.path);
+    registered.sort();
+    QCOMPARE(registered, paths);
+}
+
+void TerminalCommandsTest::interruptStopsPushAll()
+{
+    // A server that takes the connection and never answers.
+    QTcpServer stalled;
+    QVERIFY(stalled.listen(QHostAddress::LocalHost));
+    TestRepo repo(QStringLiteral("interrupted"));
+    repo.init().commit(QStringLiteral("base"));
+    repo.makeBareRemote();
+    repo.commit(QStringLiteral("waiting"));
+    repo.git({QStringLiteral("config"), QStringLiteral("remote.origin.pushurl"),
+              QStringLiteral("http://127.0.0.1:%1/x.git").arg(stalled.serverPort())});
+    QCOMPARE(velmara({QStringLiteral("add"), repo.path()}).code, 0);
+
+    QProcess push;
+    push.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("push-all"), QStringLiteral("--yes")});
+    QTRY_VERIFY_WITH_TIMEOUT(stalled.hasPendingConnections() || stalled.waitForNewConnection(100), 30000);
+    ::kill(pid_t(push.processId()), SIGINT);
+    QVERIFY(push.waitForFinished(30000));
+    const QString out = QString::fromUtf8(push.readAllStandardOutput());
+    QCOMPARE(push.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(push.exitCode(), 130);
+    QVERIFY2(out.contains(QStringLiteral("취소됨")), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(TerminalCommandsTest)

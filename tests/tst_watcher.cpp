@@ -4,8 +4,13 @@
 #include "platform/InotifyWatcher.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmara;
 using namespace velmara::test;
@@ -22,6 +27,20 @@ private Q_SLOTS:
     void changesReachTheStore();
     void watchLimitFallsBackToPolling();
     void queueOverflowReportsTheRoot();
+    void linkedRootIsFollowed();
+    void replacedRootIsWatchedAgain_data();
+    void replacedRootIsWatchedAgain();
+    void otherWatchErrorsFallBackToPolling();
+    void buildIntoIgnoredFolderRefreshesNothing();
+};
+
+// Everything the watcher reported, gathered as it arrives.
+struct Seen {
+    QStringList paths;
+    explicit Seen(InotifyWatcher &watcher)
+    {
+        QObject::connect(&watcher, &InotifyWatcher::changed, &watcher, [this](const QStringList &batch) { paths += batch; });
+    }
 };
 
 void WatcherTest::pathFilter_data()
@@ -67,12 +86,16 @@ void WatcherTest::pathFilter()
     for (const QString &relative : changed)
         paths.append(root.path() + u'/' + relative);
     store.handleFileSystemEvents(paths);
-    QStringList actual;
-    for (const RepoEntry &e : entries) {
-        if (store.hasPendingRefresh(e.id))
-            actual.append(QFileInfo(e.path).fileName());
-    }
-    QCOMPARE(actual, refreshed);
+    // Work-tree paths are first checked against git's ignore rules.
+    auto pending = [&] {
+        QStringList actual;
+        for (const RepoEntry &e : entries) {
+            if (store.hasPendingRefresh(e.id))
+                actual.append(QFileInfo(e.path).fileName());
+        }
+        return actual;
+    };
+    QTRY_COMPARE(pending(), refreshed);
 }
 
 void WatcherTest::batchesAndSkippedFolders()
@@ -167,6 +190,108 @@ void WatcherTest::queueOverflowReportsTheRoot()
         QVERIFY(f.open(QIODevice::WriteOnly)); // create and close-write: two events each
     }
     QTRY_VERIFY(seen.contains(repo.path()));
+}
+
+
+void WatcherTest::linkedRootIsFollowed()
+{
+    TestRepo repo;
+    repo.init();
+    const QString link = repo.scratch(QStringLiteral("links")) + QStringLiteral("/linked");
+    QVERIFY(QFile::link(repo.path(), link));
+    InotifyWatcher watcher({link});
+    QTRY_VERIFY(watcher.isReady());
+    QVERIFY(watcher.polledRoots().isEmpty());
+    Seen seen(watcher);
+    repo.write(QStringLiteral("sub/file.txt"), "x");
+    // Reported under the registered path, the link, not the folder it names.
+    QTRY_VERIFY2(seen.paths.contains(link + QStringLiteral("/sub/file.txt")), qPrintable(seen.paths.join(u',')));
+}
+
+void WatcherTest::replacedRootIsWatchedAgain_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("deleted, then made again") << false;
+    QTest::newRow("moved away, then a new one in its place") << true;
+}
+
+void WatcherTest::replacedRootIsWatchedAgain()
+{
+    QFETCH(bool, moved);
+    TestRepo repo;
+    repo.init();
+    InotifyWatcher watcher({repo.path()});
+    QTRY_VERIFY(watcher.isReady());
+    Seen seen(watcher);
+    if (moved)
+        QVERIFY(QDir().rename(repo.path(), repo.path() + QStringLiteral(".old")));
+    else
+        QVERIFY(QDir(repo.path()).removeRecursively());
+    QTRY_COMPARE(watcher.missingRoots(), QStringList{repo.path()});
+    QTRY_VERIFY(seen.paths.contains(repo.path()));
+
+    // Changes in the moved folder belong to no registered path any more.
+    if (moved) {
+        QFile old(repo.path() + QStringLiteral(".old/stray.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+    }
+    QDir().mkpath(repo.path());
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.missingRoots().isEmpty(), 10000);
+    QTRY_VERIFY(watcher.isReady());
+    repo.write(QStringLiteral("again.txt"), "x");
+    QTRY_VERIFY(seen.paths.contains(repo.file(QStringLiteral("again.txt"))));
+    QVERIFY(std::none_of(seen.paths.cbegin(), seen.paths.cend(),
+                         [](const QString &p) { return p.endsWith(QStringLiteral("stray.txt")); }));
+}
+
+void WatcherTest::otherWatchErrorsFallBackToPolling()
+{
+    // A folder nested so deep that its full path is longer than the system
+    // lets anyone name: inotify refuses it with something other than the limit.
+    TestRepo repo;
+    repo.init();
+    int fd = ::open(QFile::encodeName(repo.path()).constData(), O_DIRECTORY | O_RDONLY);
+    const QByteArray name(240, 'd');
+    for (int i = 0; i < 20 && fd >= 0; ++i) {
+        ::mkdirat(fd, name.constData(), 0755);
+        const int next = ::openat(fd, name.constData(), O_DIRECTORY | O_RDONLY);
+        ::close(fd);
+        fd = next;
+    }
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    InotifyWatcher watcher({repo.path()});
+    QTRY_VERIFY(watcher.isReady());
+    QCOMPARE(watcher.polledRoots(), QStringList{repo.path()});
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), repo.file(QString::fromLatin1(name))});
+}
+
+void WatcherTest::buildIntoIgnoredFolderRefreshesNothing()
+{
+    TestRepo repo;
+    repo.init().write(QStringLiteral(".gitignore"), "build/\n").write(QStringLiteral("main.c"), "int main;\n");
+    repo.commit(QStringLiteral("first"));
+    StoreFixture f;
+    f.config().setValue(QStringLiteral("autoFetchMinutes"), 0);
+    RepoStore &store = f.make(true);
+    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY(store.snapshot(entry.id) && !store.snapshot(entry.id)->isLoading && !store.isRefreshing(entry.id));
+    QTRY_VERIFY(store.isWatcherReady());
+
+    // A build writing for a while, in bursts a batch apart.
+    QSignalSpy refreshed(&store, &RepoStore::refreshFinished);
+    QSignalSpy ignored(&store, &RepoStore::changesIgnored);
+    for (int burst = 0; burst < 5; ++burst) {
+        for (int i = 0; i < 20; ++i)
+            repo.write(QStringLiteral("build/obj/%1/unit-%2.o").arg(burst).arg(i), "object");
+        QVERIFY(ignored.wait(10000));
+    }
+    QCOMPARE(refreshed.count(), 0);
+    QCOMPARE(store.snapshot(entry.id)->changedCount, 0);
+
+    // Control: a change that matters still refreshes the card.
+    repo.write(QStringLiteral("main.c"), "int main(void);\n");
+    QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(entry.id)->changedCount, 1, 10000);
 }
 
 QTEST_GUILESS_MAIN(WatcherTest)

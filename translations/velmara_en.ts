@@ -10,6 +10,17 @@
             <numerusform>git did not finish within %n seconds and was stopped.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>취소됨</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message numerus="yes">
+        <source>git의 출력이 %n MB를 넘어 읽기를 중단했습니다.</source>
+        <translation>
+            <numerusform>git&apos;s output went over %n MB; reading stopped.</numerusform>
+            <numerusform>git&apos;s output went over %n MB; reading stopped.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>DashboardView</name>
@@ -111,10 +122,64 @@
     </message>
 </context>
 <context>
+    <name>GitCLI</name>
+    <message>
+        <source>git을 찾을 수 없습니다. git을 설치하거나 PATH에 넣어 주세요.</source>
+        <translation>git cannot be found. Install git or add it to PATH.</translation>
+    </message>
+</context>
+<context>
     <name>GitService</name>
     <message>
         <source>git 저장소가 아닙니다</source>
         <translation>Not a git repository</translation>
+    </message>
+    <message>
+        <source>이름이 UTF-8이 아니어서 이 작업을 할 수 없습니다: %1</source>
+        <translation>This cannot be done because the name is not UTF-8: %1</translation>
+    </message>
+    <message>
+        <source>변경 사항을 읽지 못했습니다</source>
+        <translation>Could not read the changes</translation>
+    </message>
+    <message>
+        <source>변경 사항을 읽지 못했습니다: %1</source>
+        <translation>Could not read the changes: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RegistryFile</name>
+    <message>
+        <source>경로가 비어 있거나 절대 경로가 아닌 항목을 목록에서 뺐습니다: &quot;%1&quot;</source>
+        <translation>Removed an entry whose path is empty or not absolute: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>경로가 너무 긴 항목을 목록에서 뺐습니다</source>
+        <translation>Removed an entry whose path is too long</translation>
+    </message>
+    <message>
+        <source>경로를 정리했습니다: %1</source>
+        <translation>Tidied a path: %1</translation>
+    </message>
+    <message>
+        <source>같은 폴더가 두 번 등록되어 하나를 뺐습니다: %1</source>
+        <translation>The same folder was registered twice; removed one: %1</translation>
+    </message>
+    <message>
+        <source>다른 항목과 식별자가 같아 새 식별자를 붙였습니다: %1</source>
+        <translation>Gave a new identifier to an entry that shared one with another: %1</translation>
+    </message>
+    <message>
+        <source>그룹 이름이 비었거나 너무 길어 그룹을 해제했습니다: %1</source>
+        <translation>Removed a group name that was empty or too long: %1</translation>
+    </message>
+    <message>
+        <source>파일이 너무 큽니다 (%1 바이트)</source>
+        <translation>The file is too large (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>폴더를 만들 수 없습니다: %1</source>
+        <translation>Cannot create the folder: %1</translation>
     </message>
 </context>
 <context>
@@ -182,6 +247,10 @@
     <message>
         <source>❌ %1 — %2</source>
         <translation>❌ %1 — %2</translation>
+    </message>
+    <message>
+        <source>⏹ %1 — 취소됨</source>
+        <translation>⏹ %1 — cancelled</translation>
     </message>
 </context>
 <context>
@@ -290,6 +359,10 @@ Without a PATH every registered repository is read.
     <message>
         <source>취소했습니다</source>
         <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>중단하는 중… 지금 푸시를 멈추고 나머지는 건너뜁니다</source>
+        <translation>Stopping… the current push is stopped and the rest are skipped</translation>
     </message>
 </context>
 <context>
@@ -495,6 +568,10 @@ so you can see at a glance which projects have work to push.</translation>
         <source>전체 푸시 (%1)</source>
         <translation>Push All (%1)</translation>
     </message>
+    <message>
+        <source>지금 푸시를 멈추고 남은 저장소는 건너뜁니다</source>
+        <translation>Stop the current push and skip the remaining repositories</translation>
+    </message>
 </context>
 <context>
     <name>velmara::MainWindow</name>
@@ -536,6 +613,33 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>커밋 없음</source>
         <translation>No commits</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::RepoStore</name>
+    <message>
+        <source>저장소 목록 파일을 읽을 수 없습니다: %1</source>
+        <translation>Cannot read the repository list file: %1</translation>
+    </message>
+    <message>
+        <source>다른 프로그램이 잠가 두었습니다</source>
+        <translation>another program holds its lock</translation>
+    </message>
+    <message>
+        <source>잠금 파일을 만들 수 없습니다: %1</source>
+        <translation>cannot create the lock file: %1</translation>
+    </message>
+    <message>
+        <source>저장소 목록을 저장하지 못했습니다 (%1). 변경 내용은 남아 있고, 다음 변경 때 다시 저장합니다.</source>
+        <translation>Could not save the repository list (%1). Your changes are kept and will be saved with the next change.</translation>
+    </message>
+    <message>
+        <source>저장소 목록 파일을 읽을 수 없어 저장하지 않았습니다: %1</source>
+        <translation>The repository list file cannot be read, so nothing was saved: %1</translation>
+    </message>
+    <message>
+        <source>저장소 목록을 저장하지 못했습니다: %1. 변경 내용은 남아 있고, 다음 변경 때 다시 저장합니다.</source>
+        <translation>Could not save the repository list: %1. Your changes are kept and will be saved with the next change.</translation>
     </message>
 </context>
 </TS>

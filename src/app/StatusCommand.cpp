@@ -151,6 +151,13 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
         const RegistryFile::Contents contents = RegistryFile::read(file);
         if (contents.status == RegistryFile::Status::Damaged)
             print(stderr, StatusText::tr("저장소 목록 파일을 읽을 수 없습니다: %1").arg(file) + u'\n');
+        if (contents.status == RegistryFile::Status::Unreadable) {
+            print(stderr, StatusText::tr("저장소 목록 파일을 읽을 수 없습니다: %1").arg(file + QStringLiteral(" (") + contents.error + u')')
+                              + u'\n');
+            co_return 1;
+        }
+        for (const QString &repair : contents.repairs)
+            print(stderr, repair + u'\n');
         for (const RepoEntry &entry : contents.entries)
             paths.append(entry.path);
     }

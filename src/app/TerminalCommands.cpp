@@ -8,9 +8,15 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace velmara {
 
@@ -80,6 +86,58 @@ int usageError(const QString &what)
     return 2;
 }
 
+// Ctrl+C during a bulk push: the push running now is stopped (git cleans
+// up) and the rest are skipped, instead of the process dying mid-push.
+class Interrupts : public QObject
+{
+public:
+    Interrupts()
+    {
+        if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(s_pipe[1], &byte, 1);
+        };
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_previous);
+        m_notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            char byte = 0;
+            while (::read(s_pipe[0], &byte, 1) > 0) {
+            }
+            if (m_onInterrupt)
+                m_onInterrupt();
+        });
+    }
+    ~Interrupts() override
+    {
+        if (!m_notifier)
+            return;
+        ::sigaction(SIGINT, &m_previous, nullptr);
+        ::close(s_pipe[0]);
+        ::close(s_pipe[1]);
+    }
+    void onInterrupt(std::function<void()> handler) { m_onInterrupt = std::move(handler); }
+
+private:
+    static inline int s_pipe[2] = {-1, -1};
+    struct sigaction m_previous {};
+    QSocketNotifier *m_notifier = nullptr;
+    std::function<void()> m_onInterrupt;
+};
+
+// The registry's state after a change: a failed save is the command's failure.
+QCoro::Task<int> finishSaving(RepoStore &store)
+{
+    const QString problem = co_await store.waitForSave();
+    if (problem.isEmpty())
+        co_return 0;
+    print(stderr, problem + u'\n');
+    co_return 1;
+}
+
 } // namespace
 
 bool TerminalCommands::handles(const QString &command)
@@ -112,6 +170,13 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
     RepoStore store(Settings::shared(), {QString(), false});
     if (!store.setAsideStoreFile().isEmpty())
         print(stderr, CommandText::tr("저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두었습니다").arg(store.setAsideStoreFile()) + u'\n');
+    for (const QString &repair : store.registryRepairs())
+        print(stderr, repair + u'\n');
+    if (!store.registryProblem().isEmpty()) {
+        // Nothing is changed, listed or pushed from a list that could not be read.
+        print(stderr, store.registryProblem() + u'\n');
+        co_return 1;
+    }
 
     if (command == QStringLiteral("list")) {
         if (!p.positional.isEmpty())
@@ -130,6 +195,9 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
         if (command == QStringLiteral("scan"))
             folders = RepoStore::findGitRepos(folders.first());
         const QList<RepoEntry> added = store.addPaths(folders, p.group);
+        const int saved = co_await finishSaving(store);
+        if (saved != 0)
+            co_return saved;
         for (const RepoEntry &entry : added)
             print(stdout, CommandText::tr("추가됨: %1").arg(entry.path) + u'\n');
         print(stdout, CommandText::tr("저장소 %n개를 추가했습니다", nullptr, int(added.size())) + u'\n');
@@ -145,6 +213,9 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
         for (const RepoEntry &entry : store.entries()) {
             if (entry.path == path) {
                 store.remove(entry);
+                const int saved = co_await finishSaving(store);
+                if (saved != 0)
+                    co_return saved;
                 print(stdout, CommandText::tr("등록 해제됨: %1").arg(path) + u'\n');
                 co_return 0;
             }
@@ -185,12 +256,18 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
             co_return 1;
         }
     }
+    Interrupts interrupts;
+    interrupts.onInterrupt([&store] {
+        print(stderr, CommandText::tr("중단하는 중… 지금 푸시를 멈추고 나머지는 건너뜁니다") + u'\n');
+        store.cancelBulkPush();
+    });
     co_await store.pushAllAheadAsync(scope);
     const QStringList lines = store.bulkPushResults().value_or(QStringList());
     for (const QString &line : lines)
         print(stdout, line + u'\n');
     const bool failed = std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u'\u274C'); });
-    co_return failed ? 1 : 0;
+    const bool stopped = std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u'\u23F9'); });
+    co_return stopped ? 130 : (failed ? 1 : 0);
 }
 
 } // namespace velmara

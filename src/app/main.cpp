@@ -69,6 +69,12 @@ int main(int argc, char **argv)
                                                velmara::Settings::toBool(switches.value(QStringLiteral("openAddPanel"))),
                                                velmara::Settings::toBool(switches.value(QStringLiteral("openSettings"))));
     });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &store, [&store] {
+        // A change made in the last moment, or kept in memory by a failed
+        // save, gets one more chance; settings reach their file.
+        store.saveBeforeQuit();
+        velmara::Settings::shared().sync();
+    });
     window.show();
     return app.exec();
 }

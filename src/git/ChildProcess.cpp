@@ -1,12 +1,15 @@
 #include "ChildProcess.h"
 
 #include "BoundedText.h"
+#include "RunCancel.h"
 
 #include <QCoreApplication>
-#include <QPointer>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 
 #include <coroutine>
@@ -29,10 +32,26 @@ QSet<qint64> &liveGroups()
     return groups;
 }
 
-void killGroup(qint64 pid)
+void signalGroup(qint64 pid, int signal)
 {
     if (pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
+        ::kill(-pid_t(pid), signal);
+}
+
+bool groupAlive(qint64 pid)
+{
+    return pid > 0 && ::kill(-pid_t(pid), 0) == 0;
+}
+
+// Running, as opposed to gone or exited and waiting to be reaped.
+bool leaderRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) != "Z";
 }
 
 // Resumes the awaiting coroutine once the process has finished or failed to
@@ -50,7 +69,8 @@ public:
         auto resumeOnce = [process = m_process, handle] {
             // A failed start can be reported twice; disconnecting makes the
             // second report a no-op.
-            QObject::disconnect(process, nullptr, process, nullptr);
+            QObject::disconnect(process, &QProcess::finished, process, nullptr);
+            QObject::disconnect(process, &QProcess::errorOccurred, process, nullptr);
             QMetaObject::invokeMethod(process, [handle] { handle.resume(); }, Qt::QueuedConnection);
         };
         QObject::connect(m_process, &QProcess::finished, m_process, resumeOnce);
@@ -78,25 +98,51 @@ QString ChildProcess::decodeUtf8(const QByteArray &bytes)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+QString ChildProcess::decodeLenient(const QByteArray &bytes, bool *lossy)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (lossy)
+        *lossy = decoder.hasError();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString ChildProcess::deadlineMessage(int seconds)
 {
     return ChildText::tr("git이 %n초 안에 끝나지 않아 중지했습니다.", nullptr, seconds);
 }
 
-void ChildProcess::killAll()
+QString ChildProcess::cancelledMessage()
 {
-    for (qint64 pid : std::as_const(liveGroups()))
-        killGroup(pid);
-    liveGroups().clear();
+    return ChildText::tr("취소됨");
+}
+
+QString ChildProcess::tooMuchOutputMessage(qint64 bytes)
+{
+    return ChildText::tr("git의 출력이 %n MB를 넘어 읽기를 중단했습니다.", nullptr, int(bytes / (1024 * 1024)));
+}
+
+void ChildProcess::stopAll()
+{
+    const QSet<qint64> groups = std::exchange(liveGroups(), {});
+    for (qint64 pid : groups)
+        signalGroup(pid, SIGTERM);
+    // A moment for git to remove its lock files; the process is ending anyway.
+    const QDeadlineTimer deadline(grace);
+    auto anyAlive = [&] { return std::any_of(groups.begin(), groups.end(), leaderRunning); };
+    while (anyAlive() && !deadline.hasExpired())
+        QThread::msleep(20);
+    for (qint64 pid : groups)
+        signalGroup(pid, SIGKILL);
 }
 
 QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
 {
-    static const bool sweepAtExit = [] {
-        qAddPostRoutine(&ChildProcess::killAll);
+    static const bool stopAtExit = [] {
+        qAddPostRoutine(&ChildProcess::stopAll);
         return true;
     }();
-    Q_UNUSED(sweepAtExit);
+    Q_UNUSED(stopAtExit);
 
     QProcess process;
     process.setProgram(request.program);
@@ -105,71 +151,132 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
     process.setProcessEnvironment(request.environment);
     process.setStandardInputFile(QProcess::nullDevice());
     // Its own session: no controlling terminal for ssh to prompt on, and one
-    // process group to kill with everything git started.
+    // process group to stop with everything git started.
     process.setChildProcessModifier([] { ::setsid(); });
 
-    bool timedOut = false;
     bool started = false;
     qint64 pid = 0;
+    RunEnding ending = RunEnding::Exited;
     QObject::connect(&process, &QProcess::started, &process, [&] { started = true; });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &process, [&] {
-        timedOut = true;
-        killGroup(pid);
+
+    QTimer graceTimer;
+    graceTimer.setSingleShot(true);
+    QObject::connect(&graceTimer, &QTimer::timeout, &process, [&] {
+        signalGroup(pid, SIGKILL);
         process.kill();
     });
+    // Ask first: git removes its lock files on SIGTERM, never on SIGKILL.
+    auto stop = [&](RunEnding why) {
+        if (ending != RunEnding::Exited || pid <= 0)
+            return;
+        ending = why;
+        signalGroup(pid, SIGTERM);
+        graceTimer.start(grace);
+    };
 
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &process, [&] { stop(RunEnding::TimedOut); });
+    if (request.cancel)
+        QObject::connect(request.cancel.data(), &RunCancel::cancelled, &process, [&] { stop(RunEnding::Cancelled); });
+
+    // Both streams are drained as they arrive, so QProcess never holds more
+    // than one chunk and a flood of output costs no more than its caps.
     std::optional<BoundedText> bounded;
-    if (request.stdoutLineLimit > 0) {
-        // Read as it arrives, so QProcess never buffers the whole output.
+    if (request.stdoutLineLimit > 0)
         bounded.emplace(request.stdoutLineLimit, request.stdoutByteLimit);
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
-                         [&] { bounded->append(process.readAllStandardOutput()); });
-    }
+    QByteArray out;
+    QByteArray err;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        if (bounded) {
+            bounded->append(chunk);
+        } else if (ending == RunEnding::Exited) {
+            if (request.stdoutCap > 0 && out.size() + chunk.size() > request.stdoutCap)
+                stop(RunEnding::TooMuchOutput);
+            else
+                out.append(chunk);
+        }
+    });
+    QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&] {
+        const QByteArray chunk = process.readAllStandardError();
+        if (request.stderrCap <= 0 || err.size() < request.stderrCap)
+            err.append(request.stderrCap > 0 ? chunk.left(request.stderrCap - err.size()) : chunk);
+    });
 
-    process.start(QIODevice::ReadOnly);
-    pid = process.processId();
+    if (!request.cancel || !request.cancel->isCancelled()) {
+        process.start(QIODevice::ReadOnly);
+        pid = process.processId();
+    }
     if (pid > 0) {
         liveGroups().insert(pid);
         if (request.deadline.count() > 0)
             deadline.start(request.deadline);
     }
 
-    co_await Finished(&process);
+    if (pid > 0 || process.state() != QProcess::NotRunning)
+        co_await Finished(&process);
     deadline.stop();
+    graceTimer.stop();
     liveGroups().remove(pid);
-    // Whatever git left behind in its group goes with it.
-    if (pid > 0 && started)
-        killGroup(pid);
 
     Result result;
     if (!started) {
-        result.code = -1;
+        const bool cancelledFirst = request.cancel && request.cancel->isCancelled() && pid <= 0;
+        result.code = cancelledFirst ? cancelledCode : -1;
         result.stdout = QStringLiteral("");
-        result.stderr = process.errorString();
-        result.failedToStart = true;
+        result.stderr = cancelledFirst ? cancelledMessage() : process.errorString();
+        result.ending = cancelledFirst ? RunEnding::Cancelled : RunEnding::FailedToStart;
         co_return result;
     }
+    if (ending != RunEnding::Exited && groupAlive(pid)) {
+        // The leader is gone; whatever ignored the request goes after the grace.
+        QTimer::singleShot(grace, [pid] { signalGroup(pid, SIGKILL); });
+    }
+
+    const QByteArray rest = process.readAllStandardOutput();
     if (bounded) {
-        bounded->append(process.readAllStandardOutput());
-        result.stdout = decodeUtf8(bounded->kept());
+        bounded->append(rest);
+        result.stdout = request.lenient ? decodeLenient(bounded->kept(), &result.stdoutLossy) : decodeUtf8(bounded->kept());
         result.stdoutOmittedLines = bounded->omittedLines();
     } else {
-        result.stdout = decodeUtf8(process.readAllStandardOutput());
+        if (ending == RunEnding::Exited && (request.stdoutCap <= 0 || out.size() + rest.size() <= request.stdoutCap))
+            out.append(rest);
+        else if (ending == RunEnding::Exited)
+            ending = RunEnding::TooMuchOutput;
+        if (ending == RunEnding::TooMuchOutput)
+            out.clear();
+        result.stdout = request.lenient ? decodeLenient(out, &result.stdoutLossy) : decodeUtf8(out);
     }
-    result.stderr = decodeUtf8(process.readAllStandardError());
-    if (timedOut) {
-        const int seconds = int((request.deadline.count() + 999) / 1000);
+    const QByteArray errRest = process.readAllStandardError();
+    err.append(request.stderrCap > 0 ? errRest.left(std::max<qint64>(0, request.stderrCap - err.size())) : errRest);
+    // Standard error is shown, never parsed: a stray byte must not hide git's message.
+    result.stderr = decodeLenient(err);
+    result.ending = ending;
+
+    auto addLine = [&](const QString &line) {
         if (!result.stderr.isEmpty() && !result.stderr.endsWith(u'\n'))
             result.stderr += u'\n';
-        result.stderr += deadlineMessage(seconds);
-        result.code = 124;
-        result.timedOut = true;
-        co_return result;
+        result.stderr += line;
+    };
+    switch (ending) {
+    case RunEnding::TimedOut:
+        addLine(deadlineMessage(int((request.deadline.count() + 999) / 1000)));
+        result.code = timedOutCode;
+        break;
+    case RunEnding::Cancelled:
+        addLine(cancelledMessage());
+        result.code = cancelledCode;
+        break;
+    case RunEnding::TooMuchOutput:
+        addLine(tooMuchOutputMessage(request.stdoutCap));
+        result.code = tooMuchOutputCode;
+        break;
+    default:
+        // For a child ended by a signal this is the signal number, as the platform reports it.
+        result.code = process.exitCode();
+        break;
     }
-    // For a child ended by a signal this is the signal number, as the platform reports it.
-    result.code = process.exitCode();
     co_return result;
 }
 

@@ -3,18 +3,26 @@
 #include "ChildProcess.h"
 #include "ProcessGate.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 
 #include <qcoro/qcorotimer.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace velmara {
 
 namespace {
+
+struct RunnerText {
+    Q_DECLARE_TR_FUNCTIONS(GitCLI)
+};
 
 QString &executableOverride()
 {
@@ -49,10 +57,19 @@ const QList<std::pair<QString, QString>> &alwaysConfig()
 
 bool startFailureLooksTransient(const QString &in)
 {
-    // With git present and the folder there, a failed start means the process
-    // ran out of something (descriptors, processes): worth another try.
+    // With git present and the folder there and enterable, a failed start
+    // means the process ran out of something (descriptors, processes):
+    // worth another try. A folder without permission fails at once.
     const QFileInfo git(GitCLI::executable());
-    return git.isFile() && git.isExecutable() && (in.isEmpty() || QFileInfo(in).isDir());
+    if (!git.isFile() || !git.isExecutable())
+        return false;
+    return in.isEmpty() || (QFileInfo(in).isDir() && ::access(QFile::encodeName(in).constData(), X_OK) == 0);
+}
+
+void insertUnlessSet(QProcessEnvironment &env, const QString &name, const QString &value)
+{
+    if (!env.contains(name))
+        env.insert(name, value);
 }
 
 } // namespace
@@ -60,7 +77,20 @@ bool startFailureLooksTransient(const QString &in)
 QString GitCLI::executable()
 {
     const QString &path = executableOverride();
-    return path.isEmpty() ? QStringLiteral("/usr/bin/git") : path;
+    if (!path.isEmpty())
+        return path;
+    static const QString found = [] {
+        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("git"));
+        if (!onPath.isEmpty())
+            return onPath;
+        return QFileInfo(QStringLiteral("/usr/bin/git")).isExecutable() ? QStringLiteral("/usr/bin/git") : QString();
+    }();
+    return found;
+}
+
+QString GitCLI::missingGitMessage()
+{
+    return RunnerText::tr("git을 찾을 수 없습니다. git을 설치하거나 PATH에 넣어 주세요.");
 }
 
 void GitCLI::setExecutableForTesting(const QString &path)
@@ -86,13 +116,28 @@ int GitCLI::localLimit()
     return limit;
 }
 
+namespace {
+std::chrono::milliseconds &localDeadlineOverride()
+{
+    static std::chrono::milliseconds deadline{0};
+    return deadline;
+}
+} // namespace
+
+void GitCLI::setLocalDeadlineForTesting(std::chrono::milliseconds deadline)
+{
+    localDeadlineOverride() = deadline;
+}
+
 std::chrono::milliseconds GitCLI::deadlineFor(const RunOptions &options)
 {
     if (options.deadline)
         return *options.deadline;
     if (options.origin == RunOptions::Origin::User)
         return std::chrono::milliseconds::zero();
-    return options.network ? networkDeadline : localDeadline;
+    if (options.network)
+        return networkDeadline;
+    return localDeadlineOverride().count() > 0 ? localDeadlineOverride() : localDeadline;
 }
 
 QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const RunOptions &options)
@@ -114,10 +159,12 @@ QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const R
         config.append({QStringLiteral("core.hooksPath"), QStringLiteral("/dev/null")});
         env.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("never"));
     }
-    if (background && options.network) {
-        // Give up on a remote that sends nothing for 30 seconds.
-        env.insert(QStringLiteral("GIT_HTTP_LOW_SPEED_LIMIT"), QStringLiteral("1"));
-        env.insert(QStringLiteral("GIT_HTTP_LOW_SPEED_TIME"), QStringLiteral("30"));
+    if (options.network) {
+        // Give up on a remote that sends nothing for 30 seconds: a stalled
+        // server must not hold a fetch or a push for ever. The user's own
+        // values win.
+        insertUnlessSet(env, QStringLiteral("GIT_HTTP_LOW_SPEED_LIMIT"), QStringLiteral("1"));
+        insertUnlessSet(env, QStringLiteral("GIT_HTTP_LOW_SPEED_TIME"), QStringLiteral("30"));
     }
 
     bool ok = false;
@@ -171,18 +218,30 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
 
     ChildProcess::Request request;
     request.program = executable();
+    if (request.program.isEmpty() || !QFileInfo(request.program).isExecutable()) {
+        Output missing{-1, QStringLiteral(""), missingGitMessage()};
+        missing.ending = RunEnding::FailedToStart;
+        co_return missing;
+    }
     request.arguments = std::move(arguments);
     request.workingDirectory = std::move(in);
     request.environment = environment(QProcessEnvironment::systemEnvironment(), options);
     request.deadline = deadlineFor(options);
     request.stdoutLineLimit = options.stdoutLineLimit;
     request.stdoutByteLimit = options.stdoutLineLimit * keptBytesPerLine;
+    request.lenient = options.lenient;
+    request.cancel = options.cancel;
 
     constexpr int maxAttempts = 40;
     for (int attempt = 1;; ++attempt) {
         ChildProcess::Result result = co_await ChildProcess::run(request);
-        if (!result.failedToStart || attempt == maxAttempts || !startFailureLooksTransient(request.workingDirectory))
-            co_return Output{result.code, std::move(result.stdout), std::move(result.stderr), result.stdoutOmittedLines};
+        const bool failedToStart = result.ending == RunEnding::FailedToStart;
+        if (!failedToStart || attempt == maxAttempts || !startFailureLooksTransient(request.workingDirectory)) {
+            Output out{result.code, std::move(result.stdout), std::move(result.stderr), result.stdoutOmittedLines};
+            out.ending = result.ending;
+            out.stdoutLossy = result.stdoutLossy;
+            co_return out;
+        }
         co_await QCoro::sleepFor(std::chrono::milliseconds(std::min(10 * attempt, 250)));
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ChildProcess.h"
+
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -25,6 +28,12 @@ struct RunOptions {
     // Keep only the first lines of standard output and count the rest
     // (zero: keep everything). For texts shown, not parsed.
     qint64 stdoutLineLimit = 0;
+    // Text that is shown rather than parsed byte for byte (file names,
+    // branches, subjects): bytes that are not UTF-8 become replacement
+    // characters instead of emptying the whole output.
+    bool lenient = false;
+    // Stops the run when cancelled (see RunCancel).
+    QPointer<RunCancel> cancel;
 
     static RunOptions user() { return {Origin::User}; }
     static RunOptions backgroundNetwork(QString host) { return {Origin::Background, true, std::move(host)}; }
@@ -41,6 +50,13 @@ public:
         QString stderr;
         // Lines of standard output not kept under RunOptions::stdoutLineLimit.
         qint64 stdoutOmittedLines = 0;
+        // Anything but Exited: the run was stopped or never started, and
+        // its output is not the whole answer.
+        RunEnding ending = RunEnding::Exited;
+        // Lenient decoding had to replace bytes that were not UTF-8.
+        bool stdoutLossy = false;
+
+        bool completed() const { return ending == RunEnding::Exited; }
         friend bool operator==(const Output &, const Output &) = default;
     };
 
@@ -58,9 +74,15 @@ public:
     // "https://user@host:443/x", "git@host:x" or "ssh://host/x"; empty for local paths.
     static QString hostOf(const QString &remoteUrl);
 
+    // git as found on PATH when the application started (/usr/bin/git when
+    // it is not there); empty when there is no git at all.
     static QString executable();
     // Tests point this at a missing file; an empty string restores the default.
     static void setExecutableForTesting(const QString &path);
+    // Tests shorten the deadline of local reads; zero restores it.
+    static void setLocalDeadlineForTesting(std::chrono::milliseconds deadline);
+    // The error a run reports when there is no git to start.
+    static QString missingGitMessage();
 
     // Concurrent local runs; scales with the cores and shrinks under a low
     // descriptor limit.

@@ -10,6 +10,8 @@ QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder)
     args.insert(1, QStringLiteral("--no-ext-diff"));
     RunOptions options;
     options.stdoutLineLimit = GitService::diffLineLimit;
+    // A file in another encoding still shows, with replacement characters.
+    options.lenient = true;
     GitCLI::Output out = co_await GitCLI::run(args, folder, options);
     co_return out;
 }
@@ -23,6 +25,8 @@ DiffText diffOf(const GitCLI::Output &out)
 
 QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString folder)
 {
+    if (isUndecodablePath(change.path))
+        co_return DiffText{undecodablePathMessage(change.path), 0};
     const QString dashes = QStringLiteral("--");
     if (change.indexStatus == u'?') {
         // --no-index exits 1 whenever the files differ: the code says nothing.
@@ -53,6 +57,8 @@ QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString fold
 
 QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString> path, QString folder)
 {
+    if (path && isUndecodablePath(*path))
+        co_return DiffText{undecodablePathMessage(*path), 0};
     QStringList pathArgs;
     if (path)
         pathArgs = {QStringLiteral("--"), *path};

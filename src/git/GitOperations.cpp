@@ -1,5 +1,7 @@
 #include "GitService.h"
 
+#include <QCoreApplication>
+
 namespace velmara {
 
 namespace {
@@ -9,16 +11,37 @@ QCoro::Task<GitCLI::Output> userRun(QStringList args, QString folder)
     GitCLI::Output out = co_await GitCLI::run(std::move(args), std::move(folder), RunOptions::user());
     co_return out;
 }
+
+// An operation that is not run: a name that was not UTF-8 on disk reads
+// back as another name, which may be another file.
+QCoro::Task<GitCLI::Output> refused(QString message)
+{
+    co_return GitCLI::Output{-1, QStringLiteral(""), message};
+}
 } // namespace
+
+bool GitService::isUndecodablePath(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter);
+}
+
+QString GitService::undecodablePathMessage(const QString &path)
+{
+    return QCoreApplication::translate("GitService", "이름이 UTF-8이 아니어서 이 작업을 할 수 없습니다: %1").arg(path);
+}
 
 QCoro::Task<GitCLI::Output> GitService::stage(QString path, QString folder)
 {
+    if (isUndecodablePath(path))
+        return refused(undecodablePathMessage(path));
     const QStringList args{QStringLiteral("add"), QStringLiteral("--"), path};
     return userRun(args, folder);
 }
 
 QCoro::Task<GitCLI::Output> GitService::unstage(QString path, QString folder)
 {
+    if (isUndecodablePath(path))
+        return refused(undecodablePathMessage(path));
     const QStringList args{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--"), path};
     return userRun(args, folder);
 }
@@ -31,6 +54,8 @@ QCoro::Task<GitCLI::Output> GitService::commit(QString message, QString folder)
 
 QCoro::Task<GitCLI::Output> GitService::switchBranch(QString name, QString folder)
 {
+    if (isUndecodablePath(name))
+        return refused(undecodablePathMessage(name));
     // A remote may publish a branch called "-f"; without the marker it would
     // be a forced switch that throws local changes away.
     const QStringList args{QStringLiteral("switch"), QStringLiteral("--end-of-options"), name};

@@ -3,6 +3,7 @@
 #include "StatusParsing.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace velmara {
 
@@ -17,13 +18,54 @@ QString GitService::notARepositoryMessage()
     return GitServiceText::tr("git 저장소가 아닙니다");
 }
 
+namespace {
+
+// Why a read cannot be trusted, or nothing when it ran to its end.
+std::optional<QString> stoppedReason(const GitCLI::Output &out)
+{
+    if (out.completed())
+        return std::nullopt;
+    return out.stderr.trimmed();
+}
+
+// The folder is the top of its own working tree: a folder whose .git went
+// away would otherwise be read as the repository around it.
+bool isTopLevel(const QString &revParseOutput, const QString &folder)
+{
+    const QStringList lines = revParseOutput.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.size() < 2)
+        return false;
+    const QString top = QFileInfo(lines.at(1)).canonicalFilePath();
+    return !top.isEmpty() && top == QFileInfo(folder).canonicalFilePath();
+}
+
+RunOptions shownText()
+{
+    RunOptions options;
+    options.lenient = true;
+    return options;
+}
+
+} // namespace
+
+QString GitService::readFailedMessage(const QString &detail)
+{
+    const QString text = detail.trimmed();
+    return text.isEmpty() ? GitServiceText::tr("변경 사항을 읽지 못했습니다")
+                          : GitServiceText::tr("변경 사항을 읽지 못했습니다: %1").arg(text.left(500));
+}
+
 QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
 {
     RepoSnapshot snap;
 
-    QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")};
+    QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree"), QStringLiteral("--show-toplevel")};
     const GitCLI::Output inside = co_await GitCLI::run(args, folder);
-    if (inside.code != 0) {
+    if (inside.stderr == GitCLI::missingGitMessage() || (!inside.completed() && inside.code != -1)) {
+        snap.errorMessage = inside.stderr.trimmed();
+        co_return snap;
+    }
+    if (inside.code != 0 || !isTopLevel(inside.stdout, folder)) {
         snap.errorMessage = notARepositoryMessage();
         co_return snap;
     }
@@ -31,7 +73,7 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
     // Exit code ignored: without commits git fails yet still prints "HEAD",
     // and that is what the card shows.
     args = {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
-    const GitCLI::Output head = co_await GitCLI::run(args, folder);
+    const GitCLI::Output head = co_await GitCLI::run(args, folder, shownText());
     snap.branch = head.stdout.trimmed();
 
     // Compares with the locally known upstream; failing means there is none.
@@ -45,14 +87,18 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
         snap.behind = parsed.behind;
     }
 
+    // Counted on lines of the raw output: a file name that is not UTF-8 is
+    // still one changed file.
     args = {QStringLiteral("status"), QStringLiteral("--porcelain")};
-    const GitCLI::Output status = co_await GitCLI::run(args, folder);
-    if (status.code == 0)
+    const GitCLI::Output status = co_await GitCLI::run(args, folder, shownText());
+    if (status.code == 0 && status.completed())
         snap.changedCount = StatusParsing::countStatusEntries(status.stdout);
+    else
+        snap.errorMessage = readFailedMessage(status.stderr);
 
     args = {QStringLiteral("log"), QStringLiteral("-1"), QString::fromUtf16(StatusParsing::lastCommitFormat)};
-    const GitCLI::Output log = co_await GitCLI::run(args, folder);
-    if (log.code == 0) {
+    const GitCLI::Output log = co_await GitCLI::run(args, folder, shownText());
+    if (log.code == 0 && log.completed()) {
         const auto last = StatusParsing::parseLastCommit(log.stdout);
         if (last.date)
             snap.lastCommitDate = last.date;
@@ -61,10 +107,18 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
     }
 
     args = {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")};
-    const GitCLI::Output remote = co_await GitCLI::run(args, folder);
+    const GitCLI::Output remote = co_await GitCLI::run(args, folder, shownText());
     if (remote.code == 0)
         snap.remoteURL = remote.stdout.trimmed();
 
+    // A read that was stopped (its deadline, too much output) leaves the
+    // card without a trustworthy count: say so instead of showing zeros.
+    for (const GitCLI::Output *out : {&head, &counts, &log, &remote}) {
+        if (!snap.errorMessage) {
+            if (const auto reason = stoppedReason(*out))
+                snap.errorMessage = readFailedMessage(*reason);
+        }
+    }
     co_return snap;
 }
 

@@ -31,6 +31,8 @@ public:
 
     // The error text of a folder that cannot be read as a repository.
     static QString notARepositoryMessage();
+    // The error text of a status read that failed or was stopped.
+    static QString readFailedMessage(const QString &detail);
 
     // Queries: a failing run gives an empty list, lines that do not parse are skipped.
 
@@ -60,6 +62,11 @@ public:
     static QCoro::Task<GitCLI::Output> createBranch(QString name, QString folder);
     // "push", or the first push of a branch: "push -u origin HEAD".
     static QCoro::Task<GitCLI::Output> pushCurrent(QString folder, bool hasUpstream);
+
+    // A name read back with replacement characters: its bytes on disk were
+    // not UTF-8, so handing it to git would name something else.
+    static bool isUndecodablePath(const QString &path);
+    static QString undecodablePathMessage(const QString &path);
 
     // Queue key of the remote a fetch or push without arguments talks to.
     static QCoro::Task<QString> remoteHost(QString folder);

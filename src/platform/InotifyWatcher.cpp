@@ -24,6 +24,9 @@ int &watchBudget()
 constexpr uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO
                                | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW
                                | IN_EXCL_UNLINK;
+// A registered folder may itself be a link to the working copy: follow it
+// there, and nowhere below.
+constexpr uint32_t rootMask = watchMask & ~uint32_t(IN_DONT_FOLLOW);
 
 // Objects and LFS content change on every commit or fetch and can hold
 // thousands of folders; refs and logs tell the same story far more cheaply.
@@ -39,7 +42,8 @@ void InotifyWatcher::setWatchBudgetForTesting(int watches)
     watchBudget() = watches;
 }
 
-InotifyWatcher::InotifyWatcher(const QStringList &roots, QObject *parent) : QObject(parent), m_roots(roots)
+InotifyWatcher::InotifyWatcher(const QStringList &roots, QObject *parent)
+    : QObject(parent), m_roots(roots), m_rootSet(roots.begin(), roots.end())
 {
     m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd < 0)
@@ -65,6 +69,10 @@ InotifyWatcher::InotifyWatcher(const QStringList &roots, QObject *parent) : QObj
             queue(root);
     });
 
+    m_revive = new QTimer(this);
+    m_revive->setInterval(reviveInterval);
+    connect(m_revive, &QTimer::timeout, this, &InotifyWatcher::reviveMissing);
+
     m_pump = new QTimer(this);
     m_pump->setSingleShot(true);
     m_pump->setInterval(0);
@@ -78,6 +86,13 @@ InotifyWatcher::~InotifyWatcher()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+QStringList InotifyWatcher::missingRoots() const
+{
+    QStringList roots(m_missing.begin(), m_missing.end());
+    roots.sort();
+    return roots;
 }
 
 QStringList InotifyWatcher::polledRoots() const
@@ -101,10 +116,19 @@ void InotifyWatcher::pump()
     while (!m_work.empty() && slice.elapsed() < 4) {
         const Work work = std::move(m_work.front());
         m_work.pop_front();
-        if (m_polled.contains(work.root))
+        if (m_polled.contains(work.root) || m_missing.contains(work.root))
             continue;
-        if (!watchOne(work))
+        switch (watchOne(work)) {
+        case Watched::Yes:
+            break;
+        case Watched::Gone:
+            if (work.dir == work.root)
+                rootGone(work.root);
+            break;
+        case Watched::No:
             fallBackToPolling(work.root);
+            break;
+        }
     }
     if (!m_work.empty())
         m_pump->start();
@@ -112,17 +136,19 @@ void InotifyWatcher::pump()
         Q_EMIT ready();
 }
 
-bool InotifyWatcher::watchOne(const Work &work)
+InotifyWatcher::Watched InotifyWatcher::watchOne(const Work &work)
 {
     const QString &dir = work.dir;
     if (skipped(dir) || m_watchOf.contains(dir))
-        return true;
+        return Watched::Yes;
     if (watchBudget() >= 0 && m_dirOf.size() >= watchBudget())
-        return false;
-    const int wd = inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), watchMask);
+        return Watched::No;
+    const int wd = inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), dir == work.root ? rootMask : watchMask);
     if (wd < 0) {
-        // ENOSPC: the user's watch limit, shared with every other program.
-        return errno != ENOSPC;
+        // A folder removed between listing and watching needs nothing. Any
+        // other failure (the user's watch limit, shared with every other
+        // program; a folder without permission) is polled, never silent.
+        return errno == ENOENT || errno == ENOTDIR ? Watched::Gone : Watched::No;
     }
     m_dirOf.insert(wd, dir);
     m_watchOf.insert(dir, wd);
@@ -141,12 +167,11 @@ bool InotifyWatcher::watchOne(const Work &work)
         else if (work.report)
             queue(child.absoluteFilePath());
     }
-    return true;
+    return Watched::Yes;
 }
 
-void InotifyWatcher::fallBackToPolling(const QString &root)
+void InotifyWatcher::dropWatches(const QString &root)
 {
-    // Give back what this root holds so other roots keep theirs.
     const QString prefix = root + u'/';
     for (auto it = m_watchOf.begin(); it != m_watchOf.end();) {
         if (it.key() == root || it.key().startsWith(prefix)) {
@@ -158,6 +183,37 @@ void InotifyWatcher::fallBackToPolling(const QString &root)
         }
     }
     std::erase_if(m_work, [&](const Work &w) { return w.root == root; });
+}
+
+void InotifyWatcher::rootGone(const QString &root)
+{
+    // Deleted, moved away or unmounted: watches that followed the old folder
+    // would report the wrong paths. Wait for a folder to be there again.
+    dropWatches(root);
+    if (m_missing.contains(root))
+        return;
+    m_missing.insert(root);
+    queue(root);
+    if (!m_revive->isActive())
+        m_revive->start();
+}
+
+void InotifyWatcher::reviveMissing()
+{
+    for (const QString &root : QStringList(m_missing.begin(), m_missing.end())) {
+        if (QFileInfo(root).isDir()) {
+            m_missing.remove(root);
+            addTree(root, root, true);
+        }
+    }
+    if (m_missing.isEmpty())
+        m_revive->stop();
+}
+
+void InotifyWatcher::fallBackToPolling(const QString &root)
+{
+    // Give back what this root holds so other roots keep theirs.
+    dropWatches(root);
     m_polled.insert(root);
     if (!m_poll->isActive())
         m_poll->start();
@@ -203,13 +259,19 @@ void InotifyWatcher::readEvents()
             const QString dir = m_dirOf.value(event->wd);
             if (dir.isEmpty())
                 continue;
+            const bool isRoot = m_rootSet.contains(dir);
             if (event->mask & IN_IGNORED) {
                 m_dirOf.remove(event->wd);
                 m_watchOf.remove(dir);
+                if (isRoot)
+                    rootGone(dir);
                 continue;
             }
             if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
-                queue(dir);
+                if (isRoot)
+                    rootGone(dir);
+                else
+                    queue(dir);
                 continue;
             }
             const QString path = event->len > 0 ? dir + u'/' + QFile::decodeName(event->name) : dir;

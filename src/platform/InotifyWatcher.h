@@ -26,12 +26,16 @@ public:
     // Roots the watch budget could not cover: they are reported as changed
     // every poll interval instead.
     QStringList polledRoots() const;
+    // Roots that are not there now (deleted, moved, unmounted): watched
+    // again as soon as a folder is back at their path.
+    QStringList missingRoots() const;
     int watchCount() const { return int(m_dirOf.size()); }
     // All trees are covered (set-up runs in slices on the event loop).
     bool isReady() const { return m_work.empty(); }
 
     static constexpr std::chrono::milliseconds latency{1000};
     static constexpr std::chrono::milliseconds pollInterval{30000};
+    static constexpr std::chrono::milliseconds reviveInterval{2000};
     // Tests stand in for the system's watch limit: at most this many watches (-1: no limit).
     static void setWatchBudgetForTesting(int watches);
 
@@ -53,8 +57,12 @@ private:
     // Watches queued folders for a few milliseconds, then yields to the
     // event loop, so thousands of folders never freeze the window.
     void pump();
-    bool watchOne(const Work &work);
+    enum class Watched { Yes, Gone, No };
+    Watched watchOne(const Work &work);
+    void dropWatches(const QString &root);
     void fallBackToPolling(const QString &root);
+    void rootGone(const QString &root);
+    void reviveMissing();
     void queue(const QString &path);
     QString rootOf(const QString &path) const;
 
@@ -63,9 +71,12 @@ private:
     QTimer *m_batch = nullptr;
     QTimer *m_poll = nullptr;
     QStringList m_roots;
+    QSet<QString> m_rootSet;
     QHash<int, QString> m_dirOf;
     QHash<QString, int> m_watchOf;
     QSet<QString> m_polled;
+    QSet<QString> m_missing;
+    QTimer *m_revive = nullptr;
     QStringList m_pending;
     QSet<QString> m_pendingSet;
     std::deque<Work> m_work;

@@ -170,6 +170,11 @@ void Settings::remove(const QString &key)
     Q_EMIT valueChanged(key);
 }
 
+void Settings::sync()
+{
+    m_file->sync();
+}
+
 QString Settings::fileName() const
 {
     return m_file->fileName();

@@ -43,6 +43,8 @@ public:
     void remove(const QString &key);
 
     QString fileName() const;
+    // Writes pending changes to the file now (at quit: nothing is lost).
+    void sync();
 
 Q_SIGNALS:
     void valueChanged(const QString &key);

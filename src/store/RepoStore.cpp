@@ -19,21 +19,33 @@ const QString autoFetchMinutesKey = QStringLiteral("autoFetchMinutes");
 } // namespace
 
 RepoStore::RepoStore(Settings &settings, Options options, QObject *parent)
-    : QObject(parent), m_settings(settings), m_live(options.live)
+    : QObject(parent), m_settings(settings), m_live(options.live), m_lockWait(options.lockWait)
 {
     m_storePath = options.storePath.isEmpty() ? RegistryFile::defaultPath() : options.storePath;
     QDir().mkpath(QFileInfo(m_storePath).path());
     m_notifications = new DesktopNotifications(this);
 
-    {
-        QLockFile lock(m_storePath + QStringLiteral(".lock"));
-        lock.tryLock(10000);
-        const RegistryFile::Contents contents = RegistryFile::read(m_storePath);
-        if (contents.status == RegistryFile::Status::Damaged) {
-            // Keep the user's list where no save can reach it; start empty.
-            m_setAside = RegistryFile::setAside(m_storePath);
-        }
+    // Saves replace the file in one rename, so a read needs no lock.
+    const RegistryFile::Contents contents = RegistryFile::read(m_storePath);
+    switch (contents.status) {
+    case RegistryFile::Status::Loaded:
         m_entries = contents.entries;
+        m_base = contents.entries;
+        m_repairs = contents.repairs;
+        break;
+    case RegistryFile::Status::Damaged: {
+        // Keep the user's list where no save can reach it; start empty. Under
+        // the lock, or a good file written meanwhile could be the one moved.
+        QLockFile lock(m_storePath + QStringLiteral(".lock"));
+        if (lock.tryLock(0) && RegistryFile::read(m_storePath).status == RegistryFile::Status::Damaged)
+            m_setAside = RegistryFile::setAside(m_storePath);
+        break;
+    }
+    case RegistryFile::Status::Unreadable:
+        m_registryProblem = tr("저장소 목록 파일을 읽을 수 없습니다: %1").arg(contents.error);
+        break;
+    case RegistryFile::Status::Missing:
+        break;
     }
 
     m_namedGroups = m_settings.stringList(groupNamesKey).value_or(QStringList());
@@ -47,7 +59,8 @@ RepoStore::RepoStore(Settings &settings, Options options, QObject *parent)
     const int minutes = m_settings.contains(autoFetchMinutesKey) ? int(m_settings.intValue(autoFetchMinutesKey)) : 15;
     if (minutes != 0) {
         m_autoFetchMinutes = minutes;
-        m_settings.setValue(autoFetchMinutesKey, minutes);
+        if (!m_settings.contains(autoFetchMinutesKey))
+            m_settings.setValue(autoFetchMinutesKey, minutes);
     }
     if (!m_live)
         return;
@@ -103,7 +116,10 @@ QList<RepoEntry> RepoStore::aheadEntries() const
 
 void RepoStore::persistGroups()
 {
-    m_settings.setValue(groupNamesKey, m_namedGroups);
+    // Every process merges the same list at start: write only what changed,
+    // so a terminal command does not rewrite the settings file each time.
+    if (m_settings.stringList(groupNamesKey) != std::optional<QStringList>(m_namedGroups))
+        m_settings.setValue(groupNamesKey, m_namedGroups);
 }
 
 void RepoStore::createGroup(const QString &name)
@@ -196,100 +212,8 @@ void RepoStore::remove(const RepoEntry &entry)
         Q_EMIT snapshotChanged(entry.id);
     if (QTimer *pending = m_pendingRefresh.take(entry.id))
         pending->deleteLater();
+    m_ignoredFolders.forget(entry.id);
     rebuildWatcher();
-}
-
-void RepoStore::save()
-{
-    changeRegistry([] {});
-}
-
-void RepoStore::changeRegistry(const std::function<void()> &change)
-{
-    // Another process (a terminal command, a second window) may have written
-    // since we last looked: start from what is on disk, under the lock.
-    QLockFile lock(m_storePath + QStringLiteral(".lock"));
-    lock.tryLock(10000);
-    const RegistryFile::Contents disk = RegistryFile::read(m_storePath);
-    if (disk.status == RegistryFile::Status::Loaded)
-        adoptExternal(disk.entries);
-    else if (disk.status == RegistryFile::Status::Damaged)
-        RegistryFile::setAside(m_storePath);
-    change();
-    // A failed write leaves the old file whole; the list in memory stays.
-    if (RegistryFile::write(m_storePath, m_entries)) {
-        const QFileInfo written(m_storePath);
-        m_written = {written.size(), written.lastModified()};
-    }
-}
-
-void RepoStore::adoptExternal(const QList<RepoEntry> &onDisk)
-{
-    // Entries this process knows keep its order; a file written by another
-    // process decides which entries exist and what they hold.
-    if (onDisk == m_entries)
-        return;
-    QHash<QUuid, RepoEntry> disk;
-    for (const RepoEntry &entry : onDisk)
-        disk.insert(entry.id, entry);
-    QSet<QUuid> known;
-    for (const RepoEntry &entry : std::as_const(m_entries))
-        known.insert(entry.id);
-
-    QList<RepoEntry> merged;
-    for (const RepoEntry &entry : std::as_const(m_entries)) {
-        if (disk.contains(entry.id))
-            merged.append(disk.value(entry.id));
-    }
-    QList<RepoEntry> added;
-    for (const RepoEntry &entry : onDisk) {
-        if (!known.contains(entry.id)) {
-            merged.append(entry);
-            added.append(entry);
-        }
-    }
-    const bool foldersChanged = merged.size() != m_entries.size() || !added.isEmpty();
-    for (const RepoEntry &entry : std::as_const(m_entries)) {
-        if (!disk.contains(entry.id) && m_snapshots.remove(entry.id))
-            Q_EMIT snapshotChanged(entry.id);
-    }
-    m_entries = merged;
-    Q_EMIT entriesReset();
-    if (m_live) {
-        for (const RepoEntry &entry : std::as_const(added))
-            refresh(entry, false);
-        if (foldersChanged)
-            rebuildWatcher();
-    }
-}
-
-void RepoStore::reloadIfChangedOnDisk()
-{
-    // The watcher also reports this process's own saves.
-    const QFileInfo file(m_storePath);
-    if (file.exists() && std::pair(file.size(), file.lastModified()) == m_written)
-        return;
-    QLockFile lock(m_storePath + QStringLiteral(".lock"));
-    lock.tryLock(10000);
-    const RegistryFile::Contents disk = RegistryFile::read(m_storePath);
-    if (disk.status == RegistryFile::Status::Loaded)
-        adoptExternal(disk.entries);
-}
-
-void RepoStore::watchStoreFile()
-{
-    // Saves replace the file, so watch its folder too to see the new one.
-    m_storeFileWatcher = new QFileSystemWatcher(this);
-    m_storeFileWatcher->addPath(QFileInfo(m_storePath).path());
-    if (QFile::exists(m_storePath))
-        m_storeFileWatcher->addPath(m_storePath);
-    auto onChange = [this] {
-        if (!m_storeFileWatcher->files().contains(m_storePath) && QFile::exists(m_storePath))
-            m_storeFileWatcher->addPath(m_storePath);
-        reloadIfChangedOnDisk();
-    };
-    connect(m_storeFileWatcher, &QFileSystemWatcher::fileChanged, this, onChange);
-    connect(m_storeFileWatcher, &QFileSystemWatcher::directoryChanged, this, onChange);
 }
 
 void RepoStore::setRequestedDetail(const std::optional<RepoEntry> &entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IgnoredFolders.h"
 #include "model/RepoEntry.h"
 #include "model/RepoSnapshot.h"
 
@@ -7,11 +8,13 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -19,11 +22,13 @@
 
 class QFileSystemWatcher;
 class QTimer;
+class QLockFile;
 
 namespace velmara {
 
 class DesktopNotifications;
 class RepoWatcher;
+class RunCancel;
 class Settings;
 
 // The one model of registered repositories, their groups and latest
@@ -39,6 +44,10 @@ public:
         // the folders and the store file, and run auto-fetch. Terminal
         // commands use a quiet store that only does what they ask.
         bool live = true;
+        // How long a save waits for another process's lock on the store
+        // file before it gives up (and, in the window, tries again at the
+        // next change).
+        std::chrono::milliseconds lockWait{10000};
     };
 
     RepoStore(Settings &settings, Options options, QObject *parent = nullptr);
@@ -51,8 +60,16 @@ public:
     QStringList groups() const;
     QList<RepoEntry> aheadEntries() const;
     const QString &storePath() const { return m_storePath; }
-    // Where an unreadable store file was moved at start; empty when it was fine.
+    // Where a damaged store file was moved; empty when it was fine.
     const QString &setAsideStoreFile() const { return m_setAside; }
+    // What is wrong right now: the store file cannot be read, or the last
+    // save failed. Empty when the list on disk is the list shown.
+    const QString &registryProblem() const { return m_registryProblem; }
+    // Entries of the store file that were repaired or dropped when read.
+    const QStringList &registryRepairs() const { return m_repairs; }
+    bool hasUnsavedChanges() const { return m_dirty; }
+    // Completes once no save is waiting or running; gives registryProblem().
+    QCoro::Task<QString> waitForSave();
 
     void createGroup(const QString &name);
     void deleteGroup(const QString &name);
@@ -63,6 +80,9 @@ public:
     // Writes the current order (after a drag), keeping what other processes added.
     void save();
     void persistGroups();
+    // Last chance for changes a failed save kept in memory: waits briefly
+    // for the lock. Called when the application quits.
+    void saveBeforeQuit();
 
     // Registers working copies not yet known; returns the new entries.
     QList<RepoEntry> addPaths(const QStringList &folders, const std::optional<QString> &group);
@@ -75,7 +95,7 @@ public:
     // Snapshots and refreshes.
     const QHash<QUuid, RepoSnapshot> &snapshots() const { return m_snapshots; }
     std::optional<RepoSnapshot> snapshot(const QUuid &id) const;
-    bool isRefreshingAll() const { return m_refreshingAll; }
+    bool isRefreshingAll() const { return m_refreshAllRuns > 0; }
     bool isRefreshing(const QUuid &id) const { return m_inFlight.contains(id); }
 
     void refresh(const RepoEntry &entry, bool fetchFirst);
@@ -95,6 +115,9 @@ public:
     // Zero when auto-fetch is off.
     std::chrono::milliseconds autoFetchInterval() const;
     std::chrono::milliseconds autoFetchTolerance() const;
+    // The timer type that keeps the wake-up within the tolerance.
+    Qt::TimerType autoFetchTimerType() const;
+    static constexpr qint64 maxAutoFetchSeconds = std::numeric_limits<int>::max() / 1000;
     void notifyIfRemoteChanged(const RepoEntry &entry, const std::optional<RepoSnapshot> &old,
                                const RepoSnapshot &current);
 
@@ -104,6 +127,10 @@ public:
     void clearBulkPushResults();
     void pushAllAhead(const std::optional<QList<RepoEntry>> &scope = std::nullopt);
     QCoro::Task<> pushAllAheadAsync(std::optional<QList<RepoEntry>> scope = std::nullopt);
+    // Stops the running push and skips the rest; the results list what ran.
+    void cancelBulkPush();
+    // Entries a running bulk push still has to push, or is pushing.
+    const QList<RepoEntry> &bulkPushTargets() const { return m_bulkPushTargets; }
 
     // Another window asks the dashboard to open a repository.
     const std::optional<RepoEntry> &requestedDetail() const { return m_requestedDetail; }
@@ -134,40 +161,68 @@ Q_SIGNALS:
     void autoFetchMinutesChanged(int minutes);
     void requestedDetailChanged();
     void polledFoldersChanged();
+    // Changes on disk that git ignores (build output) and cause no refresh.
+    void changesIgnored(const QUuid &id);
+    void registryProblemChanged();
+    // A save ran to its end, successful or not.
+    void saveFinished();
     // Emitted for every refresh that was skipped or served, for tests and views.
     void refreshFinished(const QUuid &id);
 
 private:
     void setSnapshot(const QUuid &id, const RepoSnapshot &snapshot);
-    void setRefreshingAll(bool running);
+    void beginRefreshAll();
+    void endRefreshAll();
     void setBulkPushing(bool running);
     void setBulkPushResults(const QStringList &lines);
 
-    // Read-modify-write of the store file under its lock: take in what other
-    // processes wrote, apply `change` to the entries, write the result.
+    // Applies `change` to the list in memory at once, then saves: the save
+    // waits for the store file's lock without holding up the window, takes
+    // in what other processes wrote meanwhile, and writes the result.
     void changeRegistry(const std::function<void()> &change);
-    void adoptExternal(const QList<RepoEntry> &entries);
+    void requestSave();
+    QCoro::Task<> saveLoop();
+    // One save with the lock held; false when it failed (the change stays in memory).
+    bool saveLocked();
+    QCoro::Task<bool> lockRegistry(QLockFile &lock);
+    // Replaces the list in memory with a merged one, announcing the change.
+    void adopt(const QList<RepoEntry> &entries);
     void reloadIfChangedOnDisk();
     void watchStoreFile();
+    void setRegistryProblem(const QString &problem);
+    // Refreshes unless git says every path lies in ignored files or folders.
+    QCoro::Task<> refreshUnlessIgnored(RepoEntry entry, QStringList paths);
+    void noteWritten();
 
     Settings &m_settings;
     QString m_storePath;
     bool m_live;
+    std::chrono::milliseconds m_lockWait;
     QString m_setAside;
+    QString m_registryProblem;
+    QStringList m_repairs;
     QList<RepoEntry> m_entries;
+    // The list as this process last saw it on disk: what a merge compares with.
+    QList<RepoEntry> m_base;
+    bool m_dirty = false;
+    bool m_saving = false;
     QStringList m_namedGroups;
     QHash<QUuid, RepoSnapshot> m_snapshots;
     QSet<QUuid> m_inFlight;
     QSet<QUuid> m_refreshAgain;
     QHash<QUuid, QTimer *> m_pendingRefresh;
-    bool m_refreshingAll = false;
+    // Whole-list refreshes running now; they may overlap.
+    int m_refreshAllRuns = 0;
     bool m_bulkPushing = false;
+    QList<RepoEntry> m_bulkPushTargets;
+    QPointer<RunCancel> m_bulkPushCancel;
     std::optional<QStringList> m_bulkPushResults;
     std::optional<QDateTime> m_lastAutoFetch;
     std::optional<RepoEntry> m_requestedDetail;
     int m_autoFetchMinutes = 0;
     QTimer *m_autoFetchTimer = nullptr;
     std::unique_ptr<RepoWatcher> m_watcher;
+    IgnoredFolders m_ignoredFolders;
     QFileSystemWatcher *m_storeFileWatcher = nullptr;
     // Size and time of the file as this process last wrote it.
     std::pair<qint64, QDateTime> m_written;

@@ -2,6 +2,7 @@
 #include "RepoStore.h"
 
 #include "RepoWatcher.h"
+#include "git/GitCLI.h"
 #include "platform/InotifyWatcher.h"
 
 #include <QDir>
@@ -104,30 +105,76 @@ QStringList RepoStore::polledFolders() const
 
 void RepoStore::handleFileSystemEvents(const QStringList &paths)
 {
-    QStringList relevant;
-    for (const QString &path : paths) {
-        const qsizetype git = path.indexOf(QStringLiteral("/.git/"));
-        if (git >= 0) {
-            // Inside the git folder only what moves refs matters: commits,
-            // checkouts, fetches and merges. The index alone is staging.
-            const QStringView rest = QStringView(path).mid(git + 6);
-            if (rest.startsWith(u"refs") || rest.startsWith(u"logs") || rest.startsWith(u"MERGE")
-                || rest.endsWith(u"HEAD"))
-                relevant.append(path);
-        } else if (!path.endsWith(QStringLiteral("/.git"))) {
-            relevant.append(path);
-        }
-    }
-    if (relevant.isEmpty())
-        return;
     for (const RepoEntry &entry : std::as_const(m_entries)) {
         const QString prefix = entry.path.endsWith(u'/') ? entry.path : entry.path + u'/';
-        const bool affected = std::any_of(relevant.cbegin(), relevant.cend(), [&](const QString &p) {
-            return p == entry.path || p.startsWith(prefix);
-        });
-        if (affected)
+        bool refreshNow = false;
+        QStringList worktree;
+        for (const QString &path : paths) {
+            if (path == entry.path) {
+                // The whole tree: an overflow, a poll, the folder itself gone or back.
+                refreshNow = true;
+                continue;
+            }
+            if (!path.startsWith(prefix))
+                continue;
+            const QString relative = path.mid(prefix.size());
+            const qsizetype git = relative.startsWith(QStringLiteral(".git/")) ? 0 : relative.indexOf(QStringLiteral("/.git/"));
+            if (git >= 0) {
+                // Inside the git folder only what moves refs matters: commits,
+                // checkouts, fetches and merges. The index alone is staging.
+                const QStringView rest = QStringView(relative).mid(git == 0 ? 5 : git + 6);
+                if (rest.startsWith(u"refs") || rest.startsWith(u"logs") || rest.startsWith(u"MERGE") || rest.endsWith(u"HEAD"))
+                    refreshNow = true;
+                if (rest == u"info/exclude")
+                    m_ignoredFolders.forget(entry.id);
+            } else if (relative != QStringLiteral(".git") && !relative.endsWith(QStringLiteral("/.git"))) {
+                if (relative == QStringLiteral(".gitignore") || relative.endsWith(QStringLiteral("/.gitignore")))
+                    m_ignoredFolders.forget(entry.id);
+                worktree.append(relative);
+            }
+        }
+        if (refreshNow) {
             scheduleRefresh(entry);
+            continue;
+        }
+        if (worktree.isEmpty())
+            continue;
+        const QStringList unknown = m_ignoredFolders.unknown(entry.id, worktree);
+        if (unknown.isEmpty())
+            Q_EMIT changesIgnored(entry.id);
+        else
+            QCoro::connect(refreshUnlessIgnored(entry, unknown), this, [] {});
     }
+}
+
+QCoro::Task<> RepoStore::refreshUnlessIgnored(RepoEntry entry, QStringList paths)
+{
+    // A path with an argument's worth of characters each: keep the list short.
+    constexpr qsizetype maxFiles = 200;
+    QStringList args{QStringLiteral("check-ignore"), QStringLiteral("--")};
+    const QStringList questions = IgnoredFolders::questions(paths, maxFiles);
+    args.append(questions);
+    QPointer<RepoStore> self(this);
+    const GitCLI::Output out = co_await GitCLI::run(args, entry.path);
+    if (!self || indexOf(entry.id) < 0)
+        co_return;
+    // 0: some are ignored, 1: none are; anything else tells nothing.
+    if (!out.completed() || (out.code != 0 && out.code != 1)) {
+        scheduleRefresh(entry);
+        co_return;
+    }
+    // One path a line; a name git had to quote (a newline, a quote in it)
+    // simply counts as not ignored.
+    const QList<QStringView> answer = QStringView(out.stdout).split(u'\n', Qt::SkipEmptyParts);
+    QSet<QString> ignored;
+    for (const QStringView path : answer) {
+        if (!path.startsWith(u'"'))
+            ignored.insert(path.toString());
+    }
+    if (!m_ignoredFolders.learn(entry.id, paths, ignored).isEmpty())
+        scheduleRefresh(entry);
+    else
+        Q_EMIT changesIgnored(entry.id);
 }
 
 } // namespace velmara

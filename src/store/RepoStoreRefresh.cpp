@@ -3,6 +3,7 @@
 
 #include "git/GitCLI.h"
 #include "git/GitService.h"
+#include "git/RunCancel.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Settings.h"
 
@@ -103,7 +104,7 @@ QCoro::Task<> RepoStore::refreshAllAsync(bool fetchFirst, std::optional<QList<Re
     const QList<RepoEntry> list = scope ? *scope : m_entries;
     if (list.isEmpty())
         co_return;
-    setRefreshingAll(true);
+    beginRefreshAll();
     QPointer<RepoStore> self(this);
     // Every repository starts now; the runner's queues decide how many git
     // children run at once.
@@ -119,18 +120,26 @@ QCoro::Task<> RepoStore::refreshAllAsync(bool fetchFirst, std::optional<QList<Re
                 co_return;
         }
     }
+    // Every child holds the store weakly: awaiting them after the store is
+    // gone is harmless, and the count is only touched while it lives.
     for (auto &child : children)
         co_await child;
     if (self)
-        setRefreshingAll(false);
+        endRefreshAll();
 }
 
-void RepoStore::setRefreshingAll(bool running)
+// Counted, not flagged: when two whole-list refreshes overlap, the first to
+// end must not mark the other as done.
+void RepoStore::beginRefreshAll()
 {
-    if (m_refreshingAll == running)
-        return;
-    m_refreshingAll = running;
-    Q_EMIT refreshingAllChanged(running);
+    if (++m_refreshAllRuns == 1)
+        Q_EMIT refreshingAllChanged(true);
+}
+
+void RepoStore::endRefreshAll()
+{
+    if (--m_refreshAllRuns == 0)
+        Q_EMIT refreshingAllChanged(false);
 }
 
 void RepoStore::scheduleRefresh(const RepoEntry &entry)
@@ -166,7 +175,9 @@ std::chrono::milliseconds RepoStore::autoFetchInterval() const
         return std::chrono::milliseconds::zero();
     const qint64 debugSeconds = m_settings.intValue(QStringLiteral("autoFetchDebugSeconds"));
     const qint64 seconds = debugSeconds >= 1 ? debugSeconds : qint64(m_autoFetchMinutes) * 60;
-    return std::chrono::seconds(seconds);
+    // A timer holds a signed 32-bit count of milliseconds (about 24 days);
+    // a hand-written huge value waits that long instead of overflowing.
+    return std::chrono::milliseconds(std::min<qint64>(seconds, maxAutoFetchSeconds) * 1000);
 }
 
 std::chrono::milliseconds RepoStore::autoFetchTolerance() const
@@ -182,20 +193,48 @@ void RepoStore::restartAutoFetchTimer()
     if (interval.count() <= 0)
         return;
     m_autoFetchTimer = new QTimer(this);
-    // Coarse: the system may move the wake-up a little to batch it with others.
-    m_autoFetchTimer->setTimerType(interval >= std::chrono::seconds(1) ? Qt::CoarseTimer : Qt::PreciseTimer);
+    m_autoFetchTimer->setTimerType(autoFetchTimerType());
     m_autoFetchTimer->setInterval(interval);
     connect(m_autoFetchTimer, &QTimer::timeout, this, &RepoStore::performAutoFetch);
     m_autoFetchTimer->start();
 }
 
+Qt::TimerType RepoStore::autoFetchTimerType() const
+{
+    // The tolerance lets the system move the wake-up to batch it with
+    // others. Qt's coarse timers may move it by 5 % of the interval, very
+    // coarse ones by half a second: take the loosest that stays within it.
+    const std::chrono::milliseconds tolerance = autoFetchTolerance();
+    if (autoFetchInterval() / 20 <= tolerance)
+        return Qt::CoarseTimer;
+    // Under about 500 ms a repeating very coarse timer busy-loops on Qt 6.4.
+    return tolerance >= std::chrono::milliseconds(500) && autoFetchInterval() >= std::chrono::seconds(1)
+               ? Qt::VeryCoarseTimer
+               : Qt::PreciseTimer;
+}
+
 void RepoStore::performAutoFetch()
 {
-    if (m_entries.isEmpty() || m_refreshingAll || m_bulkPushing)
+    if (m_entries.isEmpty() || isRefreshingAll())
+        return;
+    // A bulk push only keeps auto-fetch away from the repositories it
+    // pushes: one push stalled on a dead server must not stop fetching
+    // everything else for the rest of the session.
+    QList<RepoEntry> scope;
+    for (const RepoEntry &entry : std::as_const(m_entries)) {
+        const bool pushing = std::any_of(m_bulkPushTargets.cbegin(), m_bulkPushTargets.cend(),
+                                         [&](const RepoEntry &target) { return target.id == entry.id; });
+        if (!pushing)
+            scope.append(entry);
+    }
+    if (scope.isEmpty())
         return;
     m_lastAutoFetch = QDateTime::currentDateTime();
     Q_EMIT lastAutoFetchChanged();
-    refreshAll(true);
+    if (m_bulkPushing)
+        refreshAll(true, scope);
+    else
+        refreshAll(true);
 }
 
 void RepoStore::notifyIfRemoteChanged(const RepoEntry &entry, const std::optional<RepoSnapshot> &old,
@@ -245,28 +284,51 @@ QCoro::Task<> RepoStore::pushAllAheadAsync(std::optional<QList<RepoEntry>> scope
     }
     if (targets.isEmpty() || m_bulkPushing)
         co_return;
+    m_bulkPushTargets = targets;
+    auto *cancel = new RunCancel(this);
+    m_bulkPushCancel = cancel;
     setBulkPushing(true);
 
     QPointer<RepoStore> self(this);
     QStringList lines;
     for (const RepoEntry &entry : std::as_const(targets)) {
+        const QString name = QFileInfo(entry.path).fileName();
+        if (cancel->isCancelled()) {
+            lines.append(StoreText::tr("⏹ %1 — 취소됨").arg(name));
+            m_bulkPushTargets.removeFirst();
+            continue;
+        }
         const qint64 ahead = snapshot(entry.id).value_or(RepoSnapshot()).ahead;
         const QString host = co_await GitService::remoteHost(entry.path);
-        const QStringList args{QStringLiteral("push")};
-        const GitCLI::Output out = co_await GitCLI::run(args, entry.path, RunOptions::userNetwork(host));
         if (!self)
             co_return;
-        const QString name = QFileInfo(entry.path).fileName();
+        RunOptions options = RunOptions::userNetwork(host);
+        options.cancel = cancel;
+        const QStringList args{QStringLiteral("push")};
+        const GitCLI::Output out = co_await GitCLI::run(args, entry.path, options);
+        if (!self)
+            co_return;
         if (out.code == 0)
             lines.append(StoreText::tr("✅ %1 — 커밋 %n개 푸시됨", nullptr, int(ahead)).arg(name));
+        else if (out.ending == RunEnding::Cancelled)
+            lines.append(StoreText::tr("⏹ %1 — 취소됨").arg(name));
         else
             lines.append(StoreText::tr("❌ %1 — %2").arg(name, firstCharacters(out.stderr.trimmed(), 200)));
         co_await refreshAsync(entry, false);
         if (!self)
             co_return;
+        m_bulkPushTargets.removeFirst();
     }
+    cancel->deleteLater();
+    m_bulkPushTargets.clear();
     setBulkPushing(false);
     setBulkPushResults(lines);
+}
+
+void RepoStore::cancelBulkPush()
+{
+    if (m_bulkPushCancel)
+        m_bulkPushCancel->cancel();
 }
 
 } // namespace velmara

@@ -4,9 +4,10 @@
 #include "RepoListModel.h"
 #include "store/RepoStore.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
-#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace velmara {
@@ -25,10 +26,9 @@ CardGridView::CardGridView(RepoListModel &model, QWidget *parent) : QListView(pa
     setSelectionMode(QAbstractItemView::NoSelection);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(false);
-    setDragDropMode(QAbstractItemView::DragDrop);
+    // Cards are carried by the pointer itself (see mouseMoveEvent), not by
+    // the platform's drag and drop: the grid is the only place they go.
+    setDragEnabled(false);
     viewport()->setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     connect(this, &QListView::clicked, this, &CardGridView::cardClicked);
@@ -80,23 +80,55 @@ void CardGridView::updateGrid()
     setGridSize(QSize(cardWidth + spacing, m_delegate->cardHeight() + 16));
 }
 
-void CardGridView::startDrag(Qt::DropActions)
+void CardGridView::mousePressEvent(QMouseEvent *event)
 {
-    const QModelIndex index = currentIndex();
-    if (!index.isValid())
+    if (event->button() == Qt::LeftButton) {
+        m_pressPos = event->position().toPoint();
+        m_pressIndex = indexAt(*m_pressPos);
+    }
+    QListView::mousePressEvent(event);
+}
+
+void CardGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (!m_dragging && m_pressPos && m_pressIndex.isValid() && (event->buttons() & Qt::LeftButton)
+        && (pos - *m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragging = true;
+        m_model.setDragged(m_model.entryAt(m_pressIndex.row()).id);
+    }
+    if (!m_dragging) {
+        QListView::mouseMoveEvent(event);
         return;
-    const RepoEntry entry = m_model.entryAt(index.row());
-    m_model.setDragged(entry.id);
-    auto *mime = new QMimeData;
-    mime->setText(canonicalUuidText(entry.id));
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mime);
-    QPixmap image(visualRect(index).size());
-    image.fill(Qt::transparent);
-    drag->setPixmap(image);
-    drag->exec(Qt::MoveAction);
-    // Dropped outside any card, or cancelled: the drag is over all the same.
+    }
+    viewport()->setCursor(m_reorder ? Qt::ClosedHandCursor : Qt::ForbiddenCursor);
+    // Near the top or bottom edge the grid scrolls, so a card can travel far.
+    const int edge = 24;
+    if (pos.y() < edge)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - verticalScrollBar()->singleStep());
+    else if (pos.y() > viewport()->height() - edge)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + verticalScrollBar()->singleStep());
+    const QModelIndex over = indexAt(pos);
+    if (over.isValid())
+        dragOver(m_model.entryAt(over.row()).id);
+}
+
+void CardGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressPos.reset();
+    m_pressIndex = QPersistentModelIndex();
+    if (!m_dragging) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    // A drag is not a click: the card that was carried does not open.
+    viewport()->unsetCursor();
     finishDrag();
+    setState(NoState);
 }
 
 void CardGridView::dragOver(const QUuid &target)
@@ -108,40 +140,12 @@ void CardGridView::dragOver(const QUuid &target)
 
 bool CardGridView::finishDrag()
 {
+    m_dragging = false;
     const bool wasDragging = m_model.dragged().has_value();
     m_model.setDragged(std::nullopt);
     if (wasDragging && m_reorder)
         m_model.store().save();
     return wasDragging;
-}
-
-void CardGridView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasText() && m_model.dragged())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void CardGridView::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (!m_model.dragged()) {
-        event->ignore();
-        return;
-    }
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid())
-        dragOver(m_model.entryAt(index.row()).id);
-    // Outside manual order the drop is refused where the user can see it.
-    if (m_reorder)
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void CardGridView::dropEvent(QDropEvent *event)
-{
-    event->setAccepted(finishDrag() && m_reorder);
 }
 
 void CardGridView::contextMenuEvent(QContextMenuEvent *event)

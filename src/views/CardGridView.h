@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QListView>
-
-class QTimer;
+#include <QPersistentModelIndex>
 #include <QUuid>
 #include <optional>
+
+class QTimer;
 
 namespace velmara {
 
 class RepoCardDelegate;
 class RepoListModel;
 
-// The grid of cards: adaptive columns, and reordering by drag while the
-// sort is manual (the store's order changes live; the drop saves it once).
+// The grid of cards: adaptive columns, and reordering by dragging a card
+// with the pointer while the sort is manual (the store's order changes
+// live; letting go saves it once). In the other sorts a card can be picked
+// up, but the pointer shows that it cannot be put anywhere.
 class CardGridView : public QListView
 {
     Q_OBJECT
@@ -24,9 +27,10 @@ public:
     void setReorderEnabled(bool enabled) { m_reorder = enabled; }
     bool reorderEnabled() const { return m_reorder; }
 
-    // The drag over another card and the drop, as the mouse would do them.
+    // The drag over another card and the drop, as the pointer does them.
     void dragOver(const QUuid &target);
     bool finishDrag();
+    bool isDragging() const { return m_dragging; }
 
 Q_SIGNALS:
     void cardClicked(const QModelIndex &index);
@@ -34,10 +38,9 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void startDrag(Qt::DropActions actions) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -50,6 +53,10 @@ private:
     QTimer *m_spinner;
     bool m_compact = false;
     bool m_reorder = true;
+    // Where the left button went down on a card, until it is let go.
+    std::optional<QPoint> m_pressPos;
+    QPersistentModelIndex m_pressIndex;
+    bool m_dragging = false;
 };
 
 } // namespace velmara

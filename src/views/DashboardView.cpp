@@ -82,12 +82,11 @@ DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *pare
     m_storeFileNotice->setWordWrap(true);
     m_storeFileNotice->setContentsMargins(16, 8, 16, 8);
     m_storeFileNotice->setStyleSheet(QStringLiteral("background: rgba(255,149,0,40);"));
-    if (!store.setAsideStoreFile().isEmpty()) {
-        m_storeFileNotice->setText(tr("저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두고 빈 목록으로 시작했습니다")
-                                       .arg(store.setAsideStoreFile()));
-    }
-    m_storeFileNotice->setVisible(!store.setAsideStoreFile().isEmpty());
+    // Paths and git's words are shown as they are, never as markup.
+    m_storeFileNotice->setTextFormat(Qt::PlainText);
     layout->addWidget(m_storeFileNotice);
+    updateStoreNotice();
+    connect(&store, &RepoStore::registryProblemChanged, this, &DashboardView::updateStoreNotice);
 
     m_groupScroll = new QScrollArea(this);
     m_groupScroll->setWidgetResizable(true);
@@ -221,6 +220,11 @@ QWidget *DashboardView::buildHeader()
         "QPushButton:disabled { background: rgba(255,149,0,90); }"));
     connect(m_bulkPush, &QPushButton::clicked, this, &DashboardView::confirmBulkPush);
     row->addWidget(m_bulkPush);
+    m_cancelBulkPush = new QPushButton(tr("취소"), header);
+    m_cancelBulkPush->setObjectName(QStringLiteral("cancelBulkPush"));
+    m_cancelBulkPush->setToolTip(tr("지금 푸시를 멈추고 남은 저장소는 건너뜁니다"));
+    connect(m_cancelBulkPush, &QPushButton::clicked, this, [this] { m_store.cancelBulkPush(); });
+    row->addWidget(m_cancelBulkPush);
 
     m_fetch = new QPushButton(QIcon(QStringLiteral(":/icons/arrow.down.circle.svg")), tr("Fetch 전체"), header);
     m_fetch->setObjectName(QStringLiteral("fetch"));
@@ -375,9 +379,22 @@ void DashboardView::updateHeader()
     m_bulkPush->setText(m_store.isBulkPushing() ? QStringLiteral("\u25CC ") + tr("푸시 중…") : tr("전체 푸시 (%1)").arg(ahead));
     m_bulkPush->setIcon(m_store.isBulkPushing() ? QIcon() : QIcon(QStringLiteral(":/icons/arrow.up.circle.fill.svg")));
     m_bulkPush->setEnabled(ahead > 0 && !m_store.isBulkPushing());
+    m_cancelBulkPush->setVisible(m_store.isBulkPushing());
     m_refresh->setText(m_store.isRefreshingAll() ? QStringLiteral("\u25CC") : tr("새로고침"));
     m_refresh->setIcon(m_store.isRefreshingAll() ? QIcon() : QIcon(QStringLiteral(":/icons/arrow.clockwise.svg")));
     m_grid->setReorderEnabled(DashboardQuery::effectiveSortMode(m_model->sortMode()) == SortMode::Manual);
+}
+
+void DashboardView::updateStoreNotice()
+{
+    QStringList lines;
+    if (!m_store.setAsideStoreFile().isEmpty())
+        lines.append(tr("저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두고 빈 목록으로 시작했습니다").arg(m_store.setAsideStoreFile()));
+    if (!m_store.registryProblem().isEmpty())
+        lines.append(m_store.registryProblem());
+    lines.append(m_store.registryRepairs());
+    m_storeFileNotice->setText(lines.join(u'\n'));
+    m_storeFileNotice->setVisible(!lines.isEmpty());
 }
 
 void DashboardView::updateContent()

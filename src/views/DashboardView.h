@@ -71,6 +71,7 @@ private:
     void rebuildGroupBar();
     void updateHeader();
     void updateContent();
+    void updateStoreNotice();
     void applyDensity();
 
     RepoStore &m_store;
@@ -81,6 +82,7 @@ private:
     QLineEdit *m_search = nullptr;
     QToolButton *m_sort = nullptr;
     QPushButton *m_bulkPush = nullptr;
+    QPushButton *m_cancelBulkPush = nullptr;
     QPushButton *m_fetch = nullptr;
     QPushButton *m_refresh = nullptr;
     QToolButton *m_add = nullptr;

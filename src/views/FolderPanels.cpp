@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -63,7 +65,8 @@ QFileDialog *presentAdd(RepoStore &store, const std::optional<QString> &group, Q
         if (weak)
             weak->addPaths(dialog->selectedFiles(), group);
     });
-    dialog->open();
+    // Non-modal: the dashboard stays usable while the panel is open.
+    dialog->show();
     return dialog;
 }
 
@@ -74,13 +77,21 @@ QFileDialog *presentScan(RepoStore &store, const std::optional<QString> &group, 
     QPointer<RepoStore> weak(&store);
     QObject::connect(dialog, &QFileDialog::accepted, dialog, [dialog, weak, group] {
         const QStringList chosen = dialog->selectedFiles();
-        if (chosen.isEmpty())
+        if (chosen.isEmpty() || !weak)
             return;
-        const QStringList found = RepoStore::findGitRepos(chosen.first(), 3);
-        if (weak)
-            weak->addPaths(found, group);
+        // A slow or huge folder tree is walked on a worker thread; the
+        // window stays usable and the store adds what was found afterwards.
+        const QString root = chosen.first();
+        auto *watcher = new QFutureWatcher<QStringList>(weak.data());
+        QObject::connect(watcher, &QFutureWatcher<QStringList>::finished, weak.data(), [watcher, weak, group] {
+            watcher->deleteLater();
+            if (weak)
+                weak->addPaths(watcher->result(), group);
+        });
+        watcher->setFuture(QtConcurrent::run([root] { return RepoStore::findGitRepos(root, 3); }));
     });
-    dialog->open();
+    // Non-modal: the dashboard stays usable while the panel is open.
+    dialog->show();
     return dialog;
 }
 

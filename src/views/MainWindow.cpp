@@ -6,9 +6,10 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QDBusReply>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
@@ -44,19 +45,25 @@ QPalette darkPalette()
     return p;
 }
 
-// The desktop portal's colour scheme: 1 prefers dark, 2 prefers light.
-std::optional<bool> portalPrefersDark()
+// What the desktop last said about light and dark: the portal's colour
+// scheme (read once, then followed through its signal), else the palette
+// the platform gave before we set one of our own.
+std::optional<bool> &portalPrefersDark()
 {
-    QDBusInterface portal(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-                          QStringLiteral("org.freedesktop.portal.Settings"));
-    if (!portal.isValid())
-        return std::nullopt;
-    const QDBusReply<QVariant> reply = portal.call(QStringLiteral("Read"), QStringLiteral("org.freedesktop.appearance"),
-                                                   QStringLiteral("color-scheme"));
-    if (!reply.isValid())
-        return std::nullopt;
-    QVariant value = reply.value();
-    // The portal wraps the value in one more variant.
+    static std::optional<bool> dark;
+    return dark;
+}
+
+const QPalette &platformPalette()
+{
+    static const QPalette palette = QGuiApplication::palette();
+    return palette;
+}
+
+// 1 prefers dark, 2 prefers light, 0 has no preference. The portal wraps
+// the value in one more variant than it says.
+std::optional<bool> schemeOf(QVariant value)
+{
     while (value.canConvert<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     const uint scheme = value.toUInt();
@@ -68,6 +75,7 @@ std::optional<bool> portalPrefersDark()
 MainWindow::MainWindow(RepoStore &store, Settings &settings, QWidget *parent)
     : QMainWindow(parent), m_store(store), m_settings(settings)
 {
+    platformPalette();
     setWindowTitle(QStringLiteral("Velmara"));
     setMinimumSize(900, 600);
     resize(1180, 760);
@@ -83,9 +91,31 @@ MainWindow::MainWindow(RepoStore &store, Settings &settings, QWidget *parent)
                                           QStringLiteral("/org/freedesktop/portal/desktop"),
                                           QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
                                           this, SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
+    readPortalScheme();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
+        // Switching windows back and forth must not stack whole-list reads.
+        if (state == Qt::ApplicationActive && !m_store.isRefreshingAll())
             m_store.refreshAll(false);
+    });
+}
+
+void MainWindow::readPortalScheme()
+{
+    // Asked once, without waiting: a desktop without a portal must not
+    // hold up the window.
+    QDBusMessage read = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+    read << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(read, 2000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+        const QDBusPendingReply<QVariant> reply = *call;
+        call->deleteLater();
+        if (reply.isError())
+            return;
+        portalPrefersDark() = schemeOf(reply.value());
+        if (m_appearedOnce)
+            applyAppearance(m_settings.stringValue(QStringLiteral("appearance")));
     });
 }
 
@@ -105,9 +135,12 @@ void MainWindow::buildMenus()
     file->addAction(tr("전체 새로고침"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] { m_store.refreshAll(false); });
 }
 
-void MainWindow::onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &)
+void MainWindow::onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
 {
-    if (group == QStringLiteral("org.freedesktop.appearance") && key == QStringLiteral("color-scheme") && m_appearedOnce)
+    if (group != QStringLiteral("org.freedesktop.appearance") || key != QStringLiteral("color-scheme"))
+        return;
+    portalPrefersDark() = schemeOf(value.variant());
+    if (m_appearedOnce)
         applyAppearance(m_settings.stringValue(QStringLiteral("appearance")));
 }
 
@@ -130,7 +163,7 @@ void MainWindow::applyAppearance(const QString &appearance)
         dark = true;
     } else if (appearance != QStringLiteral("light")) {
         const auto portal = portalPrefersDark();
-        dark = portal ? *portal : QApplication::style()->standardPalette().color(QPalette::Window).lightness() < 128;
+        dark = portal ? *portal : platformPalette().color(QPalette::Window).lightness() < 128;
     }
     QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
 }

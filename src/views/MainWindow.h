@@ -33,6 +33,7 @@ private Q_SLOTS:
 
 private:
     void buildMenus();
+    void readPortalScheme();
 
     RepoStore &m_store;
     Settings &m_settings;

@@ -76,11 +76,17 @@ void RepoListModel::rebuild()
         // Same cards in another order (a drag, a new sort): keep the view's
         // selection and scroll position.
         Q_EMIT layoutAboutToBeChanged();
+        // The view's hover, pressed and current rows follow their repository:
+        // read who they are before the rows change under them.
         const QModelIndexList before = persistentIndexList();
+        QList<QUuid> ids;
+        ids.reserve(before.size());
+        for (const QModelIndex &index : before)
+            ids.append(m_rows.at(index.row()).id);
         m_rows = rows;
         QModelIndexList after;
-        for (const QModelIndex &index : before) {
-            const int row = rowOf(QUuid::fromString(index.data(IdRole).toString()));
+        for (const QUuid &id : std::as_const(ids)) {
+            const int row = rowOf(id);
             after.append(row >= 0 ? this->index(row) : QModelIndex());
         }
         changePersistentIndexList(before, after);
