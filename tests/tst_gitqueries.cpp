@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace velmara;
 using namespace velmara::test;
 
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void commitDiff();
     void hugeDiffIsBounded();
     void stageAndUnstage();
+    void undecodableNamesListedNotTouched();
     void commitNothingStaged();
     void branches();
     void switchToDashBranch();
@@ -312,6 +316,32 @@ void GitQueriesTest::stageAndUnstage()
     QCOMPARE(committed.code, 0);
     QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}).trimmed(),
              QStringLiteral("제목\n\n본문 둘째 줄"));
+}
+
+void GitQueriesTest::undecodableNamesListedNotTouched()
+{
+    // One name that is not UTF-8, one that is the replacement character itself.
+    TestRepo repo;
+    repo.init().write(QStringLiteral("\uFFFD.txt"), "a\n").commit(QStringLiteral("c"));
+    repo.write(QStringLiteral("\uFFFD.txt"), "changed\n");
+    const int fd = ::creat((QFile::encodeName(repo.path()) + "/latin1-\xe9.txt").constData(), 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+
+    const QList<WorkingChange> changes = QCoro::waitFor(GitService::workingChanges(repo.path()));
+    QCOMPARE(changes.size(), 2);
+    const auto lossy = std::find_if(changes.begin(), changes.end(),
+                                    [](const WorkingChange &c) { return c.path.startsWith(QStringLiteral("latin1-")); });
+    QVERIFY(lossy != changes.end());
+    QVERIFY(GitService::isUndecodablePath(lossy->path));
+
+    // Staging it would name the other file: refused with a reason instead.
+    const GitCLI::Output staged = QCoro::waitFor(GitService::stage(lossy->path, repo.path()));
+    QCOMPARE(staged.code, -1);
+    QCOMPARE(staged.stderr, GitService::undecodablePathMessage(lossy->path));
+    QCOMPARE(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}), QString());
+    const DiffText diff = QCoro::waitFor(GitService::workingDiff(*lossy, repo.path()));
+    QCOMPARE(diff.text, GitService::undecodablePathMessage(lossy->path));
 }
 
 void GitQueriesTest::commitNothingStaged()
