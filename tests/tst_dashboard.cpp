@@ -1,7 +1,6 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
-#include "platform/SingleInstance.h"
 #include "store/DashboardQuery.h"
 #include "store/RegistryFile.h"
 #include "views/CardGridView.h"
@@ -43,6 +42,7 @@ private Q_SLOTS:
     void bulkPushButtonAndConfirmation();
     void bulkPushCancelledFromTheWindow();
     void registryProblemsAreShown();
+    void namesStayText();
     void groupBarChips();
     void newGroupPrompt_data();
     void newGroupPrompt();
@@ -53,7 +53,6 @@ private Q_SLOTS:
     void staleScopeFallsBackToAll();
     void menuDump();
     void modelStaysConsistent();
-    void secondLaunchHandsOver();
 
 private:
     // Fake working copies (a ".git" folder is all the registry asks for).
@@ -265,6 +264,7 @@ void DashboardTest::bulkPushCancelledFromTheWindow()
     QMessageBox *results = nullptr;
     QTRY_VERIFY((results = view.findChild<QMessageBox *>(QStringLiteral("bulkPushResults"))));
     QCOMPARE(results->text(), QStringLiteral("⏹ stuck — 취소됨"));
+    QCOMPARE(results->textFormat(), Qt::PlainText);
     QVERIFY(cancel->isHidden());
 }
 
@@ -278,6 +278,28 @@ void DashboardTest::registryProblemsAreShown()
     QVERIFY(!notice->isHidden());
     QCOMPARE(notice->text(), store.registryProblem());
     QCOMPARE(notice->textFormat(), Qt::PlainText);
+}
+
+void DashboardTest::namesStayText()
+{
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    const RepoEntry e = addFolders(store, root, {QStringLiteral("<b>bold</b> & more")}, QStringLiteral("R&D")).first();
+    DashboardView view(store, f.config());
+    const QString tip = view.model().data(view.model().index(0), Qt::ToolTipRole).toString();
+    QVERIFY(!tip.contains(QStringLiteral("<b>")));
+    QVERIFY(tip.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; more")));
+    // A group's "&" is a letter, not a shortcut mark.
+    QCOMPARE(view.findChild<QPushButton *>(QStringLiteral("chip:R&D"))->text(), QStringLiteral("R&&D  1"));
+    QMenu *menu = view.buildCardMenu(e, &view);
+    QMenu *groups = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->menu())
+            groups = a->menu();
+    }
+    QVERIFY(groups);
+    QCOMPARE(groups->actions().first()->text(), QStringLiteral("R&&D"));
 }
 
 void DashboardTest::groupBarChips()
@@ -525,21 +547,6 @@ void DashboardTest::modelStaysConsistent()
     QCOMPARE(model.rowCount(), 2);
     model.setScope(DQ::ungroupedScope);
     QCOMPARE(model.rowCount(), 0);
-}
-
-void DashboardTest::secondLaunchHandsOver()
-{
-    const QString name = QStringLiteral("velmara-test-%1").arg(QCoreApplication::applicationPid());
-    SingleInstance first(name);
-    SingleInstance second(name);
-    QVERIFY(!second.handOver({QStringLiteral("velmara")})); // nobody is running yet
-    QVERIFY(first.listen());
-    QSignalSpy launched(&first, &SingleInstance::launched);
-    const QStringList arguments{QStringLiteral("velmara"), QStringLiteral("-openRepo"), QStringLiteral("/a b/한")};
-    QVERIFY(second.handOver(arguments));
-    QVERIFY(launched.wait(5000));
-    QCOMPARE(launched.first().first().toStringList(), arguments);
-    QCOMPARE(Settings::parseLaunchArguments(arguments).value(QStringLiteral("openRepo")), QStringLiteral("/a b/한"));
 }
 
 QTEST_MAIN(DashboardTest)

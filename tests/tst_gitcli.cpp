@@ -164,9 +164,19 @@ void GitCLITest::childEnvironment()
     QVERIFY(!user.contains(QStringLiteral("SSH_ASKPASS_REQUIRE")));
     QVERIFY(!user.contains(QStringLiteral("GIT_HTTP_LOW_SPEED_TIME")));
 
+    base.insert(QStringLiteral("GIT_ASKPASS"), QStringLiteral("/usr/bin/desktop-askpass"));
+    base.insert(QStringLiteral("GIT_ALLOW_PROTOCOL"), QStringLiteral("https:ssh:ext"));
     const QProcessEnvironment background = GitCLI::environment(base, RunOptions::backgroundNetwork(QString()));
-    QCOMPARE(background.value(QStringLiteral("GIT_CONFIG_COUNT")), QStringLiteral("7"));
+    QCOMPARE(background.value(QStringLiteral("GIT_CONFIG_COUNT")), QStringLiteral("12"));
     QCOMPARE(background.value(QStringLiteral("SSH_ASKPASS_REQUIRE")), QStringLiteral("never"));
+    // Set and empty: no askpass program of any kind.
+    QVERIFY(background.contains(QStringLiteral("GIT_ASKPASS")));
+    QCOMPARE(background.value(QStringLiteral("GIT_ASKPASS")), QString());
+    QCOMPARE(background.value(QStringLiteral("GCM_INTERACTIVE")), QStringLiteral("never"));
+    // The user's own list of transports narrows ours; it never widens it.
+    QCOMPARE(background.value(QStringLiteral("GIT_ALLOW_PROTOCOL")), QStringLiteral("https:ssh"));
+    QCOMPARE(GitCLI::environment(base, RunOptions::user()).value(QStringLiteral("GIT_ASKPASS")),
+             QStringLiteral("/usr/bin/desktop-askpass"));
     QCOMPARE(background.value(QStringLiteral("GIT_HTTP_LOW_SPEED_TIME")), QStringLiteral("30"));
 
     QCOMPARE(GitCLI::deadlineFor(RunOptions{}), GitCLI::localDeadline);

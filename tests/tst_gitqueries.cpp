@@ -342,6 +342,7 @@ void GitQueriesTest::undecodableNamesListedNotTouched()
     QCOMPARE(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}), QString());
     const DiffText diff = QCoro::waitFor(GitService::workingDiff(*lossy, repo.path()));
     QCOMPARE(diff.text, GitService::undecodablePathMessage(lossy->path));
+    ::unlink((QFile::encodeName(repo.path()) + "/latin1-\xe9.txt").constData());
 }
 
 void GitQueriesTest::commitNothingStaged()

@@ -5,6 +5,7 @@
 #include "git/GitService.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <fcntl.h>
@@ -20,6 +21,12 @@ class SnapshotTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { isolateEnvironment(); }
+    // Names that are not UTF-8 are beyond QDir's own clean-up.
+    void cleanupTestCase()
+    {
+        for (const auto &repo : m_keep)
+            QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), repo->path()});
+    }
     void snapshot_data();
     void snapshot();
     void gitMissing();

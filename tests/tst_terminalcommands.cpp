@@ -35,6 +35,7 @@ private Q_SLOTS:
     void unreadableFileIsAnError();
     void lockFilePresentLosesNothing();
     void interruptStopsPushAll();
+    void controlCharactersEscaped();
 
 private:
     struct Result {
@@ -323,6 +324,31 @@ void TerminalCommandsTest::interruptStopsPushAll()
     QCOMPARE(push.exitStatus(), QProcess::NormalExit);
     QCOMPARE(push.exitCode(), 130);
     QVERIFY2(out.contains(QStringLiteral("취소됨")), qPrintable(out));
+}
+
+void TerminalCommandsTest::controlCharactersEscaped()
+{
+    // Folder names as a stranger might choose them: an escape sequence that
+    // would recolour the terminal, and a line break.
+    TestRepo root(QStringLiteral("names"));
+    const QString coloured = root.scratch(QStringLiteral("evil\x1b[31mred"));
+    const QString twoLines = root.scratch(QStringLiteral("first\nsecond"));
+    for (const QString &folder : {coloured, twoLines})
+        QDir().mkpath(folder + QStringLiteral("/.git"));
+    Result r = velmara({QStringLiteral("add"), coloured, twoLines});
+    QCOMPARE(r.code, 0);
+    QVERIFY(!r.out.contains(QChar(0x1b)));
+    QVERIFY2(r.out.contains(QStringLiteral("evil\\x1b[31mred")), qPrintable(r.out));
+
+    r = velmara({QStringLiteral("list")});
+    QVERIFY(!r.out.contains(QChar(0x1b)));
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1), u'"' + twoLines.section(u'\n', 0, 0) + QStringLiteral("\\nsecond\""));
+
+    r = velmara({QStringLiteral("status")});
+    QVERIFY(!r.out.contains(QChar(0x1b)));
+    QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TerminalCommandsTest)

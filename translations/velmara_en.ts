@@ -194,6 +194,17 @@
     </message>
 </context>
 <context>
+    <name>RepoConfigGuard</name>
+    <message>
+        <source>저장소 설정이 일반 파일이 아닌 %1을(를) 읽게 되어 있어 이 저장소를 읽지 않았습니다</source>
+        <translation>This repository was not read: its config would read %1, which is not a regular file</translation>
+    </message>
+    <message>
+        <source>저장소 설정 파일을 읽을 수 없습니다: %1 (%2)</source>
+        <translation>Cannot read the repository&apos;s config file: %1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>RepoState</name>
     <message>
         <source>확인 중</source>

@@ -102,10 +102,11 @@ QString StatusCommand::toTable(const QList<Row> &rows, const QDateTime &now)
         QString age = s.lastCommitDate ? RelativeDate::text(*s.lastCommitDate, now, Localization::localeName())
                                        : QStringLiteral("-");
         if (s.errorMessage) {
-            counts = *s.errorMessage;
+            counts = terminalText(*s.errorMessage);
             age.clear();
         }
-        cells.append({row.name, label(s.state()), s.branch.isEmpty() ? QStringLiteral("-") : s.branch, counts, age});
+        cells.append({terminalText(row.name), label(s.state()), s.branch.isEmpty() ? QStringLiteral("-") : terminalText(s.branch),
+                      counts, age});
     }
     QList<int> widths(5, 0);
     for (const QStringList &line : cells) {
@@ -157,7 +158,7 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
             co_return 1;
         }
         for (const QString &repair : contents.repairs)
-            print(stderr, repair + u'\n');
+            print(stderr, terminalText(repair) + u'\n');
         for (const RepoEntry &entry : contents.entries)
             paths.append(entry.path);
     }

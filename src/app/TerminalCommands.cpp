@@ -134,7 +134,7 @@ QCoro::Task<int> finishSaving(RepoStore &store)
     const QString problem = co_await store.waitForSave();
     if (problem.isEmpty())
         co_return 0;
-    print(stderr, problem + u'\n');
+    print(stderr, terminalText(problem) + u'\n');
     co_return 1;
 }
 
@@ -171,10 +171,10 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
     if (!store.setAsideStoreFile().isEmpty())
         print(stderr, CommandText::tr("저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두었습니다").arg(store.setAsideStoreFile()) + u'\n');
     for (const QString &repair : store.registryRepairs())
-        print(stderr, repair + u'\n');
+        print(stderr, terminalText(repair) + u'\n');
     if (!store.registryProblem().isEmpty()) {
         // Nothing is changed, listed or pushed from a list that could not be read.
-        print(stderr, store.registryProblem() + u'\n');
+        print(stderr, terminalText(store.registryProblem()) + u'\n');
         co_return 1;
     }
 
@@ -182,7 +182,8 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
         if (!p.positional.isEmpty())
             co_return usageError(p.positional.first());
         for (const RepoEntry &entry : store.entries())
-            print(stdout, entry.path + (entry.group ? QStringLiteral("\t[") + *entry.group + u']' : QString()) + u'\n');
+            print(stdout, terminalPath(entry.path)
+                              + (entry.group ? QStringLiteral("\t[") + terminalText(*entry.group) + u']' : QString()) + u'\n');
         co_return 0;
     }
 
@@ -199,7 +200,7 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
         if (saved != 0)
             co_return saved;
         for (const RepoEntry &entry : added)
-            print(stdout, CommandText::tr("추가됨: %1").arg(entry.path) + u'\n');
+            print(stdout, CommandText::tr("추가됨: %1").arg(terminalPath(entry.path)) + u'\n');
         print(stdout, CommandText::tr("저장소 %n개를 추가했습니다", nullptr, int(added.size())) + u'\n');
         co_return 0;
     }
@@ -216,11 +217,11 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
                 const int saved = co_await finishSaving(store);
                 if (saved != 0)
                     co_return saved;
-                print(stdout, CommandText::tr("등록 해제됨: %1").arg(path) + u'\n');
+                print(stdout, CommandText::tr("등록 해제됨: %1").arg(terminalPath(path)) + u'\n');
                 co_return 0;
             }
         }
-        print(stderr, CommandText::tr("등록되지 않은 경로입니다: %1").arg(path) + u'\n');
+        print(stderr, CommandText::tr("등록되지 않은 경로입니다: %1").arg(terminalPath(path)) + u'\n');
         co_return 1;
     }
 
@@ -240,7 +241,7 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
     for (const RepoEntry &entry : scope) {
         const auto snap = store.snapshot(entry.id);
         if (snap && snap->ahead >= 1)
-            waiting.append(QStringLiteral("%1 (\u2191%2)").arg(QFileInfo(entry.path).fileName()).arg(snap->ahead));
+            waiting.append(QStringLiteral("%1 (\u2191%2)").arg(terminalText(QFileInfo(entry.path).fileName())).arg(snap->ahead));
     }
     if (waiting.isEmpty()) {
         print(stdout, CommandText::tr("푸시할 저장소가 없습니다") + u'\n');
@@ -264,7 +265,7 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
     co_await store.pushAllAheadAsync(scope);
     const QStringList lines = store.bulkPushResults().value_or(QStringList());
     for (const QString &line : lines)
-        print(stdout, line + u'\n');
+        print(stdout, terminalText(line, true) + u'\n');
     const bool failed = std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u'\u274C'); });
     const bool stopped = std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u'\u23F9'); });
     co_return stopped ? 130 : (failed ? 1 : 0);

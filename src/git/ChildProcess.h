@@ -13,8 +13,9 @@ namespace velmara {
 class RunCancel;
 
 // How a run ended. Anything but Exited means the run was stopped or never
-// began, and its output is incomplete.
-enum class RunEnding { Exited, FailedToStart, TimedOut, Cancelled, TooMuchOutput };
+// began, and its output is incomplete. Refused: not started on purpose (the
+// repository's own config would have run or blocked on something).
+enum class RunEnding { Exited, FailedToStart, TimedOut, Cancelled, TooMuchOutput, Refused };
 
 // One child process in its own session, standard input from the null
 // device, both streams collected as they arrive. A run that is stopped (its

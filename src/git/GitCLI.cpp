@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "ProcessGate.h"
+#include "RepoConfigGuard.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -140,7 +141,13 @@ std::chrono::milliseconds GitCLI::deadlineFor(const RunOptions &options)
     return localDeadlineOverride().count() > 0 ? localDeadlineOverride() : localDeadline;
 }
 
-QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const RunOptions &options)
+QString GitCLI::backgroundProtocols(bool allowGitProtocol)
+{
+    return allowGitProtocol ? QStringLiteral("file:git:http:https:ssh") : QStringLiteral("file:http:https:ssh");
+}
+
+QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const RunOptions &options,
+                                        const ConfigGuard *guard)
 {
     QProcessEnvironment env = base;
     // LANGUAGE outranks LC_ALL for messages and made git answer in Korean.
@@ -156,8 +163,44 @@ QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const R
     QList<std::pair<QString, QString>> config = alwaysConfig();
     const bool background = options.origin == RunOptions::Origin::Background;
     if (background) {
+        // Nothing the user did not ask for may run a program or ask anything:
+        // no hooks, no password dialog of any kind, no pager, no remote
+        // helper, no garbage collection in the background.
         config.append({QStringLiteral("core.hooksPath"), QStringLiteral("/dev/null")});
+        config.append({QStringLiteral("gc.auto"), QStringLiteral("0")});
+        config.append({QStringLiteral("maintenance.auto"), QStringLiteral("false")});
+        config.append({QStringLiteral("fetch.recurseSubmodules"), QStringLiteral("false")});
+        config.append({QStringLiteral("submodule.recurse"), QStringLiteral("false")});
+        config.append({QStringLiteral("credential.interactive"), QStringLiteral("never")});
+        // Set but empty: git then takes no askpass program at all, neither
+        // from the environment nor from core.askPass.
+        env.insert(QStringLiteral("GIT_ASKPASS"), QString());
+        env.insert(QStringLiteral("SSH_ASKPASS"), QString());
         env.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("never"));
+        env.insert(QStringLiteral("GCM_INTERACTIVE"), QStringLiteral("never"));
+        env.insert(QStringLiteral("GIT_PAGER"), QStringLiteral("cat"));
+        QString protocols = backgroundProtocols(!guard || guard->allowGitProtocol);
+        if (env.contains(QStringLiteral("GIT_ALLOW_PROTOCOL"))) {
+            // The user's own list narrows ours further.
+            const QStringList theirs = env.value(QStringLiteral("GIT_ALLOW_PROTOCOL")).split(u':');
+            QStringList both;
+            for (const QString &p : protocols.split(u':')) {
+                if (theirs.contains(p))
+                    both.append(p);
+            }
+            protocols = both.join(u':');
+        }
+        env.insert(QStringLiteral("GIT_ALLOW_PROTOCOL"), protocols);
+        if (guard) {
+            config.append(guard->config);
+            for (const auto &[name, value] : guard->environment) {
+                // The user's own choice of ssh program stays.
+                if (name == QStringLiteral("GIT_SSH_COMMAND")
+                    && (env.contains(QStringLiteral("GIT_SSH_COMMAND")) || env.contains(QStringLiteral("GIT_SSH"))))
+                    continue;
+                env.insert(name, value);
+            }
+        }
     }
     if (options.network) {
         // Give up on a remote that sends nothing for 30 seconds: a stalled
@@ -224,8 +267,17 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
         co_return missing;
     }
     request.arguments = std::move(arguments);
+    std::optional<ConfigGuard> guard;
+    if (options.origin == RunOptions::Origin::Background) {
+        guard = RepoConfigGuard::forFolder(in);
+        if (guard->refusal) {
+            Output refused{-1, QStringLiteral(""), *guard->refusal};
+            refused.ending = RunEnding::Refused;
+            co_return refused;
+        }
+    }
     request.workingDirectory = std::move(in);
-    request.environment = environment(QProcessEnvironment::systemEnvironment(), options);
+    request.environment = environment(QProcessEnvironment::systemEnvironment(), options, guard ? &*guard : nullptr);
     request.deadline = deadlineFor(options);
     request.stdoutLineLimit = options.stdoutLineLimit;
     request.stdoutByteLimit = options.stdoutLineLimit * keptBytesPerLine;

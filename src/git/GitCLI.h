@@ -14,6 +14,8 @@ class QProcessEnvironment;
 
 namespace velmara {
 
+struct ConfigGuard;
+
 // Who asked for a run decides what git may do on its own: background reads
 // never run hooks or prompt, and give up when a remote stalls.
 struct RunOptions {
@@ -65,8 +67,12 @@ public:
     // child has exited and both streams are read.
     static QCoro::Task<Output> run(QStringList arguments, QString in, RunOptions options = {});
 
-    // The child's environment, built from `base`.
-    static QProcessEnvironment environment(const QProcessEnvironment &base, const RunOptions &options);
+    // The child's environment, built from `base`; a background run also
+    // gets what `guard` says about the repository's own config.
+    static QProcessEnvironment environment(const QProcessEnvironment &base, const RunOptions &options,
+                                           const ConfigGuard *guard = nullptr);
+    // Transports a background run may use: no remote helpers, no ext::.
+    static QString backgroundProtocols(bool allowGitProtocol);
     // Effective deadline of a run (zero: none).
     static std::chrono::milliseconds deadlineFor(const RunOptions &options);
 

@@ -1,13 +1,20 @@
 #include "GitService.h"
 
+#include "RepoConfigGuard.h"
+
 namespace velmara {
 
 namespace {
 
-// Diff text for the pane: bounded, and never another program's output.
+// Diff text for the pane: bounded, and never another program's output: no
+// external diff, and no converter the repository's own config names.
 QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder)
 {
-    args.insert(1, QStringLiteral("--no-ext-diff"));
+    QStringList guarded{QStringLiteral("--no-ext-diff"), QString::fromUtf16(GitService::backgroundSubmoduleOption)};
+    if (RepoConfigGuard::forFolder(folder).noTextconv)
+        guarded.append(QStringLiteral("--no-textconv"));
+    for (qsizetype i = 0; i < guarded.size(); ++i)
+        args.insert(1 + i, guarded.at(i));
     RunOptions options;
     options.stdoutLineLimit = GitService::diffLineLimit;
     // A file in another encoding still shows, with replacement characters.
@@ -63,13 +70,15 @@ QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString
     if (path)
         pathArgs = {QStringLiteral("--"), *path};
 
-    const QStringList showArgs = QStringList{QStringLiteral("show"), QStringLiteral("--format="), hash} + pathArgs;
+    const QStringList showArgs =
+        QStringList{QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash} + pathArgs;
     const GitCLI::Output shown = co_await runDiff(showArgs, folder);
     if (!shown.stdout.trimmed().isEmpty() || shown.stdoutOmittedLines > 0)
         co_return diffOf(shown);
 
     // A merge shows no patch this way: compare with its first parent.
-    const QStringList diffArgs = QStringList{QStringLiteral("diff"), hash + u'^', hash} + pathArgs;
+    const QStringList diffArgs =
+        QStringList{QStringLiteral("diff"), QStringLiteral("--end-of-options"), hash + u'^', hash} + pathArgs;
     const GitCLI::Output diffed = co_await runDiff(diffArgs, folder);
     co_return diffOf(diffed);
 }

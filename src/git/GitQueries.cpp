@@ -28,7 +28,7 @@ QCoro::Task<QList<CommitInfo>> GitService::unpushedCommits(QString folder, bool 
 QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder)
 {
     QStringList args{QStringLiteral("show"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),
-                     QStringLiteral("--format="), hash};
+                     QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash};
     const GitCLI::Output shown = co_await GitCLI::run(args, folder, listRead());
     if (shown.code != 0)
         co_return QList<FileChange>();
@@ -38,14 +38,15 @@ QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder)
 
     // A merge lists no files this way: compare with its first parent.
     args = {QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),
-            hash + u'^', hash};
+            QStringLiteral("--end-of-options"), hash + u'^', hash};
     const GitCLI::Output diffed = co_await GitCLI::run(args, folder, listRead());
     co_return diffed.code == 0 ? ChangeParsing::parseNameStatus(diffed.stdout) : QList<FileChange>();
 }
 
 QCoro::Task<QList<WorkingChange>> GitService::workingChanges(QString folder)
 {
-    const QStringList args{QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z")};
+    const QStringList args{QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
+                           QString::fromUtf16(backgroundSubmoduleOption)};
     const GitCLI::Output out = co_await GitCLI::run(args, folder, listRead());
     co_return out.code == 0 ? ChangeParsing::parseWorkingChanges(out.stdout) : QList<WorkingChange>();
 }

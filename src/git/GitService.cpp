@@ -1,5 +1,6 @@
 #include "GitService.h"
 
+#include "RepoConfigGuard.h"
 #include "StatusParsing.h"
 
 #include <QCoreApplication>
@@ -61,7 +62,8 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
 
     QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree"), QStringLiteral("--show-toplevel")};
     const GitCLI::Output inside = co_await GitCLI::run(args, folder);
-    if (inside.stderr == GitCLI::missingGitMessage() || (!inside.completed() && inside.code != -1)) {
+    const bool notStarted = inside.ending == RunEnding::FailedToStart;
+    if (inside.stderr == GitCLI::missingGitMessage() || (!inside.completed() && !notStarted)) {
         snap.errorMessage = inside.stderr.trimmed();
         co_return snap;
     }
@@ -89,7 +91,7 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
 
     // Counted on lines of the raw output: a file name that is not UTF-8 is
     // still one changed file.
-    args = {QStringLiteral("status"), QStringLiteral("--porcelain")};
+    args = {QStringLiteral("status"), QStringLiteral("--porcelain"), QString::fromUtf16(backgroundSubmoduleOption)};
     const GitCLI::Output status = co_await GitCLI::run(args, folder, shownText());
     if (status.code == 0 && status.completed())
         snap.changedCount = StatusParsing::countStatusEntries(status.stdout);
@@ -134,7 +136,12 @@ QCoro::Task<QString> GitService::remoteHost(QString folder)
 QCoro::Task<GitCLI::Output> GitService::backgroundFetch(QString folder)
 {
     const QString host = co_await remoteHost(folder);
-    const QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune")};
+    // Submodules are other repositories with configs of their own: not
+    // fetched unasked. A remote's upload program named by the repository is
+    // replaced on the command line, the only place that outranks it.
+    QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--no-recurse-submodules")};
+    if (const auto uploadPack = RepoConfigGuard::forFolder(folder).uploadPack)
+        args.append(QStringLiteral("--upload-pack=") + *uploadPack);
     GitCLI::Output fetched = co_await GitCLI::run(args, folder, RunOptions::backgroundNetwork(host));
     co_return fetched;
 }

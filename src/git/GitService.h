@@ -46,6 +46,11 @@ public:
     // Local branches in git's order, then remote-tracking ones.
     static QCoro::Task<QList<BranchInfo>> branches(QString folder);
 
+    // Background reads do not look inside submodules: each is a repository
+    // with a config of its own, whose programs a status there would run. A
+    // submodule whose commit moved still counts; one with edits inside does not.
+    static constexpr char16_t backgroundSubmoduleOption[] = u"--ignore-submodules=dirty";
+
     // Diffs keep at most this many lines; the rest is only counted.
     static constexpr qint64 diffLineLimit = 4000;
     // One uncommitted change: untracked against /dev/null, else against HEAD,

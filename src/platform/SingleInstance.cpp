@@ -1,54 +1,151 @@
 #include "SingleInstance.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmara {
 
-SingleInstance::SingleInstance(QString name, QObject *parent) : QObject(parent), m_name(std::move(name))
+namespace {
+
+// A folder, not a link, owned by this user and closed to everyone else.
+bool isPrivateFolder(const QString &path)
 {
-    if (m_name.isEmpty())
-        m_name = QStringLiteral("velmara-%1-%2").arg(::getuid()).arg(qEnvironmentVariable("DISPLAY").remove(u':'));
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+           && (st.st_mode & 077) == 0;
+}
+
+// The process at the other end of a local socket runs as this user.
+bool peerIsThisUser(qintptr descriptor)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0
+           && credentials.uid == ::getuid();
+}
+
+} // namespace
+
+QString SingleInstance::runtimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+        return runtime;
+    const QString own = QDir::tempPath() + QStringLiteral("/velmara-") + QString::number(::getuid());
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return isPrivateFolder(own) ? own : QString();
+}
+
+SingleInstance::SingleInstance(QString name, QObject *parent) : QObject(parent)
+{
+    if (name.isEmpty())
+        name = QStringLiteral("velmara-%1").arg(qEnvironmentVariable("DISPLAY").remove(u':').remove(u'/'));
+    const QString folder = runtimeFolder();
+    if (!folder.isEmpty()) {
+        m_socket = folder + u'/' + name + QStringLiteral(".socket");
+        m_lock = folder + u'/' + name + QStringLiteral(".lock");
+    }
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+bool SingleInstance::takeLock()
+{
+    if (m_lockFd >= 0)
+        return true;
+    if (m_lock.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(m_lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // Released by the system when the process ends, however it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_lockFd = fd;
+    return true;
 }
 
 bool SingleInstance::handOver(const QStringList &arguments)
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(500))
+    if (m_socket.isEmpty() || takeLock())
         return false;
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out << arguments;
-    socket.write(payload);
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    return true;
+    // The instance may have the lock and not yet listen: give it a moment.
+    const QDeadlineTimer deadline(3000);
+    do {
+        struct stat st {};
+        const bool ours = ::lstat(QFile::encodeName(m_socket).constData(), &st) == 0 && S_ISSOCK(st.st_mode)
+                          && st.st_uid == ::getuid();
+        if (ours) {
+            QLocalSocket socket;
+            socket.connectToServer(m_socket);
+            if (socket.waitForConnected(250) && peerIsThisUser(socket.socketDescriptor())) {
+                socket.write(payload);
+                socket.waitForBytesWritten(1000);
+                socket.disconnectFromServer();
+                return true;
+            }
+        }
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 bool SingleInstance::listen()
 {
+    if (!takeLock())
+        return false;
+    // Holding the lock, whatever socket is left there belongs to no live instance.
+    QLocalServer::removeServer(m_socket);
     m_server = new QLocalServer(this);
-    // Only this user may hand over arguments.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
-        // A socket left by a crashed instance: nobody answered handOver().
-        QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name))
-            return false;
-    }
+    if (!m_server->listen(m_socket))
+        return false;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
-                QStringList arguments;
-                QDataStream stream(socket->readAll());
-                stream >> arguments;
+            if (!peerIsThisUser(socket->socketDescriptor())) {
+                socket->abort();
                 socket->deleteLater();
-                if (stream.status() == QDataStream::Ok)
-                    Q_EMIT launched(arguments);
+                continue;
+            }
+            // Read as it arrives, never more than a message may hold.
+            socket->setReadBufferSize(maxMessageBytes + 1);
+            auto *received = new QByteArray;
+            connect(socket, &QLocalSocket::readyRead, socket, [socket, received] {
+                received->append(socket->read(maxMessageBytes + 1 - received->size()));
+                if (received->size() > maxMessageBytes)
+                    socket->abort();
+            });
+            connect(socket, &QLocalSocket::disconnected, socket, [this, socket, received] {
+                if (received->size() <= maxMessageBytes) {
+                    received->append(socket->readAll());
+                    QStringList arguments;
+                    QDataStream stream(*received);
+                    stream >> arguments;
+                    if (stream.status() == QDataStream::Ok && received->size() <= maxMessageBytes)
+                        Q_EMIT launched(arguments);
+                }
+                delete received;
+                socket->deleteLater();
             });
         }
     });

@@ -8,24 +8,42 @@ class QLocalServer;
 namespace velmara {
 
 // One window per user: a second launch hands its arguments to the running
-// instance and exits, instead of starting a second store.
+// instance and exits, instead of starting a second store. The instance is
+// whoever holds a lock in the user's private runtime folder; only it
+// removes or creates the socket there, so two launches at the same moment
+// never delete a live server. Only the same user is listened to, and a
+// message is bounded in size.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
     // `name` empty: one per user and display.
     explicit SingleInstance(QString name = QString(), QObject *parent = nullptr);
+    ~SingleInstance() override;
 
-    // True when another instance took the arguments; this process should end.
+    // True when another instance took the arguments and this process should
+    // end. False when this process is to be the instance (it then holds the
+    // lock) or when no safe place for the socket exists.
     bool handOver(const QStringList &arguments);
     // Becomes the running instance; later launches arrive as `launched`.
     bool listen();
+
+    // $XDG_RUNTIME_DIR when it is a folder only this user can enter, else
+    // such a folder of our own under the temporary folder; empty when neither.
+    static QString runtimeFolder();
+    QString socketPath() const { return m_socket; }
+
+    static constexpr qint64 maxMessageBytes = 64 * 1024;
 
 Q_SIGNALS:
     void launched(const QStringList &arguments);
 
 private:
-    QString m_name;
+    bool takeLock();
+
+    QString m_socket;
+    QString m_lock;
+    int m_lockFd = -1;
     QLocalServer *m_server = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "CardGridView.h"
 #include "FolderPanels.h"
+#include "PlainText.h"
 #include "RepoListModel.h"
 #include "platform/DateTexts.h"
 #include "platform/Settings.h"
@@ -134,6 +135,8 @@ DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *pare
             return;
         auto *box = new QMessageBox(QMessageBox::NoIcon, tr("전체 푸시 결과"), results->join(u'\n'), QMessageBox::NoButton, this);
         box->setObjectName(QStringLiteral("bulkPushResults"));
+        // git's words and folder names, never markup.
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->addButton(tr("확인"), QMessageBox::RejectRole);
         // However the alert goes away, the results go with it.
@@ -411,7 +414,7 @@ void DashboardView::updateContent()
         m_noResultsAdd->setVisible(offerAdd);
         m_noResultsScan->setVisible(offerAdd);
         if (group)
-            m_noResultsAdd->setText(quoted(*group, tr("'에 폴더 추가…")));
+            m_noResultsAdd->setText(PlainText::label(quoted(*group, tr("'에 폴더 추가…"))));
         m_content->setCurrentIndex(1);
         return;
     }
@@ -436,7 +439,7 @@ void DashboardView::rebuildGroupBar()
 
     const QString current = scope();
     auto chip = [&](const QString &title, const QString &token, qsizetype count) {
-        auto *button = new QPushButton(title + QStringLiteral("  ") + QString::number(count), bar);
+        auto *button = new QPushButton(PlainText::label(title) + QStringLiteral("  ") + QString::number(count), bar);
         button->setObjectName(QStringLiteral("chip:") + token);
         button->setCheckable(true);
         button->setChecked(current == token);
@@ -477,8 +480,9 @@ QMenu *DashboardView::buildAddMenu(QWidget *parent)
     auto *menu = new QMenu(parent);
     const auto group = DashboardQuery::currentGroup(scope());
     if (group) {
-        menu->addAction(quoted(*group, tr("'에 폴더 추가…")), this, [this, group] { presentAddPanel(group); });
-        menu->addAction(quoted(*group, tr("'에 상위 폴더 스캔해서 추가…")), this, [this, group] { presentScanPanel(group); });
+        menu->addAction(PlainText::label(quoted(*group, tr("'에 폴더 추가…"))), this, [this, group] { presentAddPanel(group); });
+        menu->addAction(PlainText::label(quoted(*group, tr("'에 상위 폴더 스캔해서 추가…"))), this,
+                        [this, group] { presentScanPanel(group); });
     } else {
         menu->addAction(tr("폴더 선택해서 추가…"), this, [this] { presentAddPanel(std::nullopt); });
         menu->addAction(tr("상위 폴더 스캔해서 일괄 추가…"), this, [this] { presentScanPanel(std::nullopt); });
@@ -491,8 +495,8 @@ QMenu *DashboardView::buildAddMenu(QWidget *parent)
 QMenu *DashboardView::buildChipMenu(const QString &group, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    menu->addAction(quoted(group, tr("'에 폴더 추가…")), this, [this, group] { presentAddPanel(group); });
-    menu->addAction(quoted(group, tr("'에 상위 폴더 스캔해서 추가…")), this, [this, group] { presentScanPanel(group); });
+    menu->addAction(PlainText::label(quoted(group, tr("'에 폴더 추가…"))), this, [this, group] { presentAddPanel(group); });
+    menu->addAction(PlainText::label(quoted(group, tr("'에 상위 폴더 스캔해서 추가…"))), this, [this, group] { presentScanPanel(group); });
     menu->addSeparator();
     menu->addAction(tr("그룹 삭제"), this, [this, group] {
         if (scope() == group)
@@ -519,7 +523,7 @@ QMenu *DashboardView::buildCardMenu(const RepoEntry &entry, QWidget *parent)
     QMenu *groups = menu->addMenu(tr("그룹 지정"));
     const QStringList names = m_store.groups();
     for (const QString &g : names) {
-        QAction *a = groups->addAction(g, this, [this, entry, g] { m_store.setGroup(g, entry); });
+        QAction *a = groups->addAction(PlainText::label(g), this, [this, entry, g] { m_store.setGroup(g, entry); });
         a->setCheckable(true);
         a->setChecked(entry.group == g);
     }
@@ -547,6 +551,7 @@ void DashboardView::openNewGroupPrompt(const std::optional<RepoEntry> &target)
                : tr("빈 그룹을 만듭니다. 그룹 탭이 선택된 상태에서 폴더를 추가하면 자동으로 이 그룹에 들어갑니다."),
         dialog);
     message->setWordWrap(true);
+    message->setTextFormat(Qt::PlainText);
     auto *field = new QLineEdit(dialog);
     field->setPlaceholderText(tr("그룹 이름 (예: 회사, 사이드, 인프라)"));
     auto *buttons = new QDialogButtonBox(dialog);
@@ -583,6 +588,7 @@ void DashboardView::confirmBulkPush()
     auto *box = new QMessageBox(QMessageBox::NoIcon, DashboardQuery::bulkPushTitle(ahead.size()),
                                 DashboardQuery::bulkPushMessage(ahead, m_store.snapshots()), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("bulkPushConfirm"));
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *push = box->addButton(tr("모두 푸시"), QMessageBox::AcceptRole);
     box->addButton(tr("취소"), QMessageBox::RejectRole);

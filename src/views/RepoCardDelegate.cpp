@@ -1,5 +1,6 @@
 #include "RepoCardDelegate.h"
 
+#include "PlainText.h"
 #include "RepoListModel.h"
 #include "platform/DateTexts.h"
 #include "store/DashboardQuery.h"
@@ -273,7 +274,7 @@ bool RepoCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
         tip = DateTexts::full(*snap.lastCommitDate);
     if (tip.isEmpty())
         tip = model->entryAt(index.row()).path;
-    QToolTip::showText(event->globalPos(), tip, view);
+    QToolTip::showText(event->globalPos(), PlainText::toolTip(tip), view);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "RepoListModel.h"
 
+#include "PlainText.h"
+
 #include "store/DashboardQuery.h"
 #include "store/RepoStore.h"
 
@@ -29,7 +31,7 @@ QVariant RepoListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return DashboardQuery::folderName(entry.path);
-    case Qt::ToolTipRole: return entry.path;
+    case Qt::ToolTipRole: return PlainText::toolTip(entry.path);
     case IdRole: return canonicalUuidText(entry.id);
     case PathRole: return entry.path;
     default: return {};

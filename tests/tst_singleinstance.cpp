@@ -1,0 +1,219 @@
+#include "TestRepo.h"
+
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
+
+#include <QDataStream>
+#include <QLocalServer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace velmara;
+using namespace velmara::test;
+
+// A second launch and the socket it talks to: only this user, only small
+// messages, one instance however launches race.
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void secondLaunchHandsOver();
+    void launchesAtOnceKeepOneServer();
+    void unsafeRuntimeFolderNotUsed_data();
+    void unsafeRuntimeFolderNotUsed();
+    void foreignSocketNotUsed();
+    void foreignPeerNotListenedTo();
+    void oversizedMessageRefused();
+
+private:
+    QString name() const { return QStringLiteral("velmara-test-%1").arg(m_round); }
+    static QByteArray message(const QStringList &arguments)
+    {
+        QByteArray payload;
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out << arguments;
+        return payload;
+    }
+    QString m_runtime;
+    int m_round = 0;
+};
+
+void SingleInstanceTest::initTestCase()
+{
+    isolateEnvironment();
+    m_runtime = isolatedHome() + QStringLiteral("/runtime");
+    qputenv("XDG_RUNTIME_DIR", m_runtime.toUtf8());
+}
+
+void SingleInstanceTest::init()
+{
+    ++m_round;
+    qputenv("XDG_RUNTIME_DIR", m_runtime.toUtf8());
+}
+
+void SingleInstanceTest::secondLaunchHandsOver()
+{
+    SingleInstance first(name());
+    QVERIFY(!first.handOver({QStringLiteral("velmara")})); // nobody is running yet: this is the instance
+    QVERIFY(first.listen());
+    QVERIFY(first.socketPath().startsWith(m_runtime + u'/'));
+    QSignalSpy launched(&first, &SingleInstance::launched);
+    SingleInstance second(name());
+    const QStringList arguments{QStringLiteral("velmara"), QStringLiteral("-openRepo"), QStringLiteral("/a b/한")};
+    QVERIFY(second.handOver(arguments));
+    QVERIFY(launched.wait(5000));
+    QCOMPARE(launched.first().first().toStringList(), arguments);
+    QCOMPARE(Settings::parseLaunchArguments(arguments).value(QStringLiteral("openRepo")), QStringLiteral("/a b/한"));
+}
+
+void SingleInstanceTest::launchesAtOnceKeepOneServer()
+{
+    // Two launches in the same moment: one takes the lock and has not begun
+    // to listen when the other looks.
+    SingleInstance first(name());
+    SingleInstance second(name());
+    QVERIFY(!first.handOver({}));
+    QVERIFY(!second.handOver({})); // nobody answers yet: it gives up...
+    QVERIFY(!second.listen());     // ...and must not take the place of the first
+    QVERIFY(first.listen());
+    QSignalSpy launched(&first, &SingleInstance::launched);
+    SingleInstance third(name());
+    QVERIFY(third.handOver({QStringLiteral("third")}));
+    QVERIFY(launched.wait(5000));
+    QCOMPARE(launched.first().first().toStringList(), QStringList{QStringLiteral("third")});
+}
+
+void SingleInstanceTest::unsafeRuntimeFolderNotUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("open to others") << QStringLiteral("open");
+    QTest::newRow("a link to a private folder") << QStringLiteral("link");
+    QTest::newRow("owned by another user") << QStringLiteral("foreign");
+}
+
+void SingleInstanceTest::unsafeRuntimeFolderNotUsed()
+{
+    QFETCH(QString, kind);
+    TestRepo scratch;
+    const QString folder = scratch.scratch(QStringLiteral("runtime-") + kind);
+    if (kind == QStringLiteral("open")) {
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    } else if (kind == QStringLiteral("link")) {
+        QDir().rmdir(folder);
+        QVERIFY(QFile::link(m_runtime, folder));
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+    }
+    qputenv("XDG_RUNTIME_DIR", folder.toUtf8());
+    const QString chosen = SingleInstance::runtimeFolder();
+    QVERIFY(chosen != folder);
+    if (!chosen.isEmpty()) {
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(chosen).constData(), &st) == 0);
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(st.st_mode & 077, 0u);
+    }
+}
+
+void SingleInstanceTest::foreignSocketNotUsed()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can make a socket that belongs to another user");
+    // Someone else's live server at our socket's path.
+    SingleInstance probe(name());
+    QLocalServer impostor;
+    QVERIFY(impostor.listen(probe.socketPath()));
+    QVERIFY(::chown(QFile::encodeName(probe.socketPath()).constData(), 65534, 65534) == 0);
+    SingleInstance launch(name());
+    QVERIFY(!launch.handOver({QStringLiteral("secret")}));
+    QVERIFY(!impostor.hasPendingConnections());
+    QVERIFY(launch.listen());
+}
+
+void SingleInstanceTest::foreignPeerNotListenedTo()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can connect as another user");
+    SingleInstance instance(name());
+    QVERIFY(!instance.handOver({}));
+    QVERIFY(instance.listen());
+    // Open the socket to everyone, so only the peer check stands in the way.
+    QVERIFY(::chmod(QFile::encodeName(instance.socketPath()).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_runtime).constData(), 0711) == 0);
+    QVERIFY(::chmod(QFile::encodeName(isolatedHome()).constData(), 0711) == 0);
+    QSignalSpy launched(&instance, &SingleInstance::launched);
+    const QByteArray path = QFile::encodeName(instance.socketPath());
+    const QByteArray foreign = message({QStringLiteral("-openRepo"), QStringLiteral("/from/someone/else")});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(std::min<qsizetype>(path.size(), sizeof address.sun_path - 1)));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(3);
+        [[maybe_unused]] const ssize_t sent = ::write(fd, foreign.constData(), size_t(foreign.size()));
+        ::close(fd);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(QFile::encodeName(m_runtime).constData(), 0700);
+    ::chmod(QFile::encodeName(isolatedHome()).constData(), 0700);
+    QCOMPARE(WEXITSTATUS(status), 0);
+    // Our own message after it is the only one that arrives.
+    SingleInstance mine(name());
+    QVERIFY(mine.handOver({QStringLiteral("mine")}));
+    QVERIFY(launched.wait(5000));
+    QCOMPARE(launched.count(), 1);
+    QCOMPARE(launched.first().first().toStringList(), QStringList{QStringLiteral("mine")});
+}
+
+void SingleInstanceTest::oversizedMessageRefused()
+{
+    SingleInstance instance(name());
+    QVERIFY(!instance.handOver({}));
+    QVERIFY(instance.listen());
+    QSignalSpy launched(&instance, &SingleInstance::launched);
+    auto peak = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+        return qint64(0);
+    };
+    const qint64 before = peak();
+    // Another program pours 64 MB into the socket.
+    QProcess flood;
+    flood.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"), QStringLiteral("import socket,sys\ns=socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\n"
+                                                      "try:\n  s.sendall(b'x'*(64<<20))\nexcept OSError:\n  pass\n"),
+                 instance.socketPath()});
+    QSignalSpy flooded(&flood, &QProcess::finished);
+    QVERIFY(flooded.wait(30000));
+    SingleInstance mine(name());
+    QVERIFY(mine.handOver({QStringLiteral("after")}));
+    QVERIFY(launched.wait(5000));
+    QCOMPARE(launched.count(), 1);
+    QCOMPARE(launched.first().first().toStringList(), QStringList{QStringLiteral("after")});
+    QVERIFY2(peak() - before < 16 * 1024 * 1024, qPrintable(QString::number(peak() - before)));
+}
+
+QTEST_GUILESS_MAIN(SingleInstanceTest)
+#include "tst_singleinstance.moc"
