@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>DetailState</name>
+    <message>
+        <source>명령이 실패했습니다 (코드 %1)</source>
+        <translation>The command failed (code %1)</translation>
+    </message>
+    <message>
+        <source>커밋 중…</source>
+        <translation>Committing…</translation>
+    </message>
+    <message>
+        <source>푸시 중…</source>
+        <translation>Pushing…</translation>
+    </message>
+    <message>
+        <source>스테이징 해제</source>
+        <translation>Unstage</translation>
+    </message>
+    <message>
+        <source>스테이징</source>
+        <translation>Stage</translation>
+    </message>
+</context>
+<context>
     <name>FileChange</name>
     <message>
         <source>수정</source>
@@ -377,6 +400,63 @@ Without a PATH every registered repository is read.
     </message>
 </context>
 <context>
+    <name>velmara::CommitComposer</name>
+    <message>
+        <source>커밋 메시지</source>
+        <translation>Commit message</translation>
+    </message>
+    <message>
+        <source>커밋 후 바로 푸시</source>
+        <translation>Push right after committing</translation>
+    </message>
+    <message>
+        <source>커밋이 성공하면 이어서 푸시합니다 (업스트림이 없으면 origin 에 생성)</source>
+        <translation>Pushes once the commit succeeds (creating the upstream on origin when there is none)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일 스테이징됨</source>
+        <translation>
+            <numerusform>%n file staged</numerusform>
+            <numerusform>%n files staged</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>커밋 + 푸시</source>
+        <translation>Commit + Push</translation>
+    </message>
+    <message>
+        <source>커밋</source>
+        <translation>Commit</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::CommitPane</name>
+    <message>
+        <source>전체 diff 보기</source>
+        <translation>Whole Diff</translation>
+    </message>
+    <message>
+        <source>변경 파일</source>
+        <translation>Changed files</translation>
+    </message>
+    <message>
+        <source>파일 목록 불러오는 중…</source>
+        <translation>Loading the file list…</translation>
+    </message>
+    <message>
+        <source>위에서 파일을 선택하면 diff가 표시됩니다</source>
+        <translation>Choose a file above to see its diff</translation>
+    </message>
+    <message>
+        <source>파일별 보기</source>
+        <translation>By File</translation>
+    </message>
+    <message>
+        <source>변경 파일 (%1)</source>
+        <translation>Changed files (%1)</translation>
+    </message>
+</context>
+<context>
     <name>velmara::DashboardView</name>
     <message>
         <source>저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두고 빈 목록으로 시작했습니다</source>
@@ -585,6 +665,77 @@ so you can see at a glance which projects have work to push.</translation>
     </message>
 </context>
 <context>
+    <name>velmara::DetailHeader</name>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>진행 중인 git 작업을 멈춥니다</source>
+        <translation>Stop the git operation that is running</translation>
+    </message>
+    <message>
+        <source>작업</source>
+        <translation>Working</translation>
+    </message>
+    <message>
+        <source>그래프</source>
+        <translation>Graph</translation>
+    </message>
+    <message>
+        <source>Finder에서 열기</source>
+        <translation>Open in File Manager</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::DetailWindow</name>
+    <message>
+        <source>커밋 그래프는 곧 제공됩니다</source>
+        <translation>The commit graph is coming soon</translation>
+    </message>
+    <message>
+        <source>오류</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::DiffPane</name>
+    <message>
+        <source>왼쪽에서 커밋이나 파일을 선택하면 diff가 표시됩니다</source>
+        <translation>Choose a commit or a file on the left to see its diff</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::DiffView</name>
+    <message>
+        <source>diff</source>
+        <translation>diff</translation>
+    </message>
+    <message>
+        <source>표시할 변경 내용이 없습니다</source>
+        <translation>No changes to show</translation>
+    </message>
+    <message>
+        <source>diff 내용</source>
+        <translation>Diff text</translation>
+    </message>
+    <message numerus="yes">
+        <source>… %n줄 생략 (diff가 너무 큽니다)</source>
+        <translation>
+            <numerusform>… %n line left out (the diff is too large)</numerusform>
+            <numerusform>… %n lines left out (the diff is too large)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>velmara::MainWindow</name>
     <message>
         <source>Velmara에 관하여</source>
@@ -651,6 +802,75 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>저장소 목록을 저장하지 못했습니다: %1. 변경 내용은 남아 있고, 다음 변경 때 다시 저장합니다.</source>
         <translation>Could not save the repository list: %1. Your changes are kept and will be saved with the next change.</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::Spinner</name>
+    <message>
+        <source>불러오는 중…</source>
+        <translation>Loading…</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::WorkingListModel</name>
+    <message>
+        <source>변경사항 (%1)</source>
+        <translation>Changes (%1)</translation>
+    </message>
+    <message>
+        <source>푸시 대기 커밋 (%1)</source>
+        <translation>Commits to push (%1)</translation>
+    </message>
+    <message>
+        <source>최근 커밋</source>
+        <translation>Recent commits</translation>
+    </message>
+    <message>
+        <source>불러오는 중…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>파일 목록 불러오는 중…</source>
+        <translation>Loading the file list…</translation>
+    </message>
+    <message>
+        <source>커밋되지 않은 변경이 없습니다</source>
+        <translation>No uncommitted changes</translation>
+    </message>
+    <message>
+        <source>푸시 대기 중인 커밋이 없습니다 ✓</source>
+        <translation>Nothing waiting to be pushed ✓</translation>
+    </message>
+    <message>
+        <source>업스트림이 설정되지 않았습니다 (최근 커밋 표시)</source>
+        <translation>No upstream is set (showing recent commits)</translation>
+    </message>
+    <message>
+        <source>스테이징됨</source>
+        <translation>staged</translation>
+    </message>
+    <message>
+        <source>일부 스테이징됨</source>
+        <translation>partly staged</translation>
+    </message>
+    <message>
+        <source>스테이징 안 됨</source>
+        <translation>not staged</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::WorkingListView</name>
+    <message>
+        <source>푸시 대기 커밋과 변경사항</source>
+        <translation>Commits to push and changes</translation>
+    </message>
+    <message>
+        <source>모두 스테이징</source>
+        <translation>Stage All</translation>
+    </message>
+    <message>
+        <source>모두 해제</source>
+        <translation>Unstage All</translation>
     </message>
 </context>
 </TS>

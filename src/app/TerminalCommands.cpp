@@ -227,18 +227,20 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
 
     if (!p.positional.isEmpty())
         co_return usageError(p.positional.first());
-    const QList<RepoEntry> scope = scopeOf(store, p.group);
+    // Already the optional the store takes: a conversion inside co_await
+    // would make a temporary, which g++ 12 destroys twice.
+    const std::optional<QList<RepoEntry>> scope = scopeOf(store, p.group);
 
     if (command == QStringLiteral("fetch")) {
         co_await store.refreshAllAsync(true, scope);
-        print(stdout, StatusCommand::toTable(rowsOf(store, scope), QDateTime::currentDateTimeUtc()));
+        print(stdout, StatusCommand::toTable(rowsOf(store, *scope), QDateTime::currentDateTimeUtc()));
         co_return 0;
     }
 
     // push-all: the counts come from a fresh read, as the dashboard's would.
     co_await store.refreshAllAsync(false, scope);
     QStringList waiting;
-    for (const RepoEntry &entry : scope) {
+    for (const RepoEntry &entry : *scope) {
         const auto snap = store.snapshot(entry.id);
         if (snap && snap->ahead >= 1)
             waiting.append(QStringLiteral("%1 (\u2191%2)").arg(terminalText(QFileInfo(entry.path).fileName())).arg(snap->ahead));

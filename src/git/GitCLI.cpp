@@ -255,7 +255,8 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
     ProcessGate::Ticket ticket = co_await gate.acquire(queue, options.network ? perHostLimit : localLimit());
     ProcessGate::Ticket networkTicket;
     if (options.network) {
-        ProcessGate::Ticket held = co_await gate.acquire(QStringLiteral("network"), networkLimit);
+        const QString all = QStringLiteral("network");
+        ProcessGate::Ticket held = co_await gate.acquire(all, networkLimit);
         networkTicket = std::move(held);
     }
 

@@ -8,7 +8,7 @@ namespace {
 
 // Diff text for the pane: bounded, and never another program's output: no
 // external diff, and no converter the repository's own config names.
-QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder)
+QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder, QPointer<RunCancel> cancel)
 {
     QStringList guarded{QStringLiteral("--no-ext-diff"), QString::fromUtf16(GitService::backgroundSubmoduleOption)};
     if (RepoConfigGuard::forFolder(folder).noTextconv)
@@ -19,6 +19,7 @@ QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder)
     options.stdoutLineLimit = GitService::diffLineLimit;
     // A file in another encoding still shows, with replacement characters.
     options.lenient = true;
+    options.cancel = cancel;
     GitCLI::Output out = co_await GitCLI::run(args, folder, options);
     co_return out;
 }
@@ -30,7 +31,7 @@ DiffText diffOf(const GitCLI::Output &out)
 
 } // namespace
 
-QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString folder)
+QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString folder, QPointer<RunCancel> cancel)
 {
     if (isUndecodablePath(change.path))
         co_return DiffText{undecodablePathMessage(change.path), 0};
@@ -39,7 +40,7 @@ QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString fold
         // --no-index exits 1 whenever the files differ: the code says nothing.
         const QStringList args{QStringLiteral("diff"), QStringLiteral("--no-index"), dashes, QStringLiteral("/dev/null"),
                                change.path};
-        const GitCLI::Output out = co_await runDiff(args, folder);
+        const GitCLI::Output out = co_await runDiff(args, folder, cancel);
         if (out.stdout.isEmpty() && out.stdoutOmittedLines == 0)
             co_return DiffText{out.stderr, 0};
         co_return diffOf(out);
@@ -54,7 +55,7 @@ QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString fold
     };
     DiffText last;
     for (const QStringList &args : attempts) {
-        const GitCLI::Output out = co_await runDiff(args, folder);
+        const GitCLI::Output out = co_await runDiff(args, folder, cancel);
         last = diffOf(out);
         if (!last.isEmpty())
             break;
@@ -62,7 +63,8 @@ QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString fold
     co_return last;
 }
 
-QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString> path, QString folder)
+QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString> path, QString folder,
+                                             QPointer<RunCancel> cancel)
 {
     if (path && isUndecodablePath(*path))
         co_return DiffText{undecodablePathMessage(*path), 0};
@@ -72,14 +74,14 @@ QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString
 
     const QStringList showArgs =
         QStringList{QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash} + pathArgs;
-    const GitCLI::Output shown = co_await runDiff(showArgs, folder);
+    const GitCLI::Output shown = co_await runDiff(showArgs, folder, cancel);
     if (!shown.stdout.trimmed().isEmpty() || shown.stdoutOmittedLines > 0)
         co_return diffOf(shown);
 
     // A merge shows no patch this way: compare with its first parent.
     const QStringList diffArgs =
         QStringList{QStringLiteral("diff"), QStringLiteral("--end-of-options"), hash + u'^', hash} + pathArgs;
-    const GitCLI::Output diffed = co_await runDiff(diffArgs, folder);
+    const GitCLI::Output diffed = co_await runDiff(diffArgs, folder, cancel);
     co_return diffOf(diffed);
 }
 

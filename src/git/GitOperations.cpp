@@ -5,12 +5,6 @@
 namespace velmara {
 
 namespace {
-// Runs the user asked for: hooks run, and no deadline cuts them short.
-QCoro::Task<GitCLI::Output> userRun(QStringList args, QString folder)
-{
-    GitCLI::Output out = co_await GitCLI::run(std::move(args), std::move(folder), RunOptions::user());
-    co_return out;
-}
 
 // An operation that is not run: a name that was not UTF-8 on disk reads
 // back as another name, which may be another file.
@@ -35,7 +29,7 @@ QCoro::Task<GitCLI::Output> GitService::stage(QString path, QString folder)
     if (isUndecodablePath(path))
         return refused(undecodablePathMessage(path));
     const QStringList args{QStringLiteral("add"), QStringLiteral("--"), path};
-    return userRun(args, folder);
+    return userRun(args, folder, false);
 }
 
 QCoro::Task<GitCLI::Output> GitService::unstage(QString path, QString folder)
@@ -43,42 +37,54 @@ QCoro::Task<GitCLI::Output> GitService::unstage(QString path, QString folder)
     if (isUndecodablePath(path))
         return refused(undecodablePathMessage(path));
     const QStringList args{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--"), path};
-    return userRun(args, folder);
+    return userRun(args, folder, false);
 }
 
-QCoro::Task<GitCLI::Output> GitService::commit(QString message, QString folder)
+QCoro::Task<GitCLI::Output> GitService::userRun(QStringList arguments, QString folder, bool network,
+                                                QPointer<RunCancel> cancel)
+{
+    // Runs the user asked for: hooks run, and no deadline cuts them short.
+    RunOptions options = RunOptions::user();
+    if (network) {
+        const QString host = co_await remoteHost(folder);
+        options = RunOptions::userNetwork(host);
+    }
+    options.cancel = cancel;
+    GitCLI::Output out = co_await GitCLI::run(std::move(arguments), std::move(folder), options);
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> GitService::commit(QString message, QString folder, QPointer<RunCancel> cancel)
 {
     const QStringList args{QStringLiteral("commit"), QStringLiteral("-m"), message};
-    return userRun(args, folder);
+    return userRun(args, folder, false, cancel);
 }
 
-QCoro::Task<GitCLI::Output> GitService::switchBranch(QString name, QString folder)
+QCoro::Task<GitCLI::Output> GitService::switchBranch(QString name, QString folder, QPointer<RunCancel> cancel)
 {
     if (isUndecodablePath(name))
         return refused(undecodablePathMessage(name));
     // A remote may publish a branch called "-f"; without the marker it would
     // be a forced switch that throws local changes away.
     const QStringList args{QStringLiteral("switch"), QStringLiteral("--end-of-options"), name};
-    return userRun(args, folder);
+    return userRun(args, folder, false, cancel);
 }
 
-QCoro::Task<GitCLI::Output> GitService::createBranch(QString name, QString folder)
+QCoro::Task<GitCLI::Output> GitService::createBranch(QString name, QString folder, QPointer<RunCancel> cancel)
 {
     // "-c" takes the next argument as its value whatever it looks like, so a
     // name starting with "-" is refused by git as a branch name, never read as
     // an option. A marker here would itself become the value.
     const QStringList args{QStringLiteral("switch"), QStringLiteral("-c"), name};
-    return userRun(args, folder);
+    return userRun(args, folder, false, cancel);
 }
 
-QCoro::Task<GitCLI::Output> GitService::pushCurrent(QString folder, bool hasUpstream)
+QCoro::Task<GitCLI::Output> GitService::pushCurrent(QString folder, bool hasUpstream, QPointer<RunCancel> cancel)
 {
-    const QString host = co_await remoteHost(folder);
     QStringList args{QStringLiteral("push")};
     if (!hasUpstream)
         args << QStringLiteral("-u") << QStringLiteral("origin") << QStringLiteral("HEAD");
-    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::userNetwork(host));
-    co_return out;
+    return userRun(args, folder, true, cancel);
 }
 
 } // namespace velmara

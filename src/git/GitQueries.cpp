@@ -8,10 +8,15 @@ namespace velmara {
 namespace {
 // Lists are shown, not parsed byte for byte: a name that is not UTF-8 keeps
 // its place with replacement characters instead of emptying the list.
-RunOptions listRead()
+// A reference to one shared value, not a temporary: g++ 12 destroys
+// temporaries inside a co_await expression twice.
+const RunOptions &listRead()
 {
-    RunOptions options;
-    options.lenient = true;
+    static const RunOptions options = [] {
+        RunOptions o;
+        o.lenient = true;
+        return o;
+    }();
     return options;
 }
 } // namespace

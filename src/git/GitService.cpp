@@ -40,10 +40,15 @@ bool isTopLevel(const QString &revParseOutput, const QString &folder)
     return !top.isEmpty() && top == QFileInfo(folder).canonicalFilePath();
 }
 
-RunOptions shownText()
+// A reference to one shared value, not a temporary: g++ 12 destroys
+// temporaries inside a co_await expression twice.
+const RunOptions &shownText()
 {
-    RunOptions options;
-    options.lenient = true;
+    static const RunOptions options = [] {
+        RunOptions o;
+        o.lenient = true;
+        return o;
+    }();
     return options;
 }
 
@@ -142,7 +147,8 @@ QCoro::Task<GitCLI::Output> GitService::backgroundFetch(QString folder)
     QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--no-recurse-submodules")};
     if (const auto uploadPack = RepoConfigGuard::forFolder(folder).uploadPack)
         args.append(QStringLiteral("--upload-pack=") + *uploadPack);
-    GitCLI::Output fetched = co_await GitCLI::run(args, folder, RunOptions::backgroundNetwork(host));
+    const RunOptions options = RunOptions::backgroundNetwork(host);
+    GitCLI::Output fetched = co_await GitCLI::run(args, folder, options);
     co_return fetched;
 }
 

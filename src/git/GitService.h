@@ -10,12 +10,15 @@
 #include "model/WorkingChange.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 namespace velmara {
+
+class RunCancel;
 
 // Stateless git queries and operations, each a fixed argument list run
 // through GitCLI and parsed by a pure function.
@@ -55,18 +58,26 @@ public:
     static constexpr qint64 diffLineLimit = 4000;
     // One uncommitted change: untracked against /dev/null, else against HEAD,
     // then the index, then the work tree, whichever first says something.
-    static QCoro::Task<DiffText> workingDiff(WorkingChange change, QString folder);
+    // `cancel` stops a read that is no longer wanted (another selection).
+    static QCoro::Task<DiffText> workingDiff(WorkingChange change, QString folder, QPointer<RunCancel> cancel = {});
     // A whole commit, or one path of it; a merge against its first parent.
-    static QCoro::Task<DiffText> commitDiff(QString hash, std::optional<QString> path, QString folder);
+    static QCoro::Task<DiffText> commitDiff(QString hash, std::optional<QString> path, QString folder,
+                                           QPointer<RunCancel> cancel = {});
 
     // Operations the user asked for; the Output is returned as git gave it.
+    // They keep the user's whole configuration and hooks, have no deadline,
+    // and stop when `cancel` (if given) is cancelled.
     static QCoro::Task<GitCLI::Output> stage(QString path, QString folder);
     static QCoro::Task<GitCLI::Output> unstage(QString path, QString folder);
-    static QCoro::Task<GitCLI::Output> commit(QString message, QString folder);
-    static QCoro::Task<GitCLI::Output> switchBranch(QString name, QString folder);
-    static QCoro::Task<GitCLI::Output> createBranch(QString name, QString folder);
+    static QCoro::Task<GitCLI::Output> commit(QString message, QString folder, QPointer<RunCancel> cancel = {});
+    static QCoro::Task<GitCLI::Output> switchBranch(QString name, QString folder, QPointer<RunCancel> cancel = {});
+    static QCoro::Task<GitCLI::Output> createBranch(QString name, QString folder, QPointer<RunCancel> cancel = {});
     // "push", or the first push of a branch: "push -u origin HEAD".
-    static QCoro::Task<GitCLI::Output> pushCurrent(QString folder, bool hasUpstream);
+    static QCoro::Task<GitCLI::Output> pushCurrent(QString folder, bool hasUpstream, QPointer<RunCancel> cancel = {});
+    // A fixed argument list the user asked for ("add -A", "fetch --prune",
+    // "pull --ff-only", "push"); `network` queues it by the remote's host.
+    static QCoro::Task<GitCLI::Output> userRun(QStringList arguments, QString folder, bool network,
+                                              QPointer<RunCancel> cancel = {});
 
     // A name read back with replacement characters: its bytes on disk were
     // not UTF-8, so handing it to git would name something else.

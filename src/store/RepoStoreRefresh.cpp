@@ -55,6 +55,10 @@ void RepoStore::refresh(const RepoEntry &entry, bool fetchFirst)
 QCoro::Task<> RepoStore::refreshAsync(RepoEntry entry, bool fetchFirst)
 {
     const QUuid id = entry.id;
+    // A window still open on a removed repository may ask: it gets nothing,
+    // and no snapshot appears for an entry that is not there.
+    if (indexOf(id) < 0)
+        co_return;
     if (m_inFlight.contains(id)) {
         // The running refresh serves this request with one follow-up.
         m_refreshAgain.insert(id);

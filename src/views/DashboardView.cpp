@@ -5,12 +5,12 @@
 #include "PlainText.h"
 #include "RepoListModel.h"
 #include "platform/DateTexts.h"
+#include "platform/UrlOpener.h"
 #include "platform/Settings.h"
 #include "store/DashboardQuery.h"
 #include "store/RepoStore.h"
 
 #include <QActionGroup>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -512,7 +512,7 @@ QMenu *DashboardView::buildCardMenu(const RepoEntry &entry, QWidget *parent)
     // Actions act on the entry's id: a card removed while its menu is open
     // leaves them harmless.
     menu->addAction(tr("Finder에서 열기"), this,
-                    [path = entry.path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+                    [path = entry.path] { UrlOpener::open(QUrl::fromLocalFile(path)); });
     menu->addAction(tr("새로고침"), this, [this, entry] {
         if (m_store.indexOf(entry.id) >= 0)
             m_store.refresh(entry, false);

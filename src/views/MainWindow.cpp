@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "DashboardView.h"
+#include "detail/DetailWindow.h"
 #include "platform/Settings.h"
 #include "store/RepoStore.h"
 
@@ -92,6 +93,7 @@ MainWindow::MainWindow(RepoStore &store, Settings &settings, QWidget *parent)
                                           QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
                                           this, SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
     readPortalScheme();
+    connect(m_dashboard, &DashboardView::detailRequested, this, &MainWindow::openDetail);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Switching windows back and forth must not stack whole-list reads.
         if (state == Qt::ApplicationActive && !m_store.isRefreshingAll())
@@ -117,6 +119,22 @@ void MainWindow::readPortalScheme()
         if (m_appearedOnce)
             applyAppearance(m_settings.stringValue(QStringLiteral("appearance")));
     });
+}
+
+DetailWindow *MainWindow::detailWindow() const
+{
+    return qobject_cast<DetailWindow *>(m_detail.data());
+}
+
+void MainWindow::openDetail(const RepoEntry &entry)
+{
+    // One sheet at a time: a request for another repository replaces it.
+    if (m_detail)
+        m_detail->close();
+    auto *detail = new DetailWindow(m_store, m_settings, entry, this);
+    detail->setAttribute(Qt::WA_DeleteOnClose);
+    m_detail = detail;
+    detail->open();
 }
 
 void MainWindow::buildMenus()

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "model/RepoEntry.h"
+
 #include <QMainWindow>
+#include <QDialog>
+#include <QPointer>
 
 class QDBusVariant;
 
 namespace velmara {
 
 class DashboardView;
+class DetailWindow;
+
 class RepoStore;
 class Settings;
 
@@ -18,6 +24,9 @@ public:
     MainWindow(RepoStore &store, Settings &settings, QWidget *parent = nullptr);
 
     DashboardView &dashboard() const { return *m_dashboard; }
+    // The open detail window, if any: one at a time.
+    DetailWindow *detailWindow() const;
+    void openDetail(const RepoEntry &entry);
     // "MENU|title" per item of the first menu, "---" for separators.
     QStringList menuDump() const;
     void setDumpMenuOnShow(bool dump) { m_dumpMenu = dump; }
@@ -38,6 +47,7 @@ private:
     RepoStore &m_store;
     Settings &m_settings;
     DashboardView *m_dashboard;
+    QPointer<QDialog> m_detail;
     bool m_dumpMenu = false;
     bool m_appearedOnce = false;
 };

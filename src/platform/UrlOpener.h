@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QUrl>
+#include <functional>
+
+namespace velmara {
+
+// Opens folders in the file manager and mail links in the mail program,
+// through the desktop. Tests put a recorder in its place.
+namespace UrlOpener {
+
+bool open(const QUrl &url);
+// Nothing: the desktop again.
+void setForTesting(std::function<bool(const QUrl &)> opener);
+
+} // namespace UrlOpener
+
+} // namespace velmara

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/DiffText.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+class QPalette;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace velmara {
+
+class DiffTextView;
+class ElidedLabel;
+class Settings;
+
+// One diff: a title row, then the text line by line in a monospaced font,
+// coloured by kind of line on bands as wide as the view. At most 4000 lines
+// are shown; a last row says how many were left out. One text document, so
+// the whole of it is there at once and can be selected.
+class DiffView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class LineKind { Header, Hunk, Added, Removed, Context };
+
+    explicit DiffView(Settings &settings, QWidget *parent = nullptr);
+
+    void setDiff(const DiffText &diff, const QString &title);
+
+    // First match wins: file headers before single "+" and "-".
+    static LineKind kindOf(QStringView line);
+    static QColor foreground(LineKind kind, const QPalette &palette);
+    // Transparent for lines without a band.
+    static QColor background(LineKind kind, const QPalette &palette);
+    static QString omissionText(qint64 lines);
+    static constexpr qsizetype maxLines = 4000;
+
+    // What is shown, for tests and for the window's tests.
+    QPlainTextEdit *textView() const;
+    bool showsEmptyState() const;
+    QString title() const;
+    qint64 omittedLines() const { return m_omitted; }
+
+private:
+    void applyFont();
+
+    Settings &m_settings;
+    ElidedLabel *m_title;
+    QStackedWidget *m_body;
+    QLabel *m_empty;
+    DiffTextView *m_text;
+    qint64 m_omitted = 0;
+};
+
+} // namespace velmara

@@ -1,0 +1,93 @@
+#include "CommitComposer.h"
+
+#include "DetailState.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace velmara {
+
+CommitComposer::CommitComposer(DetailState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    m_message = new QPlainTextEdit(this);
+    m_message->setObjectName(QStringLiteral("commitMessage"));
+    m_message->setPlaceholderText(tr("커밋 메시지"));
+    m_message->setAccessibleName(tr("커밋 메시지"));
+    m_message->setTabChangesFocus(true);
+    m_message->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    column->addWidget(m_message);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_staged = new QLabel(this);
+    m_staged->setObjectName(QStringLiteral("stagedCount"));
+    QFont caption = m_staged->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    m_staged->setFont(caption);
+    m_pushAfter = new QCheckBox(tr("커밋 후 바로 푸시"), this);
+    m_pushAfter->setObjectName(QStringLiteral("pushAfterCommit"));
+    m_pushAfter->setFont(caption);
+    m_pushAfter->setToolTip(tr("커밋이 성공하면 이어서 푸시합니다 (업스트림이 없으면 origin 에 생성)"));
+    m_commit = new QPushButton(this);
+    m_commit->setObjectName(QStringLiteral("commit"));
+    row->addWidget(m_staged);
+    row->addStretch(1);
+    row->addWidget(m_pushAfter);
+    row->addWidget(m_commit);
+    column->addLayout(row);
+
+    connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
+        m_state.setCommitMessage(m_message->toPlainText());
+        fitMessageHeight();
+    });
+    connect(m_pushAfter, &QCheckBox::toggled, &m_state, &DetailState::setPushAfterCommit);
+    connect(m_commit, &QPushButton::clicked, this, [this] {
+        if (m_state.canCommit())
+            QCoro::connect(m_state.commitStaged(), this, [] {});
+    });
+    for (auto signal : {&DetailState::workingChangesChanged, &DetailState::operatingChanged, &DetailState::commitMessageChanged,
+                        &DetailState::pushAfterCommitChanged})
+        connect(&state, signal, this, &CommitComposer::update);
+    fitMessageHeight();
+    update();
+}
+
+void CommitComposer::fitMessageHeight()
+{
+    // Grows with the message from two lines to four, then scrolls.
+    const int lines = std::clamp(int(m_message->document()->blockCount()), 2, 4);
+    const int line = m_message->fontMetrics().lineSpacing();
+    m_message->setFixedHeight(lines * line + 2 * int(m_message->document()->documentMargin()) + 2 * m_message->frameWidth());
+}
+
+void CommitComposer::update()
+{
+    if (m_message->toPlainText() != m_state.commitMessage())
+        m_message->setPlainText(m_state.commitMessage());
+    const qsizetype staged = m_state.stagedCount();
+    m_staged->setText(tr("%n개 파일 스테이징됨", nullptr, int(staged)));
+    m_staged->setStyleSheet(staged >= 1 ? QStringLiteral("color: #0a84ff;") : QStringLiteral("color: palette(mid);"));
+    const bool pushAfter = m_state.pushAfterCommit();
+    if (m_pushAfter->isChecked() != pushAfter)
+        m_pushAfter->setChecked(pushAfter);
+    m_commit->setText(pushAfter ? tr("커밋 + 푸시") : tr("커밋"));
+    m_commit->setIcon(QIcon(pushAfter ? QStringLiteral(":/icons/arrow.up.circle.fill.white.svg")
+                                      : QStringLiteral(":/icons/checkmark.circle.fill.svg")));
+    m_commit->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 5px 12px; font-weight: bold; }"
+                       "QPushButton:disabled { background: %2; }")
+            .arg(pushAfter ? QStringLiteral("#ff9500") : QStringLiteral("palette(highlight)"),
+                 pushAfter ? QStringLiteral("rgba(255,149,0,90)") : QStringLiteral("rgba(128,128,128,90)")));
+    m_commit->setEnabled(m_state.canCommit());
+}
+
+} // namespace velmara

@@ -1,0 +1,168 @@
+#include "DetailHeader.h"
+
+#include "DetailState.h"
+#include "platform/UrlOpener.h"
+#include "views/ElidedLabel.h"
+#include "views/Spinner.h"
+#include "views/StateBadge.h"
+
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velmara {
+
+namespace {
+QFont scaled(const QFont &font, double factor, bool bold = false)
+{
+    QFont f = font;
+    f.setPointSizeF(font.pointSizeF() * factor);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+DetailHeader::DetailHeader(DetailState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+
+    auto *first = new QHBoxLayout;
+    auto *identity = new QVBoxLayout;
+    identity->setSpacing(4);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto *name = new QLabel(QFileInfo(state.entry().path).fileName(), this);
+    name->setObjectName(QStringLiteral("repoName"));
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(scaled(name->font(), 1.4, true));
+    m_badge = new StateBadge(this);
+    m_badge->setObjectName(QStringLiteral("stateBadge"));
+    titleRow->addWidget(name);
+    titleRow->addWidget(m_badge, 0, Qt::AlignVCenter);
+    titleRow->addStretch(1);
+    identity->addLayout(titleRow);
+
+    auto *branchRow = new QHBoxLayout;
+    branchRow->setSpacing(10);
+    auto *branchIcon = new QLabel(this);
+    branchIcon->setPixmap(QIcon(QStringLiteral(":/icons/arrow.triangle.branch.svg")).pixmap(14, 14));
+    branchRow->addWidget(branchIcon);
+    branchRow->setSpacing(4);
+    m_branch = new QLabel(this);
+    m_branch->setObjectName(QStringLiteral("branch"));
+    m_branch->setTextFormat(Qt::PlainText);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(scaled(font(), 0.85).pointSizeF());
+    m_branch->setFont(mono);
+    m_branch->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_remote = new ElidedLabel(Qt::ElideMiddle, this);
+    m_remote->setObjectName(QStringLiteral("remoteURL"));
+    m_remote->setFont(scaled(font(), 0.85));
+    branchRow->addWidget(m_branch);
+    branchRow->addSpacing(6);
+    branchRow->addWidget(m_remote, 1);
+    identity->addLayout(branchRow);
+
+    auto *path = new QLabel(state.entry().path, this);
+    path->setObjectName(QStringLiteral("repoPath"));
+    path->setTextFormat(Qt::PlainText);
+    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    path->setFont(scaled(font(), 0.75));
+    path->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    identity->addWidget(path);
+    first->addLayout(identity, 1);
+
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("close"));
+    m_close->setIcon(QIcon(QStringLiteral(":/icons/xmark.circle.fill.svg")));
+    m_close->setIconSize(QSize(20, 20));
+    m_close->setAutoRaise(true);
+    m_close->setToolTip(tr("닫기"));
+    m_close->setAccessibleName(tr("닫기"));
+    connect(m_close, &QToolButton::clicked, this, &DetailHeader::closeRequested);
+    first->addWidget(m_close, 0, Qt::AlignTop);
+    column->addLayout(first);
+
+    auto *second = new QHBoxLayout;
+    second->setSpacing(8);
+    m_remoteButtons = new QHBoxLayout;
+    m_remoteButtons->setSpacing(8);
+    second->addLayout(m_remoteButtons);
+    m_spinner = new Spinner(14, this);
+    m_operation = new QLabel(this);
+    m_operation->setObjectName(QStringLiteral("operationLabel"));
+    m_operation->setFont(scaled(font(), 0.85));
+    m_operation->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_cancel = new QPushButton(tr("취소"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelOperation"));
+    m_cancel->setToolTip(tr("진행 중인 git 작업을 멈춥니다"));
+    m_cancel->setFlat(true);
+    connect(m_cancel, &QPushButton::clicked, &state, &DetailState::cancelOperation);
+    second->addWidget(m_spinner);
+    second->addWidget(m_operation);
+    second->addWidget(m_cancel);
+    second->addStretch(1);
+
+    // The mode selector: two segments, one of them always chosen.
+    m_changes = new QPushButton(tr("작업"), this);
+    m_changes->setObjectName(QStringLiteral("modeChanges"));
+    m_graph = new QPushButton(tr("그래프"), this);
+    m_graph->setObjectName(QStringLiteral("modeGraph"));
+    m_modes = new QButtonGroup(this);
+    m_modes->setExclusive(true);
+    for (QPushButton *segment : {m_changes, m_graph}) {
+        segment->setCheckable(true);
+        m_modes->addButton(segment);
+        second->addWidget(segment);
+    }
+    second->setSpacing(8);
+    m_changes->setChecked(state.mode() == DetailState::Mode::Changes);
+    m_graph->setChecked(state.mode() == DetailState::Mode::Graph);
+    connect(m_changes, &QPushButton::clicked, &state, [&state] { state.setMode(DetailState::Mode::Changes); });
+    connect(m_graph, &QPushButton::clicked, &state, [&state] { state.setMode(DetailState::Mode::Graph); });
+    connect(&state, &DetailState::modeChanged, this, [this] {
+        m_changes->setChecked(m_state.mode() == DetailState::Mode::Changes);
+        m_graph->setChecked(m_state.mode() == DetailState::Mode::Graph);
+    });
+
+    m_openFolder = new QPushButton(QIcon(QStringLiteral(":/icons/folder.svg")), tr("Finder에서 열기"), this);
+    m_openFolder->setObjectName(QStringLiteral("openFolder"));
+    connect(m_openFolder, &QPushButton::clicked, this,
+            [this] { UrlOpener::open(QUrl::fromLocalFile(m_state.entry().path)); });
+    second->addWidget(m_openFolder);
+    column->addLayout(second);
+
+    connect(&state, &DetailState::snapshotChanged, this, &DetailHeader::updateSnapshot);
+    connect(&state, &DetailState::operatingChanged, this, &DetailHeader::updateOperation);
+    updateSnapshot();
+    updateOperation();
+}
+
+void DetailHeader::updateSnapshot()
+{
+    const RepoSnapshot snapshot = m_state.snapshot();
+    m_badge->setSnapshot(snapshot);
+    m_branch->setText(snapshot.branch.isEmpty() ? QStringLiteral("\u2014") : snapshot.branch);
+    m_remote->setText(snapshot.remoteURL.value_or(QString()));
+    m_remote->setVisible(snapshot.remoteURL.has_value());
+}
+
+void DetailHeader::updateOperation()
+{
+    const bool running = m_state.isOperating();
+    m_spinner->setVisible(running);
+    m_operation->setVisible(running);
+    m_cancel->setVisible(running);
+    m_operation->setText(m_state.operationLabel());
+}
+
+} // namespace velmara

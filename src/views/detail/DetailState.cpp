@@ -1,0 +1,506 @@
+#include "DetailState.h"
+
+#include "git/GitService.h"
+#include "git/RunCancel.h"
+#include "platform/Settings.h"
+#include "store/RepoStore.h"
+
+#include <QCoreApplication>
+
+namespace velmara {
+
+namespace {
+const QString pushAfterCommitKey = QStringLiteral("pushAfterCommit");
+
+template<typename T>
+qsizetype indexIn(const QList<T> &list, const T &item)
+{
+    return list.indexOf(item);
+}
+} // namespace
+
+DetailState::DetailState(RepoStore &store, Settings &settings, RepoEntry entry, QObject *parent)
+    : QObject(parent), m_store(store), m_settings(settings), m_entry(std::move(entry))
+{
+    // Only exactly "graph" opens the graph; anything else, the working area.
+    if (settings.stringValue(QStringLiteral("openMode")) == QStringLiteral("graph"))
+        m_mode = Mode::Graph;
+    m_lastKey = snapshotKey();
+    connect(&store, &RepoStore::snapshotChanged, this, [this](const QUuid &id) {
+        if (id == m_entry.id)
+            onSnapshotChanged();
+    });
+    connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == pushAfterCommitKey)
+            Q_EMIT pushAfterCommitChanged();
+    });
+}
+
+DetailState::~DetailState()
+{
+    // Reads still running for a closed window end now rather than later.
+    if (m_diffCancel)
+        m_diffCancel->cancel();
+}
+
+RepoSnapshot DetailState::snapshot() const
+{
+    return m_store.snapshot(m_entry.id).value_or(RepoSnapshot());
+}
+
+QString DetailState::snapshotKey(const RepoSnapshot &s)
+{
+    return QStringList{s.hasUpstream ? QStringLiteral("true") : QStringLiteral("false"), QString::number(s.ahead),
+                       QString::number(s.behind), QString::number(s.changedCount), s.branch}
+        .join(u'-');
+}
+
+void DetailState::onSnapshotChanged()
+{
+    Q_EMIT snapshotChanged();
+    const QString key = snapshotKey();
+    if (key == m_lastKey)
+        return;
+    m_lastKey = key;
+    reloadSoon();
+}
+
+void DetailState::reloadSoon()
+{
+    QCoro::connect(loadDetails(), this, [] {});
+}
+
+const QList<FileChange> *DetailState::commitFiles(const QString &hash) const
+{
+    const auto it = m_commitFiles.constFind(hash);
+    return it == m_commitFiles.constEnd() ? nullptr : &*it;
+}
+
+bool DetailState::pushAfterCommit() const
+{
+    return m_settings.boolValue(pushAfterCommitKey);
+}
+
+qsizetype DetailState::stagedCount() const
+{
+    return std::count_if(m_workingChanges.cbegin(), m_workingChanges.cend(), isStaged);
+}
+
+bool DetailState::canCommit() const
+{
+    return stagedCount() > 0 && !m_commitMessage.trimmed().isEmpty() && !m_operating;
+}
+
+void DetailState::setMode(Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT modeChanged();
+}
+
+void DetailState::setCommitMessage(const QString &message)
+{
+    if (message == m_commitMessage)
+        return;
+    m_commitMessage = message;
+    Q_EMIT commitMessageChanged();
+}
+
+void DetailState::setPushAfterCommit(bool on)
+{
+    if (on != pushAfterCommit())
+        m_settings.setValue(pushAfterCommitKey, on);
+}
+
+void DetailState::setGraphCommits(const QList<CommitInfo> &commits)
+{
+    m_graphCommits = commits;
+    Q_EMIT graphCommitsChanged();
+}
+
+void DetailState::select(const std::optional<DiffSelection> &selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    // The read starts first, so the pane shows its spinner rather than the
+    // previous diff under the new title.
+    QCoro::connect(loadDiff(), this, [] {});
+    Q_EMIT selectionChanged();
+}
+
+void DetailState::setError(const std::optional<QString> &message)
+{
+    // A second failure while the alert is open replaces its text.
+    m_errorMessage = message;
+    Q_EMIT errorChanged();
+}
+
+void DetailState::clearError()
+{
+    if (!m_errorMessage)
+        return;
+    m_errorMessage.reset();
+    Q_EMIT errorChanged();
+}
+
+void DetailState::setLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void DetailState::setDiff(const DiffText &diff, bool loading)
+{
+    m_diff = diff;
+    m_diffLoading = loading;
+    Q_EMIT diffChanged();
+}
+
+QString DetailState::errorText(const GitCLI::Output &output)
+{
+    if (!output.stderr.isEmpty())
+        return output.stderr;
+    return QCoreApplication::translate("DetailState", "명령이 실패했습니다 (코드 %1)").arg(output.code);
+}
+
+QCoro::Task<> DetailState::loadDetails()
+{
+    const quint64 generation = ++m_loadGeneration;
+    if (m_commits.isEmpty() && m_workingChanges.isEmpty())
+        setLoading(true);
+    const QString folder = m_entry.path;
+    // All three start now and run side by side; results land in this order.
+    auto commits = GitService::unpushedCommits(folder, snapshot().hasUpstream);
+    auto changes = GitService::workingChanges(folder);
+    auto branches = GitService::branches(folder);
+    QPointer<DetailState> self(this);
+    auto current = [&] { return self && generation == m_loadGeneration; };
+
+    QList<CommitInfo> readCommits = co_await commits;
+    if (!current())
+        co_return;
+    m_commits = std::move(readCommits);
+    Q_EMIT commitsChanged();
+    QList<WorkingChange> readChanges = co_await changes;
+    if (!current())
+        co_return;
+    m_workingChanges = std::move(readChanges);
+    Q_EMIT workingChangesChanged();
+    QList<BranchInfo> readBranches = co_await branches;
+    if (!current())
+        co_return;
+    m_branches = std::move(readBranches);
+    Q_EMIT branchesChanged();
+
+    setLoading(false);
+    syncSelectionAfterReload();
+    if (!m_selection) {
+        if (!m_workingChanges.isEmpty())
+            select(DiffSelection::working(m_workingChanges.first()));
+        else if (!m_commits.isEmpty())
+            select(DiffSelection::commit(m_commits.first()));
+    }
+}
+
+void DetailState::syncSelectionAfterReload()
+{
+    if (!m_selection)
+        return;
+    if (const auto *working = std::get_if<DiffSelection::Working>(&m_selection->value())) {
+        const auto found = std::find_if(m_workingChanges.cbegin(), m_workingChanges.cend(),
+                                        [&](const WorkingChange &c) { return c.path == working->change.path; });
+        if (found == m_workingChanges.cend())
+            select(std::nullopt);
+        else if (!(*found == working->change))
+            select(DiffSelection::working(*found)); // its letters changed: read the diff again
+        return;
+    }
+    // Any commit of the graph may be selected there; the list only holds unpushed ones.
+    if (m_mode == Mode::Graph)
+        return;
+    const QString hash = m_selection->commitOf()->hash;
+    const bool listed = std::any_of(m_commits.cbegin(), m_commits.cend(), [&](const CommitInfo &c) { return c.hash == hash; });
+    if (!listed)
+        select(std::nullopt);
+}
+
+QCoro::Task<> DetailState::loadDiff()
+{
+    const quint64 generation = ++m_diffGeneration;
+    // A read for an earlier selection is no longer wanted: stop it.
+    if (m_diffCancel)
+        m_diffCancel->cancel();
+    if (!m_selection)
+        co_return;
+    const DiffSelection selection = *m_selection;
+    const QString folder = m_entry.path;
+    auto *cancel = new RunCancel(this);
+    m_diffCancel = cancel;
+    // Named, not converted inside the co_await: g++ 12 destroys such temporaries twice.
+    const QPointer<RunCancel> stop(cancel);
+    QPointer<DetailState> self(this);
+    auto current = [&] { return self && generation == m_diffGeneration; };
+    auto finish = [&] {
+        if (self)
+            cancel->deleteLater();
+    };
+
+    if (const auto *working = std::get_if<DiffSelection::Working>(&selection.value())) {
+        setDiff(m_diff, true);
+        const WorkingChange change = working->change;
+        const DiffText text = co_await GitService::workingDiff(change, folder, stop);
+        if (current())
+            setDiff(text, false);
+        finish();
+        co_return;
+    }
+    const CommitInfo commit = *selection.commitOf();
+    if (std::holds_alternative<DiffSelection::Commit>(selection.value())) {
+        m_diff = DiffText{};
+        Q_EMIT diffChanged();
+        co_await ensureCommitFiles(commit.hash);
+        finish();
+        co_return;
+    }
+    setDiff(m_diff, true);
+    co_await ensureCommitFiles(commit.hash);
+    if (!current()) {
+        finish();
+        co_return;
+    }
+    std::optional<QString> path;
+    if (const auto *file = std::get_if<DiffSelection::CommitFile>(&selection.value()))
+        path = file->file.gitPath;
+    const DiffText text = co_await GitService::commitDiff(commit.hash, path, folder, stop);
+    if (current())
+        setDiff(text, false);
+    finish();
+}
+
+QCoro::Task<> DetailState::ensureCommitFiles(QString hash)
+{
+    if (m_commitFiles.contains(hash))
+        co_return;
+    QPointer<DetailState> self(this);
+    QList<FileChange> files = co_await GitService::files(hash, m_entry.path);
+    if (!self || m_commitFiles.contains(hash))
+        co_return;
+    m_commitFiles.insert(hash, std::move(files));
+    Q_EMIT commitFilesChanged(hash);
+}
+
+QCoro::Task<GitCLI::Output> DetailState::runOperation(QString label, Operation action)
+{
+    QPointer<DetailState> self(this);
+    auto *cancel = new RunCancel(this);
+    m_operationCancel = cancel;
+    m_operating = true;
+    m_operationLabel = label;
+    Q_EMIT operatingChanged();
+
+    const QPointer<RunCancel> stop(cancel);
+    const GitCLI::Output out = co_await action(stop);
+    if (!self)
+        co_return out;
+    cancel->deleteLater();
+    m_operating = false;
+    Q_EMIT operatingChanged();
+    if (out.code != 0)
+        setError(errorText(out));
+    m_store.refresh(m_entry, false);
+    co_await loadDetails();
+    co_return out;
+}
+
+void DetailState::cancelOperation()
+{
+    if (m_operationCancel)
+        m_operationCancel->cancel();
+}
+
+bool DetailState::moveSelection(int step)
+{
+    // Within the list the selection belongs to: never wrapping, never across lists.
+    if (!m_selection) {
+        if (step < 1 || keyboardCommitList().isEmpty())
+            return false;
+        select(DiffSelection::commit(keyboardCommitList().first()));
+        return true;
+    }
+    const DiffSelection::Value &value = m_selection->value();
+    if (const auto *working = std::get_if<DiffSelection::Working>(&value)) {
+        const qsizetype index = indexIn(m_workingChanges, working->change);
+        if (index < 0)
+            return false;
+        if (index + step >= 0 && index + step < m_workingChanges.size())
+            select(DiffSelection::working(m_workingChanges.at(index + step)));
+        return true;
+    }
+    if (const auto *file = std::get_if<DiffSelection::CommitFile>(&value)) {
+        const QList<FileChange> *files = commitFiles(file->commit.hash);
+        if (!files)
+            return false;
+        const qsizetype index = indexIn(*files, file->file);
+        if (index < 0)
+            return false;
+        if (index + step >= 0 && index + step < files->size())
+            select(DiffSelection::commitFile(file->commit, files->at(index + step)));
+        return true;
+    }
+    const QList<CommitInfo> &list = keyboardCommitList();
+    const QString hash = m_selection->commitOf()->hash;
+    const auto found = std::find_if(list.cbegin(), list.cend(), [&](const CommitInfo &c) { return c.hash == hash; });
+    if (found != list.cend()) {
+        const qsizetype index = found - list.cbegin();
+        if (index + step >= 0 && index + step < list.size())
+            select(DiffSelection::commit(list.at(index + step)));
+    }
+    return true;
+}
+
+bool DetailState::enterFileList()
+{
+    if (!m_selection)
+        return false;
+    const DiffSelection::Value &value = m_selection->value();
+    if (!std::holds_alternative<DiffSelection::Commit>(value) && !std::holds_alternative<DiffSelection::CommitAll>(value))
+        return false;
+    const CommitInfo commit = *m_selection->commitOf();
+    const QList<FileChange> *files = commitFiles(commit.hash);
+    if (files && !files->isEmpty())
+        select(DiffSelection::commitFile(commit, files->first()));
+    return true;
+}
+
+bool DetailState::leaveFileList()
+{
+    if (!m_selection)
+        return false;
+    const auto *file = std::get_if<DiffSelection::CommitFile>(&m_selection->value());
+    if (!file)
+        return false;
+    select(DiffSelection::commit(file->commit));
+    return true;
+}
+
+void DetailState::toggleStage(const WorkingChange &change)
+{
+    auto run = [](QPointer<DetailState> self, WorkingChange change, QString folder) -> QCoro::Task<> {
+        GitCLI::Output out;
+        if (isFullyStaged(change))
+            out = co_await GitService::unstage(change.path, folder);
+        else
+            out = co_await GitService::stage(change.path, folder);
+        if (!self)
+            co_return;
+        // As git said it, even when it said nothing.
+        if (out.code != 0)
+            self->setError(out.stderr);
+        co_await self->reloadWorking();
+    };
+    QCoro::connect(run(this, change, m_entry.path), this, [] {});
+}
+
+void DetailState::stageAll()
+{
+    auto run = [](QPointer<DetailState> self, QString folder) -> QCoro::Task<> {
+        const QStringList args{QStringLiteral("add"), QStringLiteral("-A")};
+        co_await GitService::userRun(args, folder, false);
+        if (self)
+            co_await self->reloadWorking();
+    };
+    QCoro::connect(run(this, m_entry.path), this, [] {});
+}
+
+void DetailState::unstageAll()
+{
+    auto run = [](QPointer<DetailState> self, QString folder) -> QCoro::Task<> {
+        const QStringList args{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral(".")};
+        co_await GitService::userRun(args, folder, false);
+        if (self)
+            co_await self->reloadWorking();
+    };
+    QCoro::connect(run(this, m_entry.path), this, [] {});
+}
+
+QCoro::Task<> DetailState::reloadWorking()
+{
+    QPointer<DetailState> self(this);
+    QList<WorkingChange> changes = co_await GitService::workingChanges(m_entry.path);
+    if (!self)
+        co_return;
+    m_workingChanges = std::move(changes);
+    Q_EMIT workingChangesChanged();
+    m_store.refresh(m_entry, false);
+    syncSelectionAfterReload();
+}
+
+QCoro::Task<> DetailState::commitStaged()
+{
+    const bool hadUpstream = snapshot().hasUpstream;
+    const QString message = m_commitMessage.trimmed();
+    const QString folder = m_entry.path;
+    QPointer<DetailState> self(this);
+    // Label and action as named values: see loadDiff.
+    const QString committing = QCoreApplication::translate("DetailState", "커밋 중…");
+    Operation commit = [message, folder](QPointer<RunCancel> cancel) { return GitService::commit(message, folder, cancel); };
+    const GitCLI::Output committed = co_await runOperation(committing, std::move(commit));
+    // A failed commit keeps the message in the field and pushes nothing.
+    if (!self || committed.code != 0)
+        co_return;
+    setCommitMessage(QString());
+    if (pushAfterCommit()) {
+        const QString pushing = QCoreApplication::translate("DetailState", "푸시 중…");
+        Operation push = [folder, hadUpstream](QPointer<RunCancel> cancel) {
+            return GitService::pushCurrent(folder, hadUpstream, cancel);
+        };
+        co_await runOperation(pushing, std::move(push));
+    }
+}
+
+void DetailState::toggleExpanded(const CommitInfo &commit)
+{
+    if (m_expandedCommit == commit.hash)
+        m_expandedCommit.reset();
+    else
+        m_expandedCommit = commit.hash;
+    Q_EMIT expandedCommitChanged();
+    if (!m_commitFiles.contains(commit.hash))
+        QCoro::connect(ensureCommitFiles(commit.hash), this, [] {});
+}
+
+bool DetailState::isStaged(const WorkingChange &change)
+{
+    return change.indexStatus != u' ' && change.indexStatus != u'?';
+}
+
+bool DetailState::isFullyStaged(const WorkingChange &change)
+{
+    return change.worktreeStatus == u' ' && change.indexStatus != u'?';
+}
+
+QChar DetailState::shownLetter(const WorkingChange &change)
+{
+    if (change.indexStatus == u'?')
+        return u'?';
+    return change.worktreeStatus != u' ' ? change.worktreeStatus : change.indexStatus;
+}
+
+QString DetailState::stageIcon(const WorkingChange &change)
+{
+    if (!isStaged(change))
+        return QStringLiteral("square");
+    return change.worktreeStatus != u' ' ? QStringLiteral("minus.square.fill") : QStringLiteral("checkmark.square.fill");
+}
+
+QString DetailState::stageToolTip(const WorkingChange &change)
+{
+    return isFullyStaged(change) ? QCoreApplication::translate("DetailState", "스테이징 해제")
+                                 : QCoreApplication::translate("DetailState", "스테이징");
+}
+
+} // namespace velmara

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "git/GitCLI.h"
+#include "model/BranchInfo.h"
+#include "model/CommitInfo.h"
+#include "model/DiffSelection.h"
+#include "model/DiffText.h"
+#include "model/FileChange.h"
+#include "model/RepoEntry.h"
+#include "model/RepoSnapshot.h"
+#include "model/WorkingChange.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace velmara {
+
+class RepoStore;
+class RunCancel;
+class Settings;
+
+// The detail window of one repository, without widgets: its lists, the
+// selection and what the diff pane shows, the keys, the loads and the
+// operations. The panes render it and forward input; every rule here runs
+// in tests without a window.
+class DetailState : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Mode { Changes, Graph };
+    // A git operation the user started; it stops when the cancel is cancelled.
+    using Operation = std::function<QCoro::Task<GitCLI::Output>(QPointer<RunCancel>)>;
+
+    DetailState(RepoStore &store, Settings &settings, RepoEntry entry, QObject *parent = nullptr);
+    ~DetailState() override;
+
+    const RepoEntry &entry() const { return m_entry; }
+    // The store's snapshot, or the empty one when it has none (removed meanwhile).
+    RepoSnapshot snapshot() const;
+    // "true-2-0-3-main": changes exactly when the lists may have changed.
+    static QString snapshotKey(const RepoSnapshot &snapshot);
+    QString snapshotKey() const { return snapshotKey(snapshot()); }
+
+    const QList<CommitInfo> &commits() const { return m_commits; }
+    const QList<WorkingChange> &workingChanges() const { return m_workingChanges; }
+    const QList<BranchInfo> &branches() const { return m_branches; }
+    // The files of a commit once read; null while they are not known.
+    const QList<FileChange> *commitFiles(const QString &hash) const;
+    const std::optional<QString> &expandedCommit() const { return m_expandedCommit; }
+    const std::optional<DiffSelection> &selection() const { return m_selection; }
+    const DiffText &diff() const { return m_diff; }
+    bool isDiffLoading() const { return m_diffLoading; }
+    bool isLoading() const { return m_loading; }
+    bool isOperating() const { return m_operating; }
+    const QString &operationLabel() const { return m_operationLabel; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const QString &commitMessage() const { return m_commitMessage; }
+    bool pushAfterCommit() const;
+    Mode mode() const { return m_mode; }
+    const QList<CommitInfo> &graphCommits() const { return m_graphCommits; }
+    // The list the up and down keys walk for commits: the graph's in graph mode.
+    const QList<CommitInfo> &keyboardCommitList() const { return m_mode == Mode::Graph ? m_graphCommits : m_commits; }
+    qsizetype stagedCount() const;
+    // Something is staged, the message says something, nothing runs.
+    bool canCommit() const;
+
+    void setMode(Mode mode);
+    void setCommitMessage(const QString &message);
+    void setPushAfterCommit(bool on);
+    void setGraphCommits(const QList<CommitInfo> &commits);
+    void select(const std::optional<DiffSelection> &selection);
+    // The error alert was closed, however.
+    void clearError();
+
+    // Reads the three lists; a newer load supersedes an older one.
+    QCoro::Task<> loadDetails();
+    void syncSelectionAfterReload();
+    // Runs one operation with a label, reports its failure, then has the
+    // store refresh the repository and reloads the lists.
+    QCoro::Task<GitCLI::Output> runOperation(QString label, Operation action);
+    // Stops the running operation's whole process group ("취소됨").
+    void cancelOperation();
+
+    // The four keys: true when the key was used.
+    bool moveSelection(int step);
+    bool enterFileList();
+    bool leaveFileList();
+
+    void toggleStage(const WorkingChange &change);
+    void stageAll();
+    void unstageAll();
+    QCoro::Task<> reloadWorking();
+    QCoro::Task<> commitStaged();
+    void toggleExpanded(const CommitInfo &commit);
+
+    // The text of a failed run as the error alert shows it.
+    static QString errorText(const GitCLI::Output &output);
+
+    // Per uncommitted change, from its two status letters.
+    static bool isStaged(const WorkingChange &change);
+    static bool isFullyStaged(const WorkingChange &change);
+    static QChar shownLetter(const WorkingChange &change);
+    // "square", "minus.square.fill" or "checkmark.square.fill".
+    static QString stageIcon(const WorkingChange &change);
+    static QString stageToolTip(const WorkingChange &change);
+
+Q_SIGNALS:
+    void snapshotChanged();
+    void commitsChanged();
+    void workingChangesChanged();
+    void branchesChanged();
+    void commitFilesChanged(const QString &hash);
+    void expandedCommitChanged();
+    void selectionChanged();
+    void diffChanged();
+    void loadingChanged();
+    void operatingChanged();
+    void errorChanged();
+    void commitMessageChanged();
+    void pushAfterCommitChanged();
+    void modeChanged();
+    void graphCommitsChanged();
+
+private:
+    QCoro::Task<> loadDiff();
+    QCoro::Task<> ensureCommitFiles(QString hash);
+    void setLoading(bool loading);
+    void setDiff(const DiffText &diff, bool loading);
+    void setError(const std::optional<QString> &message);
+    void reloadSoon();
+    void onSnapshotChanged();
+
+    RepoStore &m_store;
+    Settings &m_settings;
+    RepoEntry m_entry;
+    QString m_lastKey;
+    QList<CommitInfo> m_commits;
+    QList<WorkingChange> m_workingChanges;
+    QList<BranchInfo> m_branches;
+    QHash<QString, QList<FileChange>> m_commitFiles;
+    std::optional<QString> m_expandedCommit;
+    std::optional<DiffSelection> m_selection;
+    DiffText m_diff;
+    bool m_diffLoading = false;
+    QString m_commitMessage;
+    bool m_loading = true;
+    bool m_operating = false;
+    QString m_operationLabel;
+    std::optional<QString> m_errorMessage;
+    Mode m_mode = Mode::Changes;
+    QList<CommitInfo> m_graphCommits;
+    // Only the newest load and the newest diff read may show their results.
+    quint64 m_loadGeneration = 0;
+    quint64 m_diffGeneration = 0;
+    QPointer<RunCancel> m_diffCancel;
+    QPointer<RunCancel> m_operationCancel;
+};
+
+} // namespace velmara

@@ -1,0 +1,137 @@
+#include "DetailWindow.h"
+
+#include "CommitComposer.h"
+#include "DetailHeader.h"
+#include "DetailState.h"
+#include "DiffPane.h"
+#include "WorkingListView.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace velmara {
+
+namespace {
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    return line;
+}
+} // namespace
+
+DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry &entry, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("detailWindow"));
+    setWindowTitle(QFileInfo(entry.path).fileName());
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(minimum);
+    resize(ideal);
+    m_state = new DetailState(store, settings, entry, this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new DetailHeader(*m_state, this);
+    connect(m_header, &DetailHeader::closeRequested, this, &QDialog::reject);
+    column->addWidget(m_header);
+    column->addWidget(divider(this));
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    m_left = new QStackedWidget(split);
+    m_left->setMinimumWidth(380);
+    m_left->setMaximumWidth(620);
+    auto *working = new QWidget(m_left);
+    auto *workingColumn = new QVBoxLayout(working);
+    workingColumn->setContentsMargins(0, 0, 0, 0);
+    workingColumn->setSpacing(0);
+    m_list = new WorkingListView(*m_state, working);
+    m_composer = new CommitComposer(*m_state, working);
+    workingColumn->addWidget(m_list, 1);
+    workingColumn->addWidget(divider(working));
+    workingColumn->addWidget(m_composer);
+    auto *graph = new QLabel(tr("커밋 그래프는 곧 제공됩니다"), m_left);
+    graph->setObjectName(QStringLiteral("graphPlaceholder"));
+    graph->setAlignment(Qt::AlignCenter);
+    graph->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_left->addWidget(working);
+    m_left->addWidget(graph);
+    m_diff = new DiffPane(*m_state, settings, split);
+    split->addWidget(m_left);
+    split->addWidget(m_diff);
+    split->setStretchFactor(1, 1);
+    split->setSizes({460, ideal.width() - 460});
+    column->addWidget(split, 1);
+
+    auto showMode = [this] { m_left->setCurrentIndex(m_state->mode() == DetailState::Mode::Graph ? 1 : 0); };
+    connect(m_state, &DetailState::modeChanged, this, showMode);
+    showMode();
+    connect(m_state, &DetailState::errorChanged, this, &DetailWindow::showError);
+    m_list->setFocus();
+}
+
+DetailWindow::~DetailWindow() = default;
+
+QWidget *DetailWindow::leftPane() const
+{
+    return m_left->currentWidget();
+}
+
+void DetailWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    QCoro::connect(m_state->loadDetails(), this, [] {});
+}
+
+void DetailWindow::keyPressEvent(QKeyEvent *event)
+{
+    bool used = false;
+    switch (event->key()) {
+    case Qt::Key_Up: used = m_state->moveSelection(-1); break;
+    case Qt::Key_Down: used = m_state->moveSelection(+1); break;
+    case Qt::Key_Right: used = m_state->enterFileList(); break;
+    case Qt::Key_Left: used = m_state->leaveFileList(); break;
+    default: break;
+    }
+    if (used)
+        event->accept();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+void DetailWindow::showError()
+{
+    const auto &message = m_state->errorMessage();
+    if (!message) {
+        if (m_alert)
+            m_alert->close();
+        return;
+    }
+    // A second failure while the alert is open replaces its text.
+    if (!m_alert) {
+        m_alert = new QMessageBox(QMessageBox::Warning, tr("오류"), QString(), QMessageBox::NoButton, this);
+        m_alert->setObjectName(QStringLiteral("errorAlert"));
+        m_alert->setAttribute(Qt::WA_DeleteOnClose);
+        m_alert->setTextFormat(Qt::PlainText);
+        m_alert->addButton(tr("확인"), QMessageBox::RejectRole);
+        // However the alert goes, the message goes with it.
+        connect(m_alert, &QMessageBox::finished, m_state, &DetailState::clearError);
+        m_alert->open();
+    }
+    m_alert->setText(*message);
+}
+
+} // namespace velmara

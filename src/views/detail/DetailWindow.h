@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/RepoEntry.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+class QStackedWidget;
+
+namespace velmara {
+
+class CommitComposer;
+class DetailHeader;
+class DetailState;
+class DiffPane;
+class RepoStore;
+class Settings;
+class WorkingListView;
+
+// One repository in depth, over the dashboard: header, the working area or
+// the graph on the left, the diff pane on the right. The rules live in
+// DetailState; this window lays the panes out, takes the four arrow keys
+// and shows the error alert.
+class DetailWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    DetailWindow(RepoStore &store, Settings &settings, const RepoEntry &entry, QWidget *parent = nullptr);
+    ~DetailWindow() override;
+
+    DetailState &state() const { return *m_state; }
+    DetailHeader &header() const { return *m_header; }
+    WorkingListView &workingList() const { return *m_list; }
+    CommitComposer &composer() const { return *m_composer; }
+    DiffPane &diffPane() const { return *m_diff; }
+    QMessageBox *errorAlert() const { return m_alert; }
+    QWidget *leftPane() const;
+
+    static constexpr QSize minimum{920, 540};
+    static constexpr QSize ideal{1080, 660};
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showError();
+
+    DetailState *m_state;
+    DetailHeader *m_header;
+    QStackedWidget *m_left;
+    WorkingListView *m_list;
+    CommitComposer *m_composer;
+    DiffPane *m_diff;
+    QPointer<QMessageBox> m_alert;
+    bool m_shownOnce = false;
+};
+
+} // namespace velmara

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+
+class QTimer;
+
+namespace velmara {
+
+class DetailState;
+class WorkingListModel;
+
+// The working area's list. A click on a row selects it; on a commit's
+// unfold mark it unfolds; on a change's box it stages or unstages. The
+// arrow keys are the window's (they move the selection by its rules).
+class WorkingListView : public QListView
+{
+    Q_OBJECT
+public:
+    WorkingListView(DetailState &state, QWidget *parent = nullptr);
+
+    WorkingListModel &listModel() const { return *m_model; }
+    QPushButton *stageAllButton() const { return m_stageAll; }
+    QPushButton *unstageAllButton() const { return m_unstageAll; }
+    QLabel *changesTitle() const { return m_changesTitle; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *makeChangesHeader();
+    void placeChangesHeader();
+    void scrollToSelection();
+    void updateHeaderButtons();
+
+    DetailState &m_state;
+    WorkingListModel *m_model;
+    QPointer<QLabel> m_changesTitle;
+    QPointer<QPushButton> m_stageAll;
+    QPointer<QPushButton> m_unstageAll;
+    QTimer *m_spinner;
+};
+
+} // namespace velmara

@@ -1,0 +1,416 @@
+#include "StoreFixture.h"
+#include "TestRepo.h"
+
+#include "platform/UrlOpener.h"
+#include "views/DashboardView.h"
+#include "views/DiffView.h"
+#include "views/MainWindow.h"
+#include "views/StateBadge.h"
+#include "views/detail/CommitComposer.h"
+#include "views/detail/CommitPane.h"
+#include "views/detail/DetailHeader.h"
+#include "views/detail/DetailState.h"
+#include "views/detail/DetailWindow.h"
+#include "views/detail/DiffPane.h"
+#include "views/detail/WorkingListDelegate.h"
+#include "views/detail/WorkingListModel.h"
+#include "views/detail/WorkingListView.h"
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QToolTip>
+
+using namespace velmara;
+using namespace velmara::test;
+using Kind = WorkingListModel::Kind;
+
+// The detail window offscreen, on real repositories, through real clicks and keys.
+class DetailWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { isolateEnvironment(); }
+    void lineStyles_data();
+    void lineStyles();
+    void omissionRow_data();
+    void omissionRow();
+    void emptyDiff_data();
+    void emptyDiff();
+    void fontSizeAppliesLive();
+    void clicksAndKeys();
+    void stageToggleAndButtons();
+    void commitFromTheComposer();
+    void errorAlertAndCancel();
+    void headerControls();
+    void accessibleNames();
+    void oneSheetAtATime();
+
+private:
+    struct Opened {
+        StoreFixture fixture;
+        std::unique_ptr<TestRepo> repo;
+        RepoEntry entry;
+        std::unique_ptr<DetailWindow> window;
+    };
+    // A repository with two unpushed commits and two uncommitted changes, its window shown.
+    static std::unique_ptr<Opened> open();
+    static QPoint rowCentre(WorkingListView &list, int row) { return list.visualRect(list.model()->index(row, 0)).center(); }
+};
+
+std::unique_ptr<DetailWindowTest::Opened> DetailWindowTest::open()
+{
+    auto o = std::make_unique<Opened>();
+    o->repo = std::make_unique<TestRepo>(QStringLiteral("shown"));
+    TestRepo &r = *o->repo;
+    r.init().write(QStringLiteral("a.txt"), "a\n").write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("base"));
+    r.makeBareRemote();
+    r.write(QStringLiteral("a.txt"), "a2\n").write(QStringLiteral("c.txt"), "c\n").commit(QStringLiteral("second"));
+    r.write(QStringLiteral("b.txt"), "b2\n").commit(QStringLiteral("third"));
+    r.write(QStringLiteral("a.txt"), "changed\n").write(QStringLiteral("new.txt"), "new\n");
+    RepoStore &store = o->fixture.make();
+    o->entry = store.addPaths({r.path()}, std::nullopt).first();
+    QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000);
+    o->window = std::make_unique<DetailWindow>(store, o->fixture.config(), o->entry);
+    o->window->show();
+    QTest::qWaitForWindowExposed(o->window.get());
+    QTest::qWaitFor([&] { return !o->window->state().isLoading() && o->window->state().selection(); }, 10000);
+    return o;
+}
+
+void DetailWindowTest::lineStyles_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("kind");
+    using K = DiffView::LineKind;
+    QTest::newRow("old file header") << "--- a/x.txt" << int(K::Header);
+    QTest::newRow("new file header") << "+++ b/x.txt" << int(K::Header);
+    QTest::newRow("diff --git") << "diff --git a/x b/x" << int(K::Header);
+    QTest::newRow("index") << "index 1234..5678 100644" << int(K::Header);
+    QTest::newRow("hunk") << "@@ -1,2 +1,3 @@ title" << int(K::Hunk);
+    QTest::newRow("added") << "+added" << int(K::Added);
+    QTest::newRow("removed") << "-removed" << int(K::Removed);
+    QTest::newRow("removed line starting with two dashes") << "--x" << int(K::Removed);
+    QTest::newRow("context") << " same" << int(K::Context);
+    QTest::newRow("empty") << "" << int(K::Context);
+    QTest::newRow("no newline marker") << "\\ No newline at end of file" << int(K::Context);
+    QTest::newRow("binary notice") << "Binary files a/x and b/x differ" << int(K::Context);
+}
+
+void DetailWindowTest::lineStyles()
+{
+    QFETCH(QString, line);
+    QFETCH(int, kind);
+    QCOMPARE(int(DiffView::kindOf(line)), kind);
+    // Bands only under hunks, additions and removals; in both appearances.
+    for (const QColor &base : {QColor(Qt::white), QColor(44, 44, 46)}) {
+        QPalette palette;
+        palette.setColor(QPalette::Base, base);
+        const bool banded = kind == int(DiffView::LineKind::Hunk) || kind == int(DiffView::LineKind::Added)
+                            || kind == int(DiffView::LineKind::Removed);
+        QCOMPARE(DiffView::background(DiffView::kindOf(line), palette).alpha() > 0, banded);
+    }
+}
+
+void DetailWindowTest::omissionRow_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<qint64>("alreadyOmitted");
+    QTest::addColumn<int>("shownLines");
+    QTest::addColumn<qint64>("omitted");
+    QTest::newRow("4000 lines: all shown") << 4000 << qint64(0) << 4000 << qint64(0);
+    QTest::newRow("4001 lines: one left out") << 4001 << qint64(0) << 4000 << qint64(1);
+    QTest::newRow("the bounded read's count is shown, not recounted") << 4000 << qint64(123456) << 4000 << qint64(123456);
+}
+
+void DetailWindowTest::omissionRow()
+{
+    QFETCH(int, lines);
+    QFETCH(qint64, alreadyOmitted);
+    QFETCH(int, shownLines);
+    QFETCH(qint64, omitted);
+    StoreFixture f;
+    DiffView view(f.config());
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text.append(i % 2 ? QStringLiteral("+line %1").arg(i) : QStringLiteral(" line %1").arg(i));
+    view.setDiff(DiffText{text.join(u'\n'), alreadyOmitted}, QStringLiteral("big.txt"));
+    QTextDocument *doc = view.textView()->document();
+    QCOMPARE(view.omittedLines(), omitted);
+    QCOMPARE(doc->blockCount(), shownLines + (omitted > 0 ? 1 : 0));
+    if (omitted > 0)
+        QCOMPARE(doc->lastBlock().text(), DiffView::omissionText(omitted));
+    QCOMPARE(view.title(), QStringLiteral("big.txt"));
+}
+
+void DetailWindowTest::emptyDiff_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("nothing") << QString() << true;
+    QTest::newRow("spaces and line breaks") << QStringLiteral("  \n \n") << true;
+    QTest::newRow("an empty line inside keeps its place") << QStringLiteral("@@ -1 +1 @@\n\n+x") << false;
+}
+
+void DetailWindowTest::emptyDiff()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, empty);
+    StoreFixture f;
+    DiffView view(f.config());
+    view.setDiff(DiffText{text, 0}, QStringLiteral("t"));
+    QCOMPARE(view.showsEmptyState(), empty);
+    if (!empty)
+        QCOMPARE(view.textView()->document()->blockCount(), 3);
+}
+
+void DetailWindowTest::fontSizeAppliesLive()
+{
+    StoreFixture f;
+    DiffView view(f.config());
+    view.setDiff(DiffText{QStringLiteral("+x"), 0}, QStringLiteral("t"));
+    QCOMPARE(view.textView()->font().pointSizeF(), 11.5);
+    f.config().setValue(QStringLiteral("diffFontSize"), 14.0);
+    QCOMPARE(view.textView()->font().pointSizeF(), 14.0);
+}
+
+void DetailWindowTest::clicksAndKeys()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    DetailState &s = w.state();
+    WorkingListView &list = w.workingList();
+    QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    WorkingListModel &model = list.listModel();
+    QWidget *viewport = list.viewport();
+
+    // Opened on the first uncommitted change, its diff on the right.
+    QTRY_COMPARE(w.diffPane().page(), DiffPane::Page::WorkingDiff);
+    QVERIFY(w.diffPane().workingDiff()->textView()->toPlainText().contains(QStringLiteral("+changed")));
+
+    // A click on a commit: the commit pane, waiting for a file.
+    const int commitRow = model.rowOfKind(Kind::Commit);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(list, commitRow));
+    QCOMPARE(w.diffPane().page(), DiffPane::Page::Commit);
+    CommitPane &pane = *w.diffPane().commitPane();
+    QVERIFY(pane.showsPlaceholder());
+    QTRY_COMPARE(pane.filesLabel()->text(), QStringLiteral("변경 파일 (1)"));
+
+    // The keys: down to the next commit, right into its files, left back.
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(s.selection()->commitOf()->subject, QStringLiteral("second"));
+    QTRY_VERIFY(s.commitFiles(s.commits().at(1).hash));
+    QTest::keyClick(&list, Qt::Key_Right);
+    QVERIFY(std::holds_alternative<DiffSelection::CommitFile>(s.selection()->value()));
+    QTRY_VERIFY(!pane.showsSpinner() && !pane.showsPlaceholder());
+    QCOMPARE(pane.diffView()->title(), QStringLiteral("a.txt"));
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTRY_COMPARE(pane.diffView()->title(), QStringLiteral("c.txt"));
+    QTest::keyClick(&list, Qt::Key_Left);
+    QVERIFY(std::holds_alternative<DiffSelection::Commit>(s.selection()->value()));
+
+    // "전체 diff 보기" and back.
+    QTest::mouseClick(pane.modeButton(), Qt::LeftButton);
+    QVERIFY(std::holds_alternative<DiffSelection::CommitAll>(s.selection()->value()));
+    QTRY_COMPARE(pane.diffView()->title(), s.commits().at(1).shortHash + QStringLiteral(" second"));
+    QCOMPARE(pane.modeButton()->text(), QStringLiteral("파일별 보기"));
+    QTest::mouseClick(pane.modeButton(), Qt::LeftButton);
+    QVERIFY(pane.showsPlaceholder());
+
+    // A file in the pane's list.
+    QListView *files = pane.fileList();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(files->model()->index(1, 0)).center());
+    QTRY_COMPARE(pane.diffView()->title(), QStringLiteral("c.txt"));
+
+    // The unfold mark of the first commit shows its files in the list; a second click folds it.
+    const QRect first = list.visualRect(model.index(commitRow, 0)).adjusted(4, 1, -4, -1);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, WorkingListDelegate::unfoldRect(first).center());
+    QTRY_VERIFY(model.rowOfKind(Kind::CommitFile) >= 0);
+    QCOMPARE(s.expandedCommit(), std::optional<QString>(s.commits().first().hash));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, WorkingListDelegate::unfoldRect(first).center());
+    QCOMPARE(model.rowOfKind(Kind::CommitFile), -1);
+
+    // Up with a change selected walks the changes.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(list, model.rowOfKind(Kind::Change) + 1));
+    QVERIFY(std::holds_alternative<DiffSelection::Working>(s.selection()->value()));
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(std::get<DiffSelection::Working>(s.selection()->value()).change.path, QStringLiteral("a.txt"));
+}
+
+void DetailWindowTest::stageToggleAndButtons()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    DetailState &s = w.state();
+    WorkingListView &list = w.workingList();
+    WorkingListModel &model = list.listModel();
+    const int row = model.rowOfKind(Kind::Change);
+    const QRect rect = list.visualRect(model.index(row, 0)).adjusted(4, 1, -4, -1);
+    const QPoint box = WorkingListDelegate::stageRect(rect).center();
+
+    // The box's tool tip, as the pointer would ask for it.
+    QHelpEvent help(QEvent::ToolTip, box, list.viewport()->mapToGlobal(box));
+    QApplication::sendEvent(list.viewport(), &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("<p style='white-space:pre'>스테이징</p>"));
+
+    QVERIFY(list.stageAllButton()->isVisible());
+    QVERIFY(!list.unstageAllButton()->isVisible());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box);
+    QTRY_COMPARE(s.stagedCount(), 1);
+    QTRY_VERIFY(list.unstageAllButton()->isVisible());
+    QCOMPARE(w.composer().stagedLabel()->text(), QStringLiteral("1개 파일 스테이징됨"));
+    QTest::mouseClick(list.stageAllButton(), Qt::LeftButton);
+    QTRY_COMPARE(s.stagedCount(), 2);
+    QTest::mouseClick(list.unstageAllButton(), Qt::LeftButton);
+    QTRY_COMPARE(s.stagedCount(), 0);
+    QTRY_VERIFY(!list.unstageAllButton()->isVisible());
+}
+
+void DetailWindowTest::commitFromTheComposer()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    DetailState &s = w.state();
+    CommitComposer &composer = w.composer();
+    QTest::mouseClick(w.workingList().stageAllButton(), Qt::LeftButton);
+    QTRY_COMPARE(s.stagedCount(), 2);
+    QVERIFY(!composer.commitButton()->isEnabled()); // no message yet
+    composer.messageField()->setFocus();
+    QTest::keyClicks(composer.messageField(), QStringLiteral("   "));
+    QVERIFY(!composer.commitButton()->isEnabled());
+    QTest::keyClicks(composer.messageField(), QStringLiteral("made in the window"));
+    QVERIFY(composer.commitButton()->isEnabled());
+    QCOMPARE(composer.commitButton()->text(), QStringLiteral("커밋"));
+    QTest::mouseClick(composer.pushAfterCommitBox(), Qt::LeftButton);
+    QVERIFY(s.pushAfterCommit());
+    QCOMPARE(composer.commitButton()->text(), QStringLiteral("커밋 + 푸시"));
+    QTest::mouseClick(composer.pushAfterCommitBox(), Qt::LeftButton);
+    QTest::mouseClick(composer.commitButton(), Qt::LeftButton);
+    QTRY_COMPARE(composer.messageField()->toPlainText(), QString());
+    QCOMPARE(o->repo->git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}).trimmed(),
+             QStringLiteral("made in the window"));
+    QTRY_COMPARE(s.commits().size(), 3);
+}
+
+void DetailWindowTest::errorAlertAndCancel()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    DetailState &s = w.state();
+    TestRepo &repo = *o->repo;
+    // A hook that never ends: the commit is stopped from the header.
+    repo.write(QStringLiteral(".git/hooks/pre-commit"), "#!/bin/sh\nsleep 300\n");
+    QFile::setPermissions(repo.file(QStringLiteral(".git/hooks/pre-commit")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTest::mouseClick(w.workingList().stageAllButton(), Qt::LeftButton);
+    QTRY_COMPARE(s.stagedCount(), 2);
+    QTest::keyClicks(w.composer().messageField(), QStringLiteral("stuck"));
+    QTest::mouseClick(w.composer().commitButton(), Qt::LeftButton);
+    QTRY_VERIFY(s.isOperating());
+    QVERIFY(w.header().cancelButton()->isVisible());
+    QCOMPARE(w.header().operationLabel()->text(), QStringLiteral("커밋 중…"));
+    QVERIFY(!w.composer().commitButton()->isEnabled());
+    QTest::mouseClick(w.header().cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(w.errorAlert());
+    QCOMPARE(w.errorAlert()->windowTitle(), QStringLiteral("오류"));
+    QVERIFY(w.errorAlert()->text().contains(QStringLiteral("취소됨")));
+    QVERIFY(!w.header().cancelButton()->isVisible());
+    QCOMPARE(w.composer().messageField()->toPlainText(), QStringLiteral("stuck"));
+
+    // A second failure while the alert is open replaces its text.
+    QCoro::waitFor(s.runOperation(QStringLiteral("x"), [](QPointer<RunCancel>) -> QCoro::Task<GitCLI::Output> {
+        co_return GitCLI::Output{128, QString(), QString()};
+    }));
+    QCOMPARE(w.errorAlert()->text(), QStringLiteral("명령이 실패했습니다 (코드 128)"));
+    QTest::mouseClick(w.errorAlert()->buttons().first(), Qt::LeftButton);
+    QTRY_VERIFY(!w.errorAlert());
+    QVERIFY(!s.errorMessage());
+}
+
+void DetailWindowTest::headerControls()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    DetailHeader &h = w.header();
+    QCOMPARE(h.badge()->text(), QStringLiteral("푸시 대기"));
+    QCOMPARE(h.branchLabel()->text(), QStringLiteral("main"));
+    QList<QUrl> opened;
+    UrlOpener::setForTesting([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    QTest::mouseClick(h.openFolderButton(), Qt::LeftButton);
+    UrlOpener::setForTesting({});
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(o->repo->path())});
+
+    QTest::mouseClick(h.graphMode(), Qt::LeftButton);
+    QCOMPARE(w.state().mode(), DetailState::Mode::Graph);
+    QCOMPARE(w.leftPane()->objectName(), QStringLiteral("graphPlaceholder"));
+    QTest::mouseClick(h.changesMode(), Qt::LeftButton);
+    QCOMPARE(w.state().mode(), DetailState::Mode::Changes);
+
+    // Escape dismisses, and so does the close button.
+    QSignalSpy closed(&w, &QDialog::rejected);
+    QTest::keyClick(&w.workingList(), Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+    w.show();
+    QTest::mouseClick(h.closeButton(), Qt::LeftButton);
+    QCOMPARE(closed.count(), 2);
+    QVERIFY(!w.isVisible());
+}
+
+void DetailWindowTest::accessibleNames()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    QList<QWidget *> controls;
+    for (QWidget *widget : w.findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QListView *>(widget))
+            controls.append(widget);
+    }
+    QVERIFY(controls.size() >= 10);
+    for (QWidget *control : std::as_const(controls)) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(a);
+        QVERIFY2(!a->text(QAccessible::Name).trimmed().isEmpty(),
+                 qPrintable(control->objectName() + u' ' + QString::fromLatin1(control->metaObject()->className())));
+    }
+    // Painted rows speak for themselves.
+    WorkingListModel &model = w.workingList().listModel();
+    const QModelIndex change = model.index(model.rowOfKind(Kind::Change), 0);
+    QCOMPARE(change.data(Qt::AccessibleTextRole).toString(), QStringLiteral("a.txt"));
+    QCOMPARE(change.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("수정, 스테이징 안 됨"));
+}
+
+void DetailWindowTest::oneSheetAtATime()
+{
+    auto o = open();
+    o->window.reset();
+    StoreFixture &f = o->fixture;
+    MainWindow window(*f.store, f.config());
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    window.dashboard().applyLaunchSwitches(o->repo->path(), false, false);
+    QVERIFY(window.detailWindow());
+    QCOMPARE(window.detailWindow()->state().entry().id, o->entry.id);
+    QVERIFY(window.detailWindow()->isModal() || window.detailWindow()->windowModality() == Qt::WindowModal);
+    QPointer<DetailWindow> first = window.detailWindow();
+    // The tray asks for it again: still one sheet.
+    f.store->setRequestedDetail(o->entry);
+    QTRY_VERIFY(!first);
+    QCOMPARE(window.findChildren<DetailWindow *>().size(), 1);
+    QCOMPARE(window.detailWindow()->minimumSize(), DetailWindow::minimum);
+}
+
+QTEST_MAIN(DetailWindowTest)
+#include "tst_detailwindow.moc"
