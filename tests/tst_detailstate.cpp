@@ -43,6 +43,8 @@ private Q_SLOTS:
     void unfoldReadsFilesOnce();
     void folderGoneWhileOpen();
     void entryRemovedWhileOpen();
+    void badInput_data();
+    void badInput();
 
 private:
     // One repository in a store, and a detail state opened on it.
@@ -493,6 +495,119 @@ void DetailStateTest::entryRemovedWhileOpen()
     QCoro::waitFor(s.runOperation(QStringLiteral("x"), [](QPointer<RunCancel>) -> QCoro::Task<GitCLI::Output> { co_return GitCLI::Output{}; }));
     QVERIFY(!store.snapshot(o->entry.id));
     QCOMPARE(s.workingChanges().size(), 2);
+}
+
+void DetailStateTest::badInput_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"message beginning with a dash", "message of 100 KB", "awkward file names", "rename staged then modified",
+                             "binary file", "submodule", "no commits, staged new file", "detached HEAD",
+                             "unborn branch with upstream configured", "path gone before its diff"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void DetailStateTest::badInput()
+{
+    QFETCH(QString, kind);
+    StoreFixture f;
+    TestRepo repo(QStringLiteral("odd"));
+    repo.init();
+    if (kind != QStringLiteral("no commits, staged new file") && kind != QStringLiteral("unborn branch with upstream configured"))
+        repo.write(QStringLiteral("base.txt"), "base\n").commit(QStringLiteral("base"));
+    RepoStore &store = f.make();
+    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY(store.snapshot(entry.id) && !store.isRefreshing(entry.id));
+    DetailState s(store, f.config(), entry);
+    auto reload = [&] {
+        store.refresh(entry, false);
+        QTRY_VERIFY(!store.isRefreshing(entry.id));
+        QCoro::waitFor(s.loadDetails());
+    };
+    auto diffOf = [&](const QString &path) -> QString {
+        for (const WorkingChange &c : s.workingChanges()) {
+            if (c.path == path) {
+                s.select(DiffSelection::working(c));
+                QTest::qWaitFor([&] { return !s.isDiffLoading(); }, 10000);
+                return s.diff().text;
+            }
+        }
+        return QStringLiteral("<not listed>");
+    };
+
+    if (kind == QStringLiteral("message beginning with a dash") || kind == QStringLiteral("message of 100 KB")) {
+        const QString message = kind.startsWith(QStringLiteral("message beginning"))
+                                    ? QStringLiteral("--amend is not an option here")
+                                    : QStringLiteral("long subject\n\n") + QString(100 * 1024, u'x');
+        repo.write(QStringLiteral("f.txt"), "f\n");
+        repo.git({QStringLiteral("add"), QStringLiteral("f.txt")});
+        reload();
+        s.setCommitMessage(message);
+        QVERIFY(s.canCommit());
+        QCoro::waitFor(s.commitStaged());
+        QVERIFY(!s.errorMessage());
+        QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}).trimmed(), message.trimmed());
+        QCOMPARE(repo.git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")}).trimmed(), QStringLiteral("2"));
+    } else if (kind == QStringLiteral("awkward file names")) {
+        const QStringList names{QStringLiteral("with space.txt"), QStringLiteral("한글 이름.txt"), QStringLiteral("-dash.txt"),
+                                QStringLiteral("new\nline.txt")};
+        for (const QString &name : names)
+            repo.write(name, "x\n");
+        reload();
+        QCOMPARE(s.workingChanges().size(), names.size());
+        for (const QString &name : names) {
+            QVERIFY2(diffOf(name).contains(QStringLiteral("+x")), qPrintable(name));
+            s.toggleStage(*std::find_if(s.workingChanges().cbegin(), s.workingChanges().cend(),
+                                        [&](const WorkingChange &c) { return c.path == name; }));
+        }
+        QTRY_COMPARE(s.stagedCount(), names.size());
+    } else if (kind == QStringLiteral("rename staged then modified")) {
+        repo.git({QStringLiteral("mv"), QStringLiteral("base.txt"), QStringLiteral("moved.txt")});
+        repo.write(QStringLiteral("moved.txt"), "base\nmore\n");
+        reload();
+        QCOMPARE(s.workingChanges().size(), 1);
+        QCOMPARE(s.workingChanges().first().displayPath, QStringLiteral("base.txt \u2192 moved.txt"));
+        QVERIFY(diffOf(QStringLiteral("moved.txt")).contains(QStringLiteral("+more")));
+    } else if (kind == QStringLiteral("binary file")) {
+        repo.write(QStringLiteral("blob.bin"), QByteArray("\x00\x01\x02binary", 9));
+        repo.commit(QStringLiteral("blob"));
+        repo.write(QStringLiteral("blob.bin"), QByteArray("\x00\x03\x04binary", 9));
+        reload();
+        QVERIFY(diffOf(QStringLiteral("blob.bin")).contains(QStringLiteral("Binary files")));
+    } else if (kind == QStringLiteral("submodule")) {
+        TestRepo sub(QStringLiteral("sub"));
+        sub.init().write(QStringLiteral("s.txt"), "s\n").commit(QStringLiteral("s"));
+        repo.git({QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"), QStringLiteral("submodule"), QStringLiteral("add"),
+                  QStringLiteral("-q"), sub.path(), QStringLiteral("module")});
+        reload();
+        QVERIFY(!diffOf(QStringLiteral("module")).isNull());
+        QVERIFY(diffOf(QStringLiteral(".gitmodules")).contains(QStringLiteral("[submodule")));
+    } else if (kind == QStringLiteral("no commits, staged new file")) {
+        repo.write(QStringLiteral("first.txt"), "first\n");
+        repo.git({QStringLiteral("add"), QStringLiteral("first.txt")});
+        reload();
+        QVERIFY(s.commits().isEmpty());
+        QVERIFY(diffOf(QStringLiteral("first.txt")).contains(QStringLiteral("+first")));
+    } else if (kind == QStringLiteral("detached HEAD")) {
+        repo.commit(QStringLiteral("second"));
+        repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach"), QStringLiteral("HEAD~1")});
+        reload();
+        QCOMPARE(s.snapshot().branch, QStringLiteral("HEAD"));
+        QCOMPARE(s.commits().size(), 1);
+    } else if (kind == QStringLiteral("unborn branch with upstream configured")) {
+        repo.git({QStringLiteral("config"), QStringLiteral("branch.main.remote"), QStringLiteral("origin")});
+        repo.git({QStringLiteral("config"), QStringLiteral("branch.main.merge"), QStringLiteral("refs/heads/main")});
+        reload();
+        QVERIFY(s.commits().isEmpty());
+        QVERIFY(!s.selection());
+    } else if (kind == QStringLiteral("path gone before its diff")) {
+        repo.write(QStringLiteral("brief.txt"), "brief\n");
+        reload();
+        const WorkingChange brief = s.workingChanges().first();
+        QFile::remove(repo.file(QStringLiteral("brief.txt")));
+        s.select(DiffSelection::working(brief));
+        QTRY_VERIFY(!s.isDiffLoading());
+        QVERIFY(!s.diff().text.contains(QStringLiteral("base")));
+    }
 }
 
 QTEST_GUILESS_MAIN(DetailStateTest)
