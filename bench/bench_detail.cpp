@@ -102,7 +102,7 @@ int main(int argc, char **argv)
 
     RepoStore store(settings, {scratch.path() + QStringLiteral("/repos.json"), false});
     const RepoEntry entry = store.addPaths({big}, std::nullopt).first();
-    QTest::qWaitFor([&] { return store.snapshot(entry.id) && !store.snapshot(entry.id)->isLoading && !store.isRefreshing(entry.id); },
+    (void)QTest::qWaitFor([&] { return store.snapshot(entry.id) && !store.snapshot(entry.id)->isLoading && !store.isRefreshing(entry.id); },
                     60000);
 
     // The reads alone, then the lists built and painted from what they returned.
@@ -123,13 +123,13 @@ int main(int argc, char **argv)
     // Arrow keys in a window holding those lists.
     DetailWindow window(store, settings, entry);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    (void)QTest::qWaitForWindowExposed(&window);
     QCoro::waitFor(window.state().loadDetails());
     DetailState &s = window.state();
     s.select(DiffSelection::commit(s.commits().at(2500)));
     window.workingList().setFocus();
     // As a user sees it: the window painted with the selection before the first key.
-    QTest::qWaitFor([&] { return s.commitFiles(s.commits().at(2500).hash) != nullptr; }, 10000);
+    (void)QTest::qWaitFor([&] { return s.commitFiles(s.commits().at(2500).hash) != nullptr; }, 10000);
     QApplication::processEvents();
     window.repaint();
     auto step = [&](int) {
@@ -178,7 +178,7 @@ int main(int argc, char **argv)
         if (c.path == QStringLiteral("huge.txt"))
             s.select(DiffSelection::working(c));
     }
-    QTest::qWaitFor([&] { return !s.isDiffLoading() && !s.diff().isEmpty(); }, 120000);
+    (void)QTest::qWaitFor([&] { return !s.isDiffLoading() && !s.diff().isEmpty(); }, 120000);
     QApplication::processEvents();
     std::printf("60 MB file's diff: %lld lines left out, peak memory %.1f MB above the baseline\n",
                 qlonglong(s.diff().omittedLines), double(bench::statusKb("VmHWM:") - before) / 1024.0);
@@ -193,14 +193,14 @@ int main(int argc, char **argv)
         RepoStore manyStore(manySettings, {storeFile, true});
         MainWindow main(manyStore, manySettings);
         main.show();
-        QTest::qWaitForWindowExposed(&main);
+        (void)QTest::qWaitForWindowExposed(&main);
         while (manyStore.isRefreshingAll())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         QElapsedTimer opening;
         opening.start();
         main.openDetail(manyStore.entries().at(manyStore.entries().size() / 2));
         DetailWindow *sheet = main.detailWindow();
-        QTest::qWaitForWindowExposed(sheet);
+        (void)QTest::qWaitForWindowExposed(sheet);
         sheet->repaint();
         std::printf("%lld repositories: detail sheet first painted %.1f ms after the click\n", qlonglong(folders.size()),
                     ms(opening));

@@ -83,7 +83,8 @@ std::unique_ptr<DetailStateTest::Opened> DetailStateTest::open(const QString &ki
     }
     RepoStore &store = o->fixture.make();
     o->entry = store.addPaths({repo.path()}, std::nullopt).first();
-    QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000);
+    if (!QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000))
+        QTest::qFail("timed out", __FILE__, __LINE__);
     o->state = std::make_unique<DetailState>(store, o->fixture.config(), o->entry);
     QCoro::waitFor(o->state->loadDetails());
     return o;
@@ -527,7 +528,8 @@ void DetailStateTest::badInput()
         for (const WorkingChange &c : s.workingChanges()) {
             if (c.path == path) {
                 s.select(DiffSelection::working(c));
-                QTest::qWaitFor([&] { return !s.isDiffLoading(); }, 10000);
+                if (!QTest::qWaitFor([&] { return !s.isDiffLoading(); }, 10000))
+                    QTest::qFail("timed out", __FILE__, __LINE__);
                 return s.diff().text;
             }
         }

@@ -6,7 +6,9 @@
 #include "views/DiffView.h"
 #include "views/MainWindow.h"
 #include "views/StateBadge.h"
+#include "views/detail/BranchMenu.h"
 #include "views/detail/CommitComposer.h"
+#include "views/detail/RemoteButtons.h"
 #include "views/detail/CommitPane.h"
 #include "views/detail/DetailHeader.h"
 #include "views/detail/DetailState.h"
@@ -15,6 +17,7 @@
 #include "views/detail/WorkingListDelegate.h"
 #include "views/detail/WorkingListModel.h"
 #include "views/detail/WorkingListView.h"
+#include "views/graph/CommitGraphView.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -22,6 +25,10 @@
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QWidgetAction>
+#include <qcoro/qcorosignal.h>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -56,6 +63,13 @@ private Q_SLOTS:
     void headerControls();
     void accessibleNames();
     void oneSheetAtATime();
+    void pushTitle_data();
+    void pushTitle();
+    void remoteCommands();
+    void pullRefusedKeepsTheTree();
+    void branchMenu();
+    void newBranchDialog_data();
+    void newBranchDialog();
 
 private:
     struct Opened {
@@ -81,11 +95,14 @@ std::unique_ptr<DetailWindowTest::Opened> DetailWindowTest::open()
     r.write(QStringLiteral("a.txt"), "changed\n").write(QStringLiteral("new.txt"), "new\n");
     RepoStore &store = o->fixture.make();
     o->entry = store.addPaths({r.path()}, std::nullopt).first();
-    QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000);
+    if (!QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000))
+        QTest::qFail("timed out", __FILE__, __LINE__);
     o->window = std::make_unique<DetailWindow>(store, o->fixture.config(), o->entry);
     o->window->show();
-    QTest::qWaitForWindowExposed(o->window.get());
-    QTest::qWaitFor([&] { return !o->window->state().isLoading() && o->window->state().selection(); }, 10000);
+    if (!QTest::qWaitForWindowExposed(o->window.get()))
+        QTest::qFail("not shown", __FILE__, __LINE__);
+    if (!QTest::qWaitFor([&] { return !o->window->state().isLoading() && o->window->state().selection(); }, 10000))
+        QTest::qFail("timed out", __FILE__, __LINE__);
     return o;
 }
 
@@ -343,7 +360,7 @@ void DetailWindowTest::headerControls()
     DetailWindow &w = *o->window;
     DetailHeader &h = w.header();
     QCOMPARE(h.badge()->text(), QStringLiteral("푸시 대기"));
-    QCOMPARE(h.branchLabel()->text(), QStringLiteral("main"));
+    QCOMPARE(h.branchMenu()->text(), QStringLiteral("main"));
     QList<QUrl> opened;
     UrlOpener::setForTesting([&](const QUrl &url) {
         opened.append(url);
@@ -355,7 +372,7 @@ void DetailWindowTest::headerControls()
 
     QTest::mouseClick(h.graphMode(), Qt::LeftButton);
     QCOMPARE(w.state().mode(), DetailState::Mode::Graph);
-    QCOMPARE(w.leftPane()->objectName(), QStringLiteral("graphPlaceholder"));
+    QCOMPARE(w.leftPane(), &w.graph());
     QTest::mouseClick(h.changesMode(), Qt::LeftButton);
     QCOMPARE(w.state().mode(), DetailState::Mode::Changes);
 
@@ -399,7 +416,7 @@ void DetailWindowTest::oneSheetAtATime()
     StoreFixture &f = o->fixture;
     MainWindow window(*f.store, f.config());
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.dashboard().applyLaunchSwitches(o->repo->path(), false, false);
     QVERIFY(window.detailWindow());
     QCOMPARE(window.detailWindow()->state().entry().id, o->entry.id);
@@ -410,6 +427,202 @@ void DetailWindowTest::oneSheetAtATime()
     QTRY_VERIFY(!first);
     QCOMPARE(window.findChildren<DetailWindow *>().size(), 1);
     QCOMPARE(window.detailWindow()->minimumSize(), DetailWindow::minimum);
+}
+
+void DetailWindowTest::pushTitle_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("upstream");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("origin") << "main" << "origin/main" << "origin/main 으로 커밋 3개를 푸시할까요?";
+    QTest::newRow("upstream not known yet") << "main" << "" << "origin/main 으로 커밋 3개를 푸시할까요?";
+    QTest::newRow("another remote is named") << "main" << "fork/main" << "fork/main 으로 커밋 3개를 푸시할까요?";
+    QTest::newRow("another branch is named") << "main" << "origin/trunk" << "origin/trunk 으로 커밋 3개를 푸시할까요?";
+}
+
+void DetailWindowTest::pushTitle()
+{
+    QFETCH(QString, branch);
+    QFETCH(QString, upstream);
+    QFETCH(QString, title);
+    QCOMPARE(DetailState::pushConfirmTitle(branch, 3, upstream), title);
+}
+
+void DetailWindowTest::remoteCommands()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    RemoteButtons &buttons = *w.header().remoteButtons();
+    TestRepo &repo = *o->repo;
+    // Two ahead, nothing behind: push enabled with its count, pull not.
+    QCOMPARE(buttons.pushButton()->text(), QStringLiteral("푸시 (2)"));
+    QVERIFY(buttons.pushButton()->isEnabled());
+    QVERIFY(!buttons.pullButton()->isEnabled());
+    QVERIFY(buttons.fetchButton()->isEnabled());
+
+    // Another clone pushes: a fetch brings the commits and enables pull.
+    const QString url = repo.git({QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")}).trimmed();
+    std::unique_ptr<TestRepo> other = repo.clone(url, QStringLiteral("other"));
+    other->commit(QStringLiteral("from elsewhere"));
+    other->git({QStringLiteral("push"), QStringLiteral("-q")});
+    QTest::mouseClick(buttons.fetchButton(), Qt::LeftButton);
+    QTRY_COMPARE(w.state().snapshot().behind, 1);
+    QTRY_VERIFY(buttons.pullButton()->isEnabled());
+
+    // Push asks first, naming where; cancelling runs nothing.
+    QTest::mouseClick(buttons.pushButton(), Qt::LeftButton);
+    QTRY_VERIFY(buttons.pushConfirmation());
+    QCOMPARE(buttons.pushConfirmation()->text(), QStringLiteral("origin/main 으로 커밋 2개를 푸시할까요?"));
+    QTest::mouseClick(buttons.pushConfirmation()->buttons().last(), Qt::LeftButton);
+    QTRY_VERIFY(!buttons.pushConfirmation());
+    // Confirmed: rejected as not a fast-forward, with git's words; nothing lost.
+    QTest::mouseClick(buttons.pushButton(), Qt::LeftButton);
+    QTRY_VERIFY(buttons.pushConfirmation());
+    QTest::mouseClick(buttons.pushConfirmation()->buttons().first(), Qt::LeftButton);
+    QTRY_VERIFY(w.errorAlert());
+    QVERIFY2(w.errorAlert()->text().contains(QStringLiteral("rejected")), qPrintable(w.errorAlert()->text()));
+    QTest::mouseClick(w.errorAlert()->buttons().first(), Qt::LeftButton);
+    QCOMPARE(w.state().snapshot().ahead, 2);
+
+    // While an operation runs: push waits, fetch and pull do not.
+    QTimer gate;
+    QCoro::connect(w.state().runOperation(QStringLiteral("held"),
+                                          [&gate](QPointer<RunCancel>) -> QCoro::Task<GitCLI::Output> {
+                                              co_await qCoro(&gate, &QTimer::timeout);
+                                              co_return GitCLI::Output{};
+                                          }),
+                   this, [](const GitCLI::Output &) {});
+    QVERIFY(!buttons.pushButton()->isEnabled());
+    QVERIFY(buttons.fetchButton()->isEnabled() && buttons.pullButton()->isEnabled());
+    QVERIFY(!w.header().branchMenu()->isEnabled());
+    gate.start(0);
+    QTRY_VERIFY(!w.state().isOperating());
+}
+
+void DetailWindowTest::pullRefusedKeepsTheTree()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    TestRepo &repo = *o->repo;
+    const QString url = repo.git({QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")}).trimmed();
+    std::unique_ptr<TestRepo> other = repo.clone(url, QStringLiteral("other"));
+    other->commit(QStringLiteral("theirs"));
+    other->git({QStringLiteral("push"), QStringLiteral("-q")});
+    QCoro::waitFor(w.state().fetch());
+    QTRY_COMPARE(w.state().snapshot().behind, 1);
+    const QString head = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    QTest::mouseClick(w.header().remoteButtons()->pullButton(), Qt::LeftButton);
+    QTRY_VERIFY(w.errorAlert());
+    QVERIFY2(w.errorAlert()->text().contains(QStringLiteral("fast-forward")), qPrintable(w.errorAlert()->text()));
+    QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), head);
+    QFile changed(repo.file(QStringLiteral("a.txt")));
+    QVERIFY(changed.open(QIODevice::ReadOnly));
+    QCOMPARE(changed.readAll(), QByteArray("changed\n"));
+}
+
+void DetailWindowTest::branchMenu()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    TestRepo &repo = *o->repo;
+    repo.git({QStringLiteral("branch"), QStringLiteral("topic")});
+    repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/feature/login"), QStringLiteral("HEAD~2")});
+    repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/-x"), QStringLiteral("HEAD~2")});
+    QCoro::waitFor(w.state().loadDetails());
+    BranchMenu &menu = *w.header().branchMenu();
+    QCOMPARE(menu.toolTip(), QStringLiteral("브랜치 전환 / 생성"));
+    menu.rebuild();
+    QStringList items;
+    QMenu *remote = nullptr;
+    for (QAction *a : menu.branchMenu()->actions()) {
+        if (qobject_cast<QWidgetAction *>(a))
+            continue;
+        if (a->menu())
+            remote = a->menu();
+        items.append(a->isSeparator() ? QStringLiteral("---") : a->text());
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("main"), QStringLiteral("topic"), QStringLiteral("원격 브랜치"),
+                                 QStringLiteral("---"), QStringLiteral("새 브랜치 만들기…")}));
+    QAction *current = menu.branchMenu()->actions().at(1);
+    QVERIFY(current->isChecked() && !current->isEnabled());
+    QVERIFY(remote);
+    QStringList remotes;
+    for (QAction *a : remote->actions())
+        remotes.append(a->text());
+    QCOMPARE(remotes, (QStringList{QStringLiteral("origin/-x"), QStringLiteral("origin/feature/login"), QStringLiteral("origin/main")}));
+
+    // The filter narrows both lists, in their order.
+    menu.filterField()->setText(QStringLiteral("login"));
+    QCOMPARE(menu.branchMenu()->actions().size(), 4); // field, submenu, separator, new branch
+    menu.filterField()->clear();
+
+    // A local change in the way: git's refusal is shown and nothing is lost.
+    remote->actions().at(1)->trigger();
+    QTRY_VERIFY(w.errorAlert());
+    QVERIFY2(w.errorAlert()->text().contains(QStringLiteral("a.txt")), qPrintable(w.errorAlert()->text()));
+    QTest::mouseClick(w.errorAlert()->buttons().first(), Qt::LeftButton);
+    QCOMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("main"));
+    repo.git({QStringLiteral("stash"), QStringLiteral("-q"), QStringLiteral("-u")});
+
+    // origin/feature/login switches to feature/login; origin/-x to "-x", never an option.
+    menu.rebuild();
+    remote = nullptr;
+    for (QAction *a : menu.branchMenu()->actions())
+        remote = a->menu() ? a->menu() : remote;
+    remote->actions().at(1)->trigger();
+    QTRY_COMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("feature/login"));
+    QTRY_VERIFY(!w.state().isOperating());
+    menu.rebuild();
+    for (QAction *a : menu.branchMenu()->actions())
+        remote = a->menu() ? a->menu() : remote;
+    // git will not make a local branch called "-x": it says so, as a name, not as an unknown option.
+    remote->actions().at(0)->trigger();
+    QTRY_VERIFY(w.errorAlert());
+    QVERIFY2(w.errorAlert()->text().contains(QStringLiteral("'-x' is not a valid branch name")), qPrintable(w.errorAlert()->text()));
+    QCOMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("feature/login"));
+    QTRY_COMPARE(menu.text(), QStringLiteral("feature/login"));
+}
+
+void DetailWindowTest::newBranchDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("current"); // the branch afterwards
+    QTest::addColumn<bool>("error");
+    QTest::newRow("spaces around the name") << QStringLiteral("  new-one\t ") << QStringLiteral("new-one") << false;
+    QTest::newRow("spaces only") << QStringLiteral("   ") << QStringLiteral("main") << false;
+    QTest::newRow("a name that exists") << QStringLiteral("main") << QStringLiteral("main") << true;
+    QTest::newRow("Hangul and a slash") << QStringLiteral("기능/한글") << QStringLiteral("기능/한글") << false;
+}
+
+void DetailWindowTest::newBranchDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, current);
+    QFETCH(bool, error);
+    auto o = open();
+    DetailWindow &w = *o->window;
+    for (int round = 0; round < 2; ++round) {
+        w.header().branchMenu()->openNewBranchDialog();
+        auto *dialog = w.findChild<QDialog *>(QStringLiteral("newBranchDialog"));
+        QVERIFY(dialog);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("newBranchName"));
+        // Always empty, even after an earlier attempt.
+        QCOMPARE(field->text(), QString());
+        if (round == 1) {
+            dialog->reject();
+            break;
+        }
+        // Typed where the keyboard can type it (QTest sends Latin-1 keys only).
+        if (typed.toLatin1() == typed.toUtf8())
+            QTest::keyClicks(field, typed);
+        else
+            field->insert(typed);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("createBranch")), Qt::LeftButton);
+        QTRY_VERIFY(!w.state().isOperating());
+        QTRY_VERIFY(!w.findChild<QDialog *>(QStringLiteral("newBranchDialog")));
+    }
+    QTRY_COMPARE(o->repo->git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), current);
+    QCOMPARE(bool(w.errorAlert()), error);
 }
 
 QTEST_MAIN(DetailWindowTest)

@@ -23,6 +23,13 @@
     </message>
 </context>
 <context>
+    <name>CommitGraphView</name>
+    <message>
+        <source>&apos;%1&apos; 브랜치로 전환</source>
+        <translation>Switch to branch &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
     <name>DashboardView</name>
     <message>
         <source>수동 정렬 — 카드를 드래그해서 순서를 바꿀 수 있어요</source>
@@ -72,6 +79,29 @@
     <message>
         <source>스테이징</source>
         <translation>Stage</translation>
+    </message>
+    <message>
+        <source>Fetch 중…</source>
+        <translation>Fetching…</translation>
+    </message>
+    <message>
+        <source>Pull 중…</source>
+        <translation>Pulling…</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 전환 중…</source>
+        <translation>Switching to &apos;%1&apos;…</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 생성 중…</source>
+        <translation>Creating &apos;%1&apos;…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 으로 커밋 %n개를 푸시할까요?</source>
+        <translation>
+            <numerusform>Push %n commit to %1?</numerusform>
+            <numerusform>Push %n commits to %1?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -400,6 +430,60 @@ Without a PATH every registered repository is read.
     </message>
 </context>
 <context>
+    <name>velmara::BranchMenu</name>
+    <message>
+        <source>브랜치 전환 / 생성</source>
+        <translation>Switch / create branch</translation>
+    </message>
+    <message>
+        <source>브랜치 찾기</source>
+        <translation>Find branch</translation>
+    </message>
+    <message>
+        <source>브랜치: %1</source>
+        <translation>Branch: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>… 외 %n개 — 이름으로 찾아 보세요</source>
+        <translation>
+            <numerusform>… and %n more — search by name</numerusform>
+            <numerusform>… and %n more — search by name</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>원격 브랜치</source>
+        <translation>Remote branches</translation>
+    </message>
+    <message>
+        <source>새 브랜치 만들기…</source>
+        <translation>Create new branch…</translation>
+    </message>
+    <message>
+        <source>새 브랜치</source>
+        <translation>New branch</translation>
+    </message>
+    <message>
+        <source>현재 커밋(%1)에서 새 브랜치를 만들고 전환합니다</source>
+        <translation>Creates a new branch at the current commit (%1) and switches to it</translation>
+    </message>
+    <message>
+        <source>브랜치 이름 (예: feature/login)</source>
+        <translation>Branch name (e.g. feature/login)</translation>
+    </message>
+    <message>
+        <source>브랜치 이름</source>
+        <translation>Branch name</translation>
+    </message>
+    <message>
+        <source>생성 후 전환</source>
+        <translation>Create and switch</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>velmara::CommitComposer</name>
     <message>
         <source>커밋 메시지</source>
@@ -427,6 +511,17 @@ Without a PATH every registered repository is read.
     <message>
         <source>커밋</source>
         <translation>Commit</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::CommitGraphView</name>
+    <message>
+        <source>커밋이 없습니다</source>
+        <translation>No commits</translation>
+    </message>
+    <message>
+        <source>커밋 그래프</source>
+        <translation>Commit graph</translation>
     </message>
 </context>
 <context>
@@ -694,10 +789,6 @@ so you can see at a glance which projects have work to push.</translation>
 <context>
     <name>velmara::DetailWindow</name>
     <message>
-        <source>커밋 그래프는 곧 제공됩니다</source>
-        <translation>The commit graph is coming soon</translation>
-    </message>
-    <message>
         <source>오류</source>
         <translation>Error</translation>
     </message>
@@ -756,6 +847,29 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>전체 새로고침</source>
         <translation>Refresh All</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::RemoteButtons</name>
+    <message>
+        <source>Fetch</source>
+        <translation>Fetch</translation>
+    </message>
+    <message>
+        <source>Pull</source>
+        <translation>Pull</translation>
+    </message>
+    <message>
+        <source>푸시 (%1)</source>
+        <translation>Push (%1)</translation>
+    </message>
+    <message>
+        <source>푸시</source>
+        <translation>Push</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -56,12 +56,22 @@ QCoro::Task<QList<WorkingChange>> GitService::workingChanges(QString folder)
     co_return out.code == 0 ? ChangeParsing::parseWorkingChanges(out.stdout) : QList<WorkingChange>();
 }
 
-QCoro::Task<QList<GraphCommit>> GitService::graphCommits(QString folder, qint64 limit)
+QCoro::Task<QList<GraphCommit>> GitService::graphCommits(QString folder, qint64 limit, QPointer<RunCancel> cancel)
 {
     const QStringList args{QStringLiteral("log"), QStringLiteral("--all"), QStringLiteral("--topo-order"),
                            u'-' + QString::number(limit), QString::fromUtf16(CommitParsing::graphFormat)};
+    RunOptions options = listRead();
+    options.cancel = cancel;
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, options);
+    co_return out.code == 0 && out.completed() ? CommitParsing::parseGraphCommits(out.stdout) : QList<GraphCommit>();
+}
+
+QCoro::Task<QString> GitService::upstreamName(QString folder)
+{
+    const QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("--symbolic-full-name"),
+                           QStringLiteral("@{upstream}")};
     const GitCLI::Output out = co_await GitCLI::run(args, folder, listRead());
-    co_return out.code == 0 ? CommitParsing::parseGraphCommits(out.stdout) : QList<GraphCommit>();
+    co_return out.code == 0 ? out.stdout.trimmed() : QString();
 }
 
 QCoro::Task<QList<BranchInfo>> GitService::branches(QString folder)

@@ -45,7 +45,10 @@ public:
     static QCoro::Task<QList<FileChange>> files(QString hash, QString folder);
     static QCoro::Task<QList<WorkingChange>> workingChanges(QString folder);
     // Recent history of every ref in topological order, at most `limit` commits.
-    static QCoro::Task<QList<GraphCommit>> graphCommits(QString folder, qint64 limit);
+    static QCoro::Task<QList<GraphCommit>> graphCommits(QString folder, qint64 limit, QPointer<RunCancel> cancel = {});
+    // "origin/main": the short name of the current branch's upstream, or
+    // empty when it has none.
+    static QCoro::Task<QString> upstreamName(QString folder);
     // Local branches in git's order, then remote-tracking ones.
     static QCoro::Task<QList<BranchInfo>> branches(QString folder);
 

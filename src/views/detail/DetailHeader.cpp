@@ -1,6 +1,8 @@
 #include "DetailHeader.h"
 
+#include "BranchMenu.h"
 #include "DetailState.h"
+#include "RemoteButtons.h"
 #include "platform/UrlOpener.h"
 #include "views/ElidedLabel.h"
 #include "views/Spinner.h"
@@ -53,22 +55,11 @@ DetailHeader::DetailHeader(DetailState &state, QWidget *parent) : QWidget(parent
 
     auto *branchRow = new QHBoxLayout;
     branchRow->setSpacing(10);
-    auto *branchIcon = new QLabel(this);
-    branchIcon->setPixmap(QIcon(QStringLiteral(":/icons/arrow.triangle.branch.svg")).pixmap(14, 14));
-    branchRow->addWidget(branchIcon);
-    branchRow->setSpacing(4);
-    m_branch = new QLabel(this);
-    m_branch->setObjectName(QStringLiteral("branch"));
-    m_branch->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(scaled(font(), 0.85).pointSizeF());
-    m_branch->setFont(mono);
-    m_branch->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_branch = new BranchMenu(state, this);
     m_remote = new ElidedLabel(Qt::ElideMiddle, this);
     m_remote->setObjectName(QStringLiteral("remoteURL"));
     m_remote->setFont(scaled(font(), 0.85));
     branchRow->addWidget(m_branch);
-    branchRow->addSpacing(6);
     branchRow->addWidget(m_remote, 1);
     identity->addLayout(branchRow);
 
@@ -94,9 +85,8 @@ DetailHeader::DetailHeader(DetailState &state, QWidget *parent) : QWidget(parent
 
     auto *second = new QHBoxLayout;
     second->setSpacing(8);
-    m_remoteButtons = new QHBoxLayout;
-    m_remoteButtons->setSpacing(8);
-    second->addLayout(m_remoteButtons);
+    m_remoteButtons = new RemoteButtons(state, this);
+    second->addWidget(m_remoteButtons);
     m_spinner = new Spinner(14, this);
     m_operation = new QLabel(this);
     m_operation->setObjectName(QStringLiteral("operationLabel"));
@@ -151,7 +141,6 @@ void DetailHeader::updateSnapshot()
 {
     const RepoSnapshot snapshot = m_state.snapshot();
     m_badge->setSnapshot(snapshot);
-    m_branch->setText(snapshot.branch.isEmpty() ? QStringLiteral("\u2014") : snapshot.branch);
     m_remote->setText(snapshot.remoteURL.value_or(QString()));
     m_remote->setVisible(snapshot.remoteURL.has_value());
 }

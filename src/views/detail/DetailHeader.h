@@ -10,13 +10,16 @@ class QToolButton;
 
 namespace velmara {
 
+class BranchMenu;
 class DetailState;
+class RemoteButtons;
 class ElidedLabel;
 class Spinner;
 class StateBadge;
 
-// The top of the detail window: name and state, branch and remote, the
-// path; the running operation with its cancel; the mode and the folder.
+// The top of the detail window: name and state, the branch menu and the
+// remote, the path; fetch, pull and push, the running operation with its
+// cancel; the mode and the folder.
 class DetailHeader : public QWidget
 {
     Q_OBJECT
@@ -29,10 +32,9 @@ public:
     QPushButton *openFolderButton() const { return m_openFolder; }
     QPushButton *cancelButton() const { return m_cancel; }
     QLabel *operationLabel() const { return m_operation; }
-    QLabel *branchLabel() const { return m_branch; }
+    BranchMenu *branchMenu() const { return m_branch; }
     StateBadge *badge() const { return m_badge; }
-    // Where the fetch, pull and push buttons go.
-    QHBoxLayout *remoteButtons() const { return m_remoteButtons; }
+    RemoteButtons *remoteButtons() const { return m_remoteButtons; }
 
 Q_SIGNALS:
     void closeRequested();
@@ -43,10 +45,10 @@ private:
 
     DetailState &m_state;
     StateBadge *m_badge;
-    QLabel *m_branch;
+    BranchMenu *m_branch;
     ElidedLabel *m_remote;
     QToolButton *m_close;
-    QHBoxLayout *m_remoteButtons;
+    RemoteButtons *m_remoteButtons;
     Spinner *m_spinner;
     QLabel *m_operation;
     QPushButton *m_cancel;

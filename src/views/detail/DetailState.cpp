@@ -462,6 +462,74 @@ QCoro::Task<> DetailState::commitStaged()
     }
 }
 
+QCoro::Task<GitCLI::Output> DetailState::fetch()
+{
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "Fetch 중…");
+    Operation run = [folder](QPointer<RunCancel> cancel) {
+        return GitService::userRun({QStringLiteral("fetch"), QStringLiteral("--prune")}, folder, true, cancel);
+    };
+    GitCLI::Output out = co_await runOperation(label, std::move(run));
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::pull()
+{
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "Pull 중…");
+    // Fast-forward only: a pull that would merge is refused, and nothing in the work tree changes.
+    Operation run = [folder](QPointer<RunCancel> cancel) {
+        return GitService::userRun({QStringLiteral("pull"), QStringLiteral("--ff-only")}, folder, true, cancel);
+    };
+    GitCLI::Output out = co_await runOperation(label, std::move(run));
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::push()
+{
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "푸시 중…");
+    Operation run = [folder](QPointer<RunCancel> cancel) {
+        return GitService::userRun({QStringLiteral("push")}, folder, true, cancel);
+    };
+    GitCLI::Output out = co_await runOperation(label, std::move(run));
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::switchBranch(QString name)
+{
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "'%1' 전환 중…").arg(name);
+    Operation run = [folder, name](QPointer<RunCancel> cancel) { return GitService::switchBranch(name, folder, cancel); };
+    GitCLI::Output out = co_await runOperation(label, std::move(run));
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::createBranch(QString typed)
+{
+    const QString name = RepoStore::trimmedGroupName(typed);
+    if (name.isEmpty())
+        co_return GitCLI::Output{};
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "'%1' 생성 중…").arg(name);
+    Operation run = [folder, name](QPointer<RunCancel> cancel) { return GitService::createBranch(name, folder, cancel); };
+    GitCLI::Output out = co_await runOperation(label, std::move(run));
+    co_return out;
+}
+
+QString DetailState::pushConfirmTitle(const QString &branch, qint64 ahead, const QString &upstream)
+{
+    const QString target = upstream.isEmpty() || upstream == QStringLiteral("origin/") + branch ? QStringLiteral("origin/") + branch
+                                                                                                : upstream;
+    return QCoreApplication::translate("DetailState", "%1 으로 커밋 %n개를 푸시할까요?", nullptr, int(ahead)).arg(target);
+}
+
+QString DetailState::localNameOf(const QString &remoteBranch)
+{
+    const qsizetype slash = remoteBranch.indexOf(u'/');
+    return slash < 0 ? remoteBranch : remoteBranch.mid(slash + 1);
+}
+
 void DetailState::toggleExpanded(const CommitInfo &commit)
 {
     if (m_expandedCommit == commit.hash)

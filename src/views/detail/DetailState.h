@@ -98,6 +98,21 @@ public:
     QCoro::Task<> commitStaged();
     void toggleExpanded(const CommitInfo &commit);
 
+    // The header's commands, each through the operation runner.
+    QCoro::Task<GitCLI::Output> fetch();
+    QCoro::Task<GitCLI::Output> pull();
+    QCoro::Task<GitCLI::Output> push();
+    QCoro::Task<GitCLI::Output> switchBranch(QString name);
+    // Spaces and tabs trimmed; an empty name does nothing.
+    QCoro::Task<GitCLI::Output> createBranch(QString typed);
+    bool canPull() const { return snapshot().behind != 0; }
+    bool canPush() const { return snapshot().ahead != 0 && !m_operating; }
+    // "origin/main 으로 커밋 3개를 푸시할까요?": the real upstream named when it
+    // is not origin's branch of the same name.
+    static QString pushConfirmTitle(const QString &branch, qint64 ahead, const QString &upstream);
+    // A remote branch is switched to by its name without the remote.
+    static QString localNameOf(const QString &remoteBranch);
+
     // The text of a failed run as the error alert shows it.
     static QString errorText(const GitCLI::Output &output);
 

@@ -5,6 +5,7 @@
 #include "DetailState.h"
 #include "DiffPane.h"
 #include "WorkingListView.h"
+#include "views/graph/CommitGraphView.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -60,12 +61,9 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     workingColumn->addWidget(m_list, 1);
     workingColumn->addWidget(divider(working));
     workingColumn->addWidget(m_composer);
-    auto *graph = new QLabel(tr("커밋 그래프는 곧 제공됩니다"), m_left);
-    graph->setObjectName(QStringLiteral("graphPlaceholder"));
-    graph->setAlignment(Qt::AlignCenter);
-    graph->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_graph = new CommitGraphView(*m_state, settings, m_left);
     m_left->addWidget(working);
-    m_left->addWidget(graph);
+    m_left->addWidget(m_graph);
     m_diff = new DiffPane(*m_state, settings, split);
     split->addWidget(m_left);
     split->addWidget(m_diff);

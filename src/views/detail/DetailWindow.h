@@ -11,6 +11,7 @@ class QStackedWidget;
 namespace velmara {
 
 class CommitComposer;
+class CommitGraphView;
 class DetailHeader;
 class DetailState;
 class DiffPane;
@@ -19,7 +20,7 @@ class Settings;
 class WorkingListView;
 
 // One repository in depth, over the dashboard: header, the working area or
-// the graph on the left, the diff pane on the right. The rules live in
+// the commit graph on the left, the diff pane on the right. The rules live in
 // DetailState; this window lays the panes out, takes the four arrow keys
 // and shows the error alert.
 class DetailWindow : public QDialog
@@ -34,6 +35,7 @@ public:
     WorkingListView &workingList() const { return *m_list; }
     CommitComposer &composer() const { return *m_composer; }
     DiffPane &diffPane() const { return *m_diff; }
+    CommitGraphView &graph() const { return *m_graph; }
     QMessageBox *errorAlert() const { return m_alert; }
     QWidget *leftPane() const;
 
@@ -53,6 +55,7 @@ private:
     WorkingListView *m_list;
     CommitComposer *m_composer;
     DiffPane *m_diff;
+    CommitGraphView *m_graph;
     QPointer<QMessageBox> m_alert;
     bool m_shownOnce = false;
 };
