@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QWidgetAction>
 #include <qcoro/qcorosignal.h>
 #include <QListView>
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void remoteCommands();
     void pullRefusedKeepsTheTree();
     void branchMenu();
+    void branchMenuByKeys_data();
+    void branchMenuByKeys();
     void newBranchDialog_data();
     void newBranchDialog();
 
@@ -581,6 +584,52 @@ void DetailWindowTest::branchMenu()
     QVERIFY2(w.errorAlert()->text().contains(QStringLiteral("'-x' is not a valid branch name")), qPrintable(w.errorAlert()->text()));
     QCOMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("feature/login"));
     QTRY_COMPARE(menu.text(), QStringLiteral("feature/login"));
+}
+
+void DetailWindowTest::branchMenuByKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("current"); // the branch afterwards
+    QTest::newRow("filter, Enter") << QStringLiteral("top") << QList<int>{Qt::Key_Return} << QStringLiteral("topic");
+    QTest::newRow("filter to a remote, Enter") << QStringLiteral("login") << QList<int>{Qt::Key_Return} << QStringLiteral("feature/login");
+    QTest::newRow("Down, Enter") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Return} << QStringLiteral("topic");
+    QTest::newRow("Enter on an empty filter") << QString() << QList<int>{Qt::Key_Return} << QStringLiteral("main");
+    QTest::newRow("no match, Enter") << QStringLiteral("zzz") << QList<int>{Qt::Key_Return} << QStringLiteral("main");
+}
+
+void DetailWindowTest::branchMenuByKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, current);
+    auto o = open();
+    DetailWindow &w = *o->window;
+    TestRepo &repo = *o->repo;
+    repo.git({QStringLiteral("stash"), QStringLiteral("-q"), QStringLiteral("-u")});
+    repo.git({QStringLiteral("branch"), QStringLiteral("topic")});
+    repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/feature/login"), QStringLiteral("HEAD~2")});
+    QCoro::waitFor(w.state().loadDetails());
+    BranchMenu &button = *w.header().branchMenu();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    bool typedIn = false;
+    // The menu runs its own loop: the keys go in from inside it.
+    QTimer::singleShot(0, &button, [&] {
+        QMenu *menu = button.branchMenu();
+        if (!QTest::qWaitFor([&] { return menu->isVisible() && button.filterField()->hasFocus(); }))
+            return;
+        QTest::keyClicks(button.filterField(), typed);
+        for (int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        typedIn = true;
+        if (menu->isVisible())
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTRY_VERIFY(typedIn);
+    QTRY_VERIFY(!w.state().isOperating());
+    QTRY_COMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), current);
+    QVERIFY(!w.errorAlert());
 }
 
 void DetailWindowTest::newBranchDialog_data()

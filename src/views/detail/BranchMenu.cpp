@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +35,7 @@ BranchMenu::BranchMenu(DetailState &state, QWidget *parent) : QToolButton(parent
     m_filter->setPlaceholderText(tr("브랜치 찾기"));
     m_filter->setAccessibleName(tr("브랜치 찾기"));
     m_filter->setClearButtonEnabled(true);
+    m_filter->installEventFilter(this);
     connect(m_filter, &QLineEdit::textChanged, this, &BranchMenu::rebuild);
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         m_filter->clear();
@@ -45,6 +47,52 @@ BranchMenu::BranchMenu(DetailState &state, QWidget *parent) : QToolButton(parent
     connect(&state, &DetailState::snapshotChanged, this, &BranchMenu::update);
     connect(&state, &DetailState::operatingChanged, this, &BranchMenu::update);
     update();
+}
+
+bool BranchMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_filter || event->type() != QEvent::KeyPress)
+        return QToolButton::eventFilter(watched, event);
+    // Typing, then Enter switches to the first match; Down walks into the list.
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_filter->text().trimmed().isEmpty()) {
+        if (QAction *first = firstChoice()) {
+            QAction *chosen = first->menu() ? first->menu()->actions().constFirst() : first;
+            m_menu->close();
+            chosen->trigger();
+        }
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        for (QAction *action : m_menu->actions()) {
+            if (!qobject_cast<QWidgetAction *>(action) && !action->isSeparator() && action->isEnabled()) {
+                m_menu->setFocus();
+                m_menu->setActiveAction(action);
+                return true;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+QAction *BranchMenu::firstChoice() const
+{
+    for (QAction *action : m_menu->actions()) {
+        if (qobject_cast<QWidgetAction *>(action) || action->isSeparator() || !action->isEnabled())
+            continue;
+        if (QMenu *submenu = action->menu()) {
+            const QList<QAction *> inside = submenu->actions();
+            if (!inside.isEmpty() && inside.constFirst()->isEnabled())
+                return action;
+            continue;
+        }
+        // "새 브랜치 만들기…" is no match.
+        if (action->objectName() == QStringLiteral("newBranch"))
+            return nullptr;
+        return action;
+    }
+    return nullptr;
 }
 
 void BranchMenu::update()
@@ -127,7 +175,7 @@ void BranchMenu::rebuild()
         addMore(remote, hidden);
     }
     m_menu->addSeparator();
-    m_menu->addAction(tr("새 브랜치 만들기…"), this, &BranchMenu::openNewBranchDialog);
+    m_menu->addAction(tr("새 브랜치 만들기…"), this, &BranchMenu::openNewBranchDialog)->setObjectName(QStringLiteral("newBranch"));
 }
 
 void BranchMenu::openNewBranchDialog()

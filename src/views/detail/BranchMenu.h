@@ -28,8 +28,13 @@ public:
 
     static constexpr int shownPerSection = 200;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void update();
+    // The first item a branch can be switched to by: a local branch, else a remote one.
+    QAction *firstChoice() const;
 
     DetailState &m_state;
     QMenu *m_menu;

@@ -86,10 +86,11 @@ QList<GraphDelegate::PlacedChip> GraphDelegate::chips(const QStyleOptionViewItem
     const QFontMetrics sm(option.font);
     QList<PlacedChip> placed;
     // Chips follow the subject; the subject gives way when the row is narrow.
-    int x = firstLine.left() + std::min(sm.horizontalAdvance(commit.subject), firstLine.width() / 2) + 6;
+    // Two pixels of slack keep a subject that fits from being elided by rounding.
+    int x = firstLine.left() + std::min(sm.horizontalAdvance(commit.subject) + 2, firstLine.width() / 2) + 6;
     for (const QString &ref : commit.refs.mid(0, GraphRules::maxChips)) {
         const GraphRules::Chip chip = GraphRules::chipFor(ref);
-        const int width = std::min(cm.horizontalAdvance(chip.label) + 12, 180);
+        const int width = std::min(cm.horizontalAdvance(chip.label) + 14, 180);
         const QRect rect(x, firstLine.center().y() - (cm.height() + 4) / 2, width, cm.height() + 4);
         if (rect.right() > firstLine.right())
             break;
