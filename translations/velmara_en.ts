@@ -758,6 +758,17 @@ so you can see at a glance which projects have work to push.</translation>
         <source>지금 푸시를 멈추고 남은 저장소는 건너뜁니다</source>
         <translation>Stop the current push and skip the remaining repositories</translation>
     </message>
+    <message>
+        <source>검색어 지우기</source>
+        <translation>Clear search</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, 저장소 %n개</source>
+        <translation>
+            <numerusform>%1, %n repository</numerusform>
+            <numerusform>%1, %n repositories</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>velmara::DetailHeader</name>
@@ -848,6 +859,10 @@ so you can see at a glance which projects have work to push.</translation>
         <source>전체 새로고침</source>
         <translation>Refresh All</translation>
     </message>
+    <message>
+        <source>저장소 검색</source>
+        <translation>Search repositories</translation>
+    </message>
 </context>
 <context>
     <name>velmara::RemoteButtons</name>
@@ -889,6 +904,42 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>커밋 없음</source>
         <translation>No commits</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::RepoListModel</name>
+    <message>
+        <source>브랜치 %1</source>
+        <translation>branch %1</translation>
+    </message>
+    <message>
+        <source>그룹 %1</source>
+        <translation>group %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>푸시 대기 커밋 %n개</source>
+        <translation>
+            <numerusform>%n commit waiting to be pushed</numerusform>
+            <numerusform>%n commits waiting to be pushed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>당겨올 커밋 %n개</source>
+        <translation>
+            <numerusform>%n commit to pull</numerusform>
+            <numerusform>%n commits to pull</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>커밋 안 된 변경 파일 %n개</source>
+        <translation>
+            <numerusform>%n uncommitted changed file</numerusform>
+            <numerusform>%n uncommitted changed files</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>마지막 커밋 %1</source>
+        <translation>last commit %1</translation>
     </message>
 </context>
 <context>

@@ -4,8 +4,10 @@
 #include "RepoListModel.h"
 #include "store/RepoStore.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -37,6 +39,7 @@ CardGridView::CardGridView(RepoListModel &model, QWidget *parent) : QListView(pa
     connect(m_spinner, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     connect(&model, &QAbstractItemModel::dataChanged, this, &CardGridView::updateSpinner);
     connect(&model, &QAbstractItemModel::modelReset, this, &CardGridView::updateSpinner);
+    connect(&model, &QAbstractItemModel::dataChanged, this, &CardGridView::announceChanges);
     updateSpinner();
     updateGrid();
 }
@@ -150,9 +153,154 @@ bool CardGridView::finishDrag()
 
 void CardGridView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // The menu key names no place: the menu is the focused card's.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openMenuOfCurrent();
+        return;
+    }
     const QModelIndex index = indexAt(event->pos());
     if (index.isValid())
         Q_EMIT cardMenuRequested(index, event->globalPos());
+}
+
+void CardGridView::openMenuOfCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    scrollTo(current);
+    Q_EMIT cardMenuRequested(current, viewport()->mapToGlobal(visualRect(current).center()));
+}
+
+int CardGridView::columnCount() const
+{
+    const int rows = m_model.rowCount();
+    if (rows == 0)
+        return 1;
+    const int top = visualRect(m_model.index(0)).top();
+    int columns = 1;
+    while (columns < rows && visualRect(m_model.index(columns)).top() == top)
+        ++columns;
+    return columns;
+}
+
+QModelIndex CardGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int rows = m_model.rowCount();
+    if (rows == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return m_model.index(0);
+    const int row = current.row();
+    const int columns = columnCount();
+    const int perPage = columns * std::max(1, viewport()->height() / std::max(1, gridSize().height()));
+    int target = row;
+    switch (action) {
+    case MoveLeft:
+    case MovePrevious: target = row - 1; break;
+    case MoveRight:
+    case MoveNext: target = row + 1; break;
+    // Down from the row above a short last row lands on its last card.
+    case MoveUp: target = row - columns; break;
+    case MoveDown: target = row / columns < (rows - 1) / columns ? std::min(rows - 1, row + columns) : row; break;
+    case MovePageUp: target = std::max(row % columns, row - perPage); break;
+    case MovePageDown: target = std::min(rows - 1, row + perPage); break;
+    case MoveHome: target = 0; break;
+    case MoveEnd: target = rows - 1; break;
+    }
+    return target >= 0 && target < rows ? m_model.index(target) : current;
+}
+
+void CardGridView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        carryCurrent(key);
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && mods == Qt::NoModifier) {
+        if (current.isValid())
+            Q_EMIT cardClicked(current);
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        openMenuOfCurrent();
+        event->accept();
+        return;
+    }
+    if (mods == Qt::NoModifier || arrow) {
+        CursorAction action;
+        switch (key) {
+        case Qt::Key_Left: action = MoveLeft; break;
+        case Qt::Key_Right: action = MoveRight; break;
+        case Qt::Key_Up: action = MoveUp; break;
+        case Qt::Key_Down: action = MoveDown; break;
+        case Qt::Key_Home: action = MoveHome; break;
+        case Qt::Key_End: action = MoveEnd; break;
+        case Qt::Key_PageUp: action = MovePageUp; break;
+        case Qt::Key_PageDown: action = MovePageDown; break;
+        default: QListView::keyPressEvent(event); return;
+        }
+        // Nothing is selected in the grid: the keys move the focus only.
+        const QModelIndex next = moveCursor(action, event->modifiers());
+        if (next.isValid()) {
+            selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+            scrollTo(next);
+        }
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void CardGridView::carryCurrent(int key)
+{
+    const QModelIndex current = currentIndex();
+    if (!m_reorder || !current.isValid())
+        return;
+    const CursorAction action = key == Qt::Key_Left ? MoveLeft : key == Qt::Key_Right ? MoveRight : key == Qt::Key_Up ? MoveUp : MoveDown;
+    const QModelIndex target = moveCursor(action, Qt::NoModifier);
+    if (!target.isValid() || target == current)
+        return;
+    const QUuid carried = m_model.entryAt(current.row()).id;
+    m_model.store().moveEntry(carried, m_model.entryAt(target.row()).id);
+    m_model.store().save();
+    // The focus stays on the card that moved.
+    const int row = m_model.rowOf(carried);
+    if (row >= 0) {
+        selectionModel()->setCurrentIndex(m_model.index(row), QItemSelectionModel::NoUpdate);
+        scrollTo(m_model.index(row));
+    }
+}
+
+void CardGridView::announceChanges(const QModelIndex &first, const QModelIndex &last)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface *table = list ? list->tableInterface() : nullptr;
+    if (!table)
+        return;
+    for (int row = first.row(); row <= last.row(); ++row) {
+        const QModelIndex index = m_model.index(row);
+        const QString words = index.data(Qt::AccessibleDescriptionRole).toString();
+        QString &spoken = m_spoken[m_model.entryAt(row).id];
+        if (spoken == words)
+            continue;
+        spoken = words;
+        QAccessibleInterface *cell = table->cellAt(row, 0);
+        if (!cell)
+            continue;
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        event.setChild(list->indexOfChild(cell));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 } // namespace velmara

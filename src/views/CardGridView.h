@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListView>
+#include <QHash>
 #include <QPersistentModelIndex>
 #include <QUuid>
 #include <optional>
@@ -16,6 +17,11 @@ class RepoListModel;
 // with the pointer while the sort is manual (the store's order changes
 // live; letting go saves it once). In the other sorts a card can be picked
 // up, but the pointer shows that it cannot be put anywhere.
+//
+// From the keyboard: arrows move in reading order (Up and Down by a whole
+// row of the grid), Home and End jump, Enter or Space opens the card, the
+// menu key or Shift+F10 opens its menu, and Ctrl+Shift+arrow carries the
+// card in the manual sort, saved once per move.
 class CardGridView : public QListView
 {
     Q_OBJECT
@@ -31,6 +37,8 @@ public:
     void dragOver(const QUuid &target);
     bool finishDrag();
     bool isDragging() const { return m_dragging; }
+    // Cards in one row of the grid as it is laid out now.
+    int columnCount() const;
 
 Q_SIGNALS:
     void cardClicked(const QModelIndex &index);
@@ -42,11 +50,17 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void updateGrid();
 
     void updateSpinner();
+    void openMenuOfCurrent();
+    void carryCurrent(int key);
+    // Screen readers hear a card change when its words change.
+    void announceChanges(const QModelIndex &first, const QModelIndex &last);
 
     RepoListModel &m_model;
     RepoCardDelegate *m_delegate;
@@ -57,6 +71,7 @@ private:
     std::optional<QPoint> m_pressPos;
     QPersistentModelIndex m_pressIndex;
     bool m_dragging = false;
+    QHash<QUuid, QString> m_spoken;
 };
 
 } // namespace velmara

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -103,6 +104,7 @@ DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *pare
     m_content->addWidget(buildEmptyState());
     m_content->addWidget(buildNoResults());
     m_grid = new CardGridView(*m_model, this);
+    m_grid->setAccessibleName(tr("내 저장소"));
     m_content->addWidget(m_grid);
     layout->addWidget(m_content, 1);
 
@@ -181,8 +183,15 @@ QWidget *DashboardView::buildHeader()
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setPlaceholderText(tr("저장소 검색"));
     m_search->setFixedWidth(190);
+    m_search->setAccessibleName(tr("저장소 검색"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(QIcon(QStringLiteral(":/icons/magnifyingglass.svg")), QLineEdit::LeadingPosition);
+    // The field's own small buttons are read out too: they get names.
+    m_search->addAction(QIcon(QStringLiteral(":/icons/magnifyingglass.svg")), QLineEdit::LeadingPosition)->setText(tr("저장소 검색"));
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(tr("검색어 지우기"));
+        clear->setToolTip(tr("검색어 지우기"));
+    }
+    m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_model->setSearch(text);
         updateContent();
@@ -238,6 +247,8 @@ QWidget *DashboardView::buildHeader()
     m_refresh = new QPushButton(header);
     m_refresh->setObjectName(QStringLiteral("refresh"));
     m_refresh->setToolTip(tr("로컬 상태만 다시 읽기 (Ctrl+R)"));
+    // While it turns it shows a mark, not a word: its name stays.
+    m_refresh->setAccessibleName(tr("새로고침"));
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_store.refreshAll(false, operationScope()); });
     row->addWidget(m_refresh);
 
@@ -285,6 +296,26 @@ QWidget *DashboardView::buildHeader()
     m_autoFetch->setMenu(autoMenu);
     row->addWidget(m_autoFetch);
     return header;
+}
+
+void DashboardView::focusSearch()
+{
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->selectAll();
+}
+
+bool DashboardView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Escape empties the search; on an empty one it goes back to the cards.
+        if (!m_search->text().isEmpty())
+            m_search->clear();
+        else if (m_content->currentWidget() == m_grid)
+            m_grid->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *DashboardView::buildEmptyState()
@@ -378,6 +409,7 @@ void DashboardView::updateHeader()
     m_count->setText(tr("%n개", nullptr, int(m_store.entries().size())));
     m_sort->setToolTip(DashboardQuery::sortHelp(m_model->sortMode()));
     m_autoFetch->setToolTip(DashboardQuery::autoFetchHelp(m_store.autoFetchMinutes()));
+    m_autoFetch->setAccessibleName(m_autoFetch->toolTip());
     const qsizetype ahead = groupAhead().size();
     m_bulkPush->setText(m_store.isBulkPushing() ? QStringLiteral("\u25CC ") + tr("푸시 중…") : tr("전체 푸시 (%1)").arg(ahead));
     m_bulkPush->setIcon(m_store.isBulkPushing() ? QIcon() : QIcon(QStringLiteral(":/icons/arrow.up.circle.fill.svg")));
@@ -440,6 +472,7 @@ void DashboardView::rebuildGroupBar()
     const QString current = scope();
     auto chip = [&](const QString &title, const QString &token, qsizetype count) {
         auto *button = new QPushButton(PlainText::label(title) + QStringLiteral("  ") + QString::number(count), bar);
+        button->setAccessibleName(tr("%1, 저장소 %n개", nullptr, int(count)).arg(title));
         button->setObjectName(QStringLiteral("chip:") + token);
         button->setCheckable(true);
         button->setChecked(current == token);

@@ -57,12 +57,18 @@ public:
     void validateGroupSelection();
 
     void presentAddPanel(const std::optional<QString> &group);
+    // Ctrl+F: the search field, its text selected.
+    void focusSearch();
+    QLineEdit *searchField() const { return m_search; }
     void presentScanPanel(const std::optional<QString> &group);
 
 Q_SIGNALS:
     // A card was chosen; the detail window opens from here once it exists.
     void detailRequested(const RepoEntry &entry);
     void settingsRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildHeader();

@@ -134,6 +134,12 @@ void MainWindow::openDetail(const RepoEntry &entry)
     auto *detail = new DetailWindow(m_store, m_settings, entry, this);
     detail->setAttribute(Qt::WA_DeleteOnClose);
     m_detail = detail;
+    // The keyboard comes back to where it was (the card that opened it)
+    // even where no window manager hands the focus back.
+    connect(detail, &QDialog::finished, this, [this] {
+        if (!m_detail || !m_detail->isVisible())
+            activateWindow();
+    });
     detail->open();
 }
 
@@ -151,6 +157,7 @@ void MainWindow::buildMenus()
     file->addAction(tr("저장소 추가…"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
                     [this] { m_dashboard->presentAddPanel(std::nullopt); });
     file->addAction(tr("전체 새로고침"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] { m_store.refreshAll(false); });
+    file->addAction(tr("저장소 검색"), QKeySequence::Find, m_dashboard, &DashboardView::focusSearch);
 }
 
 void MainWindow::onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)

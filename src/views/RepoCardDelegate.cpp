@@ -137,6 +137,12 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     QPen border(ahead ? faded(QColor(255, 149, 0), 0.55) : faded(pal.color(QPalette::Text), 0.07), ahead ? 1.5 : 1.0);
     p->setPen(border);
     p->drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    if (option.state & QStyle::State_HasFocus) {
+        // The keyboard's place in the grid, in the desktop's accent colour.
+        p->setPen(QPen(pal.color(QPalette::Highlight), 2.5));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(card.adjusted(-0.5, -0.5, 0.5, 0.5), 12.5, 12.5);
+    }
 
     QRect area = card.toRect().adjusted(m.padding, m.padding, -m.padding, -m.padding);
     int y = area.top();

@@ -1,6 +1,7 @@
 #include "RepoListModel.h"
 
 #include "PlainText.h"
+#include "platform/DateTexts.h"
 
 #include "store/DashboardQuery.h"
 #include "store/RepoStore.h"
@@ -31,11 +32,31 @@ QVariant RepoListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return DashboardQuery::folderName(entry.path);
+    case Qt::AccessibleDescriptionRole: return describe(entry, snapshotAt(index.row()));
     case Qt::ToolTipRole: return PlainText::toolTip(entry.path);
     case IdRole: return canonicalUuidText(entry.id);
     case PathRole: return entry.path;
     default: return {};
     }
+}
+
+QString RepoListModel::describe(const RepoEntry &entry, const RepoSnapshot &snap)
+{
+    QStringList parts{label(snap.state())};
+    if (snap.isLoading)
+        return parts.constFirst();
+    if (snap.errorMessage)
+        parts.append(*snap.errorMessage);
+    if (!snap.branch.isEmpty())
+        parts.append(tr("브랜치 %1").arg(snap.branch));
+    if (entry.group)
+        parts.append(tr("그룹 %1").arg(*entry.group));
+    parts.append(tr("푸시 대기 커밋 %n개", nullptr, int(snap.ahead)));
+    parts.append(tr("당겨올 커밋 %n개", nullptr, int(snap.behind)));
+    parts.append(tr("커밋 안 된 변경 파일 %n개", nullptr, int(snap.changedCount)));
+    if (snap.lastCommitDate)
+        parts.append(tr("마지막 커밋 %1").arg(DateTexts::relative(*snap.lastCommitDate)));
+    return parts.join(QStringLiteral(", "));
 }
 
 Qt::ItemFlags RepoListModel::flags(const QModelIndex &index) const

@@ -25,6 +25,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // What a card shows, in words, for a screen reader: state, branch,
+    // group, the three counts and the age of the last commit.
+    static QString describe(const RepoEntry &entry, const RepoSnapshot &snapshot);
+
     const RepoEntry &entryAt(int row) const { return m_rows.at(row); }
     // The snapshot to draw: the store's, or the checking placeholder.
     RepoSnapshot snapshotAt(int row) const;

@@ -1,0 +1,499 @@
+#include "StoreFixture.h"
+#include "TestRepo.h"
+
+#include "views/CardGridView.h"
+#include "views/DashboardView.h"
+#include "views/MainWindow.h"
+#include "views/RepoListModel.h"
+#include "views/detail/DetailState.h"
+#include "views/detail/DetailWindow.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace velmara;
+using namespace velmara::test;
+
+namespace {
+
+// What the accessibility layer sent, as a screen reader would hear it.
+struct Heard {
+    QObject *object;
+    QAccessible::Event type;
+    int child;
+};
+QList<Heard> &heard()
+{
+    static QList<Heard> events;
+    return events;
+}
+void listen(QAccessibleEvent *event)
+{
+    heard().append({event->object(), event->type(), event->child()});
+}
+
+QString nameOf(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// A card's item in the grid's accessibility tree, found by its name.
+QAccessibleInterface *cardNamed(CardGridView &grid, const QString &name)
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&grid);
+    for (int i = 0; list && i < list->childCount(); ++i) {
+        QAccessibleInterface *child = list->child(i);
+        if (child && child->text(QAccessible::Name) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Cards and controls read by assistive technology, and the grid driven
+// from the keyboard alone.
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cardsSpeak_data();
+    void cardsSpeak();
+    void refreshIsAnnounced();
+    void everyControlHasAName_data();
+    void everyControlHasAName();
+    void noControlIsNameless();
+    void arrowsFollowTheGrid_data();
+    void arrowsFollowTheGrid();
+    void enterSpaceAndMenuKeys();
+    void carryingACardSavesOnce_data();
+    void carryingACardSavesOnce();
+    void searchFromAnywhere();
+    void focusedCardIsDrawn_data();
+    void focusedCardIsDrawn();
+
+private:
+    struct Dashboard {
+        StoreFixture fixture;
+        TestRepo root{QStringLiteral("root")};
+        std::unique_ptr<MainWindow> window;
+        RepoStore &store() { return *fixture.store; }
+        DashboardView &view() { return window->dashboard(); }
+        CardGridView &grid() { return window->dashboard().grid(); }
+    };
+    // `count` plain folders in the manual sort, the window shown.
+    static std::unique_ptr<Dashboard> dashboard(int count, int width = 1200);
+    bool m_active = false;
+};
+
+void AccessibilityTest::initTestCase()
+{
+    isolateEnvironment();
+    QAccessible::installUpdateHandler(listen);
+    // Events flow only while a bridge is active: on a display with a
+    // session bus, the desktop's accessibility bus is started and Qt told
+    // to speak to it. Offscreen there is none, and the event checks say so.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+            QStringLiteral("GetAddress")));
+        m_active = QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
+        QVERIFY2(m_active, "the accessibility bridge did not start");
+    }
+}
+
+std::unique_ptr<AccessibilityTest::Dashboard> AccessibilityTest::dashboard(int count, int width)
+{
+    auto d = std::make_unique<Dashboard>();
+    d->fixture.make();
+    QStringList folders;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = d->root.scratch(QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0')));
+        QDir().mkpath(folder + QStringLiteral("/.git"));
+        folders.append(folder);
+    }
+    d->store().addPaths(folders, std::nullopt);
+    d->window = std::make_unique<MainWindow>(d->store(), d->fixture.config());
+    d->window->resize(width, 800);
+    d->window->show();
+    d->window->activateWindow();
+    if (!QTest::qWaitForWindowActive(d->window.get()))
+        QTest::qFail("not active", __FILE__, __LINE__);
+    return d;
+}
+
+void AccessibilityTest::cardsSpeak_data()
+{
+    auto words = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *w : list)
+            out.append(QString::fromUtf8(w));
+        return out;
+    };
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("heard");
+    QTest::newRow("commits waiting, in a group")
+        << "ahead" << words({"푸시 대기", "브랜치 main", "그룹 회사", "푸시 대기 커밋 2개", "당겨올 커밋 0개", "커밋 안 된 변경 파일 0개", "마지막 커밋 "});
+    QTest::newRow("uncommitted files") << "changes" << words({"변경 있음", "커밋 안 된 변경 파일 2개", "푸시 대기 커밋 0개"});
+    QTest::newRow("no upstream") << "local" << words({"업스트림 없음", "브랜치 main"});
+    QTest::newRow("not a repository") << "broken" << words({"오류"});
+}
+
+void AccessibilityTest::cardsSpeak()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, heard);
+    StoreFixture f;
+    RepoStore &store = f.make();
+    TestRepo repo(QStringLiteral("speaking"));
+    std::optional<QString> group;
+    if (kind == QStringLiteral("broken")) {
+        QDir().mkpath(repo.file(QStringLiteral(".git")));
+    } else {
+        repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+        if (kind != QStringLiteral("local"))
+            repo.makeBareRemote();
+    }
+    if (kind == QStringLiteral("ahead")) {
+        repo.write(QStringLiteral("a.txt"), "a2\n").commit(QStringLiteral("two"));
+        repo.write(QStringLiteral("a.txt"), "a3\n").commit(QStringLiteral("three"));
+        group = QStringLiteral("회사");
+    } else if (kind == QStringLiteral("changes")) {
+        repo.write(QStringLiteral("a.txt"), "changed\n").write(QStringLiteral("b.txt"), "new\n");
+    }
+    const RepoEntry entry = store.addPaths({repo.path()}, group).first();
+    DashboardView view(store, f.config());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.isRefreshing(entry.id), 10000);
+
+    QAccessibleInterface *card = cardNamed(view.grid(), QStringLiteral("speaking"));
+    QVERIFY(card);
+    QCOMPARE(card->role(), QAccessible::ListItem);
+    const QString description = card->text(QAccessible::Description);
+    for (const QString &words : heard)
+        QVERIFY2(description.contains(words), qPrintable(description + QStringLiteral(" lacks ") + words));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&view.grid())->text(QAccessible::Name), QStringLiteral("내 저장소"));
+}
+
+void AccessibilityTest::refreshIsAnnounced()
+{
+    if (!m_active)
+        QSKIP("no accessibility bridge offscreen: run on a display with a session bus");
+    StoreFixture f;
+    RepoStore &store = f.make();
+    TestRepo repo(QStringLiteral("changing"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.makeBareRemote();
+    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
+    DashboardView view(store, f.config());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.isRefreshing(entry.id), 10000);
+    QAccessibleInterface *card = cardNamed(view.grid(), QStringLiteral("changing"));
+    QVERIFY(card);
+    QVERIFY(card->text(QAccessible::Description).startsWith(QStringLiteral("최신")));
+
+    auto announced = [&] {
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view.grid());
+        const int child = list->indexOfChild(cardNamed(view.grid(), QStringLiteral("changing")));
+        return std::count_if(heard().cbegin(), heard().cend(), [&](const Heard &h) {
+            return h.object == &view.grid() && h.type == QAccessible::DescriptionChanged && h.child == child;
+        });
+    };
+    heard().clear();
+    repo.write(QStringLiteral("a.txt"), "a2\n").commit(QStringLiteral("waiting"));
+    store.refresh(entry, false);
+    QTRY_COMPARE_WITH_TIMEOUT(announced(), 1, 10000);
+    QVERIFY(cardNamed(view.grid(), QStringLiteral("changing"))->text(QAccessible::Description).startsWith(QStringLiteral("푸시 대기")));
+    // A refresh that changes nothing says nothing.
+    store.refresh(entry, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isRefreshing(entry.id), 10000);
+    QCOMPARE(announced(), 1);
+}
+
+void AccessibilityTest::everyControlHasAName_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("search field") << "search" << "저장소 검색";
+    QTest::newRow("search clear button") << "search/clear" << "검색어 지우기";
+    QTest::newRow("search icon") << "search/icon" << "저장소 검색";
+    QTest::newRow("sort menu") << "sort" << "정렬";
+    QTest::newRow("auto-fetch menu, icon only") << "autoFetch" << "자동 Fetch: 15분마다";
+    QTest::newRow("fetch all") << "fetch" << "Fetch 전체";
+    QTest::newRow("refresh") << "refresh" << "새로고침";
+    QTest::newRow("add menu") << "add" << "추가";
+    QTest::newRow("bulk push") << "bulkPush" << "전체 푸시 (0)";
+    QTest::newRow("group chip with its count") << "chip:" << "전체, 저장소 3개";
+    QTest::newRow("named group chip") << "chip:회사" << "회사, 저장소 1개";
+    QTest::newRow("the grid") << "grid" << "내 저장소";
+}
+
+void AccessibilityTest::everyControlHasAName()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    auto d = dashboard(2);
+    d->store().createGroup(QStringLiteral("회사"));
+    d->store().addPaths({d->root.scratch(QStringLiteral("r00"))}, std::nullopt);
+    QDir().mkpath(d->root.scratch(QStringLiteral("work/.git")));
+    d->store().addPaths({d->root.scratch(QStringLiteral("work"))}, QStringLiteral("회사"));
+    QWidget *widget = nullptr;
+    if (object == QStringLiteral("grid")) {
+        widget = &d->grid();
+    } else if (object.startsWith(QStringLiteral("search/"))) {
+        // The field's clear and search icons are small buttons of their own.
+        auto *field = d->view().searchField();
+        field->setText(QStringLiteral("x"));
+        for (QToolButton *button : field->findChildren<QToolButton *>()) {
+            const bool clear = button->defaultAction() && button->defaultAction()->objectName() == QStringLiteral("_q_qlineeditclearaction");
+            if (clear == (object == QStringLiteral("search/clear")))
+                widget = button;
+        }
+    } else {
+        widget = d->view().findChild<QWidget *>(object);
+    }
+    QVERIFY2(widget, qPrintable(object));
+    QTRY_COMPARE(nameOf(widget), name);
+}
+
+void AccessibilityTest::noControlIsNameless()
+{
+    // Every control a user can reach, in the dashboard and in an open detail window.
+    auto d = dashboard(1);
+    TestRepo repo(QStringLiteral("detail"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.makeBareRemote();
+    repo.write(QStringLiteral("a.txt"), "a2\n").commit(QStringLiteral("two"));
+    repo.write(QStringLiteral("a.txt"), "changed\n");
+    const RepoEntry entry = d->store().addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY_WITH_TIMEOUT(d->store().snapshot(entry.id) && !d->store().isRefreshing(entry.id), 10000);
+    d->window->openDetail(entry);
+    DetailWindow *detail = d->window->detailWindow();
+    QVERIFY(detail);
+    QTRY_VERIFY_WITH_TIMEOUT(!detail->state().isLoading() && detail->state().selection(), 10000);
+
+    QStringList nameless;
+    for (QWidget *top : {static_cast<QWidget *>(d->window.get()), static_cast<QWidget *>(detail)}) {
+        for (QWidget *w : top->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                                 || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w)
+                                 || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)
+                                 || qobject_cast<QAbstractSlider *>(w);
+            if (!control || !w->isVisibleTo(top) || qobject_cast<QAbstractSlider *>(w))
+                continue;
+            // A name of marks alone ("◌", "—") says nothing.
+            const QString name = nameOf(w);
+            if (!std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+                nameless.append(QStringLiteral("%1 %2 '%3'").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                                 w->objectName(), name));
+        }
+    }
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
+}
+
+void AccessibilityTest::arrowsFollowTheGrid_data()
+{
+    // Seven cards in rows of three (1200 wide): 0 1 2 / 3 4 5 / 6.
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("end");
+    QTest::newRow("right wraps to the next row") << 2 << QList<int>{Qt::Key_Right} << 3;
+    QTest::newRow("left wraps to the row above") << 3 << QList<int>{Qt::Key_Left} << 2;
+    QTest::newRow("down keeps the column") << 1 << QList<int>{Qt::Key_Down} << 4;
+    QTest::newRow("up keeps the column") << 5 << QList<int>{Qt::Key_Up} << 2;
+    QTest::newRow("down into a short last row") << 5 << QList<int>{Qt::Key_Down} << 6;
+    QTest::newRow("down on the last row stays") << 6 << QList<int>{Qt::Key_Down} << 6;
+    QTest::newRow("up on the first row stays") << 1 << QList<int>{Qt::Key_Up} << 1;
+    QTest::newRow("left at the first card stays") << 0 << QList<int>{Qt::Key_Left} << 0;
+    QTest::newRow("right at the last card stays") << 6 << QList<int>{Qt::Key_Right} << 6;
+    QTest::newRow("End") << 1 << QList<int>{Qt::Key_End} << 6;
+    QTest::newRow("Home") << 5 << QList<int>{Qt::Key_Home} << 0;
+    QTest::newRow("Page Down, all on one page") << 1 << QList<int>{Qt::Key_PageDown} << 6;
+    QTest::newRow("Page Up keeps the column") << 5 << QList<int>{Qt::Key_PageUp} << 2;
+}
+
+void AccessibilityTest::arrowsFollowTheGrid()
+{
+    QFETCH(int, start);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, end);
+    auto d = dashboard(7);
+    CardGridView &grid = d->grid();
+    QCOMPARE(grid.columnCount(), 3);
+    // Tab from the search field reaches the grid, on its first card.
+    d->view().searchField()->setFocus();
+    QTRY_VERIFY(d->view().searchField()->hasFocus());
+    int tabs = 0;
+    while (!grid.hasFocus() && tabs++ < 20)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(grid.hasFocus());
+    QCOMPARE(grid.currentIndex().row(), 0);
+    grid.setCurrentIndex(d->view().model().index(start));
+    for (int key : keys)
+        QTest::keyClick(grid.viewport(), Qt::Key(key));
+    QCOMPARE(grid.currentIndex().row(), end);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&grid);
+    QAccessibleInterface *focused = list->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Name), d->view().model().index(end).data(Qt::AccessibleTextRole).toString());
+}
+
+void AccessibilityTest::enterSpaceAndMenuKeys()
+{
+    auto d = dashboard(3);
+    CardGridView &grid = d->grid();
+    grid.setFocus();
+    QTRY_VERIFY(grid.hasFocus());
+    QSignalSpy clicked(&grid, &CardGridView::cardClicked);
+    QSignalSpy menus(&grid, &CardGridView::cardMenuRequested);
+    QTest::keyClick(grid.viewport(), Qt::Key_Right);
+    QTest::keyClick(grid.viewport(), Qt::Key_Return);
+    QTest::keyClick(grid.viewport(), Qt::Key_Space);
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(clicked.at(1).at(0).value<QModelIndex>().row(), 1);
+    // The detail window opened from the keyboard, for the focused card.
+    QTRY_VERIFY(d->window->detailWindow());
+    QCOMPARE(d->window->detailWindow()->state().entry().id, d->view().model().entryAt(1).id);
+    // Closed from the keyboard, the focus is back on the card.
+    QTest::keyClick(d->window->detailWindow(), Qt::Key_Escape);
+    QTRY_VERIFY(!d->window->detailWindow());
+    QTRY_VERIFY(grid.hasFocus());
+    QCOMPARE(grid.currentIndex().row(), 1);
+
+    // Shift+F10 and the menu key open the focused card's menu, at the card.
+    QTest::keyClick(grid.viewport(), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(menus.count(), 1);
+    QCOMPARE(menus.at(0).at(0).value<QModelIndex>().row(), 1);
+    const QRect card(grid.viewport()->mapToGlobal(grid.visualRect(grid.currentIndex()).topLeft()),
+                     grid.visualRect(grid.currentIndex()).size());
+    QVERIFY(card.contains(menus.at(0).at(1).toPoint()));
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    // The menu key arrives as a context-menu request from the keyboard, wherever the pointer is.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), grid.viewport()->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(grid.viewport(), &menuKey);
+    QCOMPARE(menus.count(), 2);
+    QCOMPARE(menus.at(1).at(0).value<QModelIndex>().row(), 1);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void AccessibilityTest::carryingACardSavesOnce_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("order"); // the folders' numbers afterwards
+    QTest::newRow("right") << "manual" << int(Qt::Key_Right) << QList<int>{0, 2, 1, 3, 4};
+    QTest::newRow("left") << "manual" << int(Qt::Key_Left) << QList<int>{1, 0, 2, 3, 4};
+    QTest::newRow("down a row") << "manual" << int(Qt::Key_Down) << QList<int>{0, 2, 3, 4, 1};
+    QTest::newRow("up at the top stays") << "manual" << int(Qt::Key_Up) << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("sorted by name: nothing moves") << "name" << int(Qt::Key_Right) << QList<int>{0, 1, 2, 3, 4};
+}
+
+void AccessibilityTest::carryingACardSavesOnce()
+{
+    QFETCH(QString, sort);
+    QFETCH(int, key);
+    QFETCH(QList<int>, order);
+    auto d = dashboard(5);
+    d->view().setSortMode(sort);
+    CardGridView &grid = d->grid();
+    QCOMPARE(grid.columnCount(), 3);
+    const QList<RepoEntry> before = d->store().entries();
+    grid.setFocus();
+    grid.setCurrentIndex(d->view().model().index(1));
+    QSignalSpy saves(&d->store(), &RepoStore::saveFinished);
+    QTest::keyClick(grid.viewport(), Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+    QList<int> after;
+    for (const RepoEntry &e : d->store().entries())
+        after.append(int(before.indexOf(e)));
+    QCOMPARE(after, order);
+    const bool moved = after != QList<int>{0, 1, 2, 3, 4};
+    QCOMPARE(saves.count(), moved ? 1 : 0);
+    // The focus travels with the card.
+    QCOMPARE(d->view().model().entryAt(grid.currentIndex().row()).id, before.at(1).id);
+}
+
+void AccessibilityTest::searchFromAnywhere()
+{
+    auto d = dashboard(3);
+    QLineEdit *search = d->view().searchField();
+    d->grid().setFocus();
+    QTRY_VERIFY(d->grid().hasFocus());
+    QTest::keyClick(d->grid().viewport(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(search->hasFocus());
+    QTest::keyClicks(search, QStringLiteral("r01"));
+    QCOMPARE(d->view().model().rowCount(), 1);
+    // Escape clears the search; a second one goes back to the cards.
+    QTest::keyClick(search, Qt::Key_Escape);
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(d->view().model().rowCount(), 3);
+    QVERIFY(search->hasFocus());
+    QTest::keyClick(search, Qt::Key_Escape);
+    QTRY_VERIFY(d->grid().hasFocus());
+}
+
+void AccessibilityTest::focusedCardIsDrawn_data()
+{
+    QTest::addColumn<QString>("appearance");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+}
+
+void AccessibilityTest::focusedCardIsDrawn()
+{
+    QFETCH(QString, appearance);
+    auto d = dashboard(2);
+    MainWindow::applyAppearance(appearance);
+    CardGridView &grid = d->grid();
+    QTRY_COMPARE(grid.viewport()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    grid.setCurrentIndex(d->view().model().index(0));
+    const QRect card = grid.visualRect(d->view().model().index(0));
+    d->view().searchField()->setFocus();
+    QTRY_VERIFY(!grid.hasFocus());
+    const QImage unfocused = grid.viewport()->grab(card).toImage();
+    grid.setFocus();
+    QTRY_VERIFY(grid.hasFocus());
+    const QImage focused = grid.viewport()->grab(card).toImage();
+    // The ring is the desktop's accent colour on the card's edge.
+    const QColor accent = QApplication::palette().color(QPalette::Highlight);
+    auto ringPixels = [&](const QImage &image) {
+        int count = 0;
+        // Columns with the accent along the card's top edge.
+        for (int x = 0; x < image.width(); ++x) {
+            bool found = false;
+            for (int y = 0; y < 5 && !found; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                found = qAbs(c.red() - accent.red()) + qAbs(c.green() - accent.green()) + qAbs(c.blue() - accent.blue()) < 60;
+            }
+            count += found;
+        }
+        return count;
+    };
+    QCOMPARE(ringPixels(unfocused), 0);
+    QVERIFY2(ringPixels(focused) > card.width() / 2, qPrintable(QString::number(ringPixels(focused))));
+    MainWindow::applyAppearance(QStringLiteral("light"));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
