@@ -7,9 +7,11 @@
 #include "views/RepoListModel.h"
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"
+#include "views/settings/SettingsWindow.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -140,19 +142,13 @@ std::unique_ptr<AccessibilityTest::Dashboard> AccessibilityTest::dashboard(int c
 
 void AccessibilityTest::cardsSpeak_data()
 {
-    auto words = [](std::initializer_list<const char *> list) {
-        QStringList out;
-        for (const char *w : list)
-            out.append(QString::fromUtf8(w));
-        return out;
-    };
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("heard");
     QTest::newRow("commits waiting, in a group")
-        << "ahead" << words({"푸시 대기", "브랜치 main", "그룹 회사", "푸시 대기 커밋 2개", "당겨올 커밋 0개", "커밋 안 된 변경 파일 0개", "마지막 커밋 "});
-    QTest::newRow("uncommitted files") << "changes" << words({"변경 있음", "커밋 안 된 변경 파일 2개", "푸시 대기 커밋 0개"});
-    QTest::newRow("no upstream") << "local" << words({"업스트림 없음", "브랜치 main"});
-    QTest::newRow("not a repository") << "broken" << words({"오류"});
+        << "ahead" << texts({"푸시 대기", "브랜치 main", "그룹 회사", "푸시 대기 커밋 2개", "당겨올 커밋 0개", "커밋 안 된 변경 파일 0개", "마지막 커밋 "});
+    QTest::newRow("uncommitted files") << "changes" << texts({"변경 있음", "커밋 안 된 변경 파일 2개", "푸시 대기 커밋 0개"});
+    QTest::newRow("no upstream") << "local" << texts({"업스트림 없음", "브랜치 main"});
+    QTest::newRow("not a repository") << "broken" << texts({"오류"});
 }
 
 void AccessibilityTest::cardsSpeak()
@@ -276,7 +272,7 @@ void AccessibilityTest::everyControlHasAName()
 
 void AccessibilityTest::noControlIsNameless()
 {
-    // Every control a user can reach, in the dashboard and in an open detail window.
+    // Every control a user can reach: the dashboard, an open detail window, the settings.
     auto d = dashboard(1);
     TestRepo repo(QStringLiteral("detail"));
     repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
@@ -290,14 +286,20 @@ void AccessibilityTest::noControlIsNameless()
     QVERIFY(detail);
     QTRY_VERIFY_WITH_TIMEOUT(!detail->state().isLoading() && detail->state().selection(), 10000);
 
+    d->window->openSettings();
+    QWidget *settings = d->window->settingsWindow();
+    QVERIFY(settings);
+
     QStringList nameless;
-    for (QWidget *top : {static_cast<QWidget *>(d->window.get()), static_cast<QWidget *>(detail)}) {
+    for (QWidget *top : {static_cast<QWidget *>(d->window.get()), static_cast<QWidget *>(detail), settings}) {
         for (QWidget *w : top->findChildren<QWidget *>()) {
             const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
                                  || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w)
                                  || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)
-                                 || qobject_cast<QAbstractSlider *>(w);
-            if (!control || !w->isVisibleTo(top) || qobject_cast<QAbstractSlider *>(w))
+                                 || qobject_cast<QAbstractSlider *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+            // A spin box's own text field is read as part of the spin box, which carries the name.
+            const bool insideSpinBox = qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+            if (!control || !w->isVisibleTo(top) || qobject_cast<QAbstractSlider *>(w) || insideSpinBox)
                 continue;
             // A name of marks alone ("◌", "—") says nothing.
             const QString name = nameOf(w);

@@ -512,8 +512,7 @@ void DashboardTest::menuDump()
     StoreFixture f;
     RepoStore &store = f.make();
     MainWindow window(store, f.config());
-    QCOMPARE(window.menuDump(), (QStringList{QStringLiteral("MENU|Velmara에 관하여"), QStringLiteral("MENU|---"),
-                                             QStringLiteral("MENU|종료")}));
+    QCOMPARE(window.menuDump(), texts({"MENU|Velmara에 관하여", "MENU|업데이트 확인…", "MENU|---", "MENU|설정…", "MENU|---", "MENU|종료"}));
     QCOMPARE(window.minimumSize(), QSize(900, 600));
 
     // Exactly "dark" is dark; a different letter case follows the system (light here).

@@ -360,6 +360,13 @@ Without a PATH every registered repository is read.
     </message>
 </context>
 <context>
+    <name>Support</name>
+    <message>
+        <source>Velmara 문의 (v%1)</source>
+        <translation>Velmara inquiry (v%1)</translation>
+    </message>
+</context>
+<context>
     <name>TerminalCommands</name>
     <message>
         <source>알 수 없는 옵션: %1</source>
@@ -427,6 +434,21 @@ Without a PATH every registered repository is read.
     <message>
         <source>중단하는 중… 지금 푸시를 멈추고 나머지는 건너뜁니다</source>
         <translation>Stopping… the current push is stopped and the rest are skipped</translation>
+    </message>
+</context>
+<context>
+    <name>UpdaterService</name>
+    <message>
+        <source>업데이트 정보가 올바른 XML이 아닙니다 (%1행: %2)</source>
+        <translation>The update information is not valid XML (line %1: %2)</translation>
+    </message>
+    <message>
+        <source>업데이트 정보가 RSS 피드가 아닙니다</source>
+        <translation>The update information is not an RSS feed</translation>
+    </message>
+    <message>
+        <source>업데이트 정보에 버전이 있는 항목이 없습니다</source>
+        <translation>The update information has no item with a version</translation>
     </message>
 </context>
 <context>
@@ -863,6 +885,58 @@ so you can see at a glance which projects have work to push.</translation>
         <source>저장소 검색</source>
         <translation>Search repositories</translation>
     </message>
+    <message>
+        <source>업데이트 확인…</source>
+        <translation>Check for Updates…</translation>
+    </message>
+    <message>
+        <source>설정…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>도움말</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>버그 제보 / 문의…</source>
+        <translation>Report a Bug / Contact…</translation>
+    </message>
+    <message>
+        <source>Velmara %1 업데이트</source>
+        <translation>Velmara %1 update</translation>
+    </message>
+    <message>
+        <source>새 버전이 있습니다. 설정의 &quot;지금 확인&quot;에서 자세히 볼 수 있습니다</source>
+        <translation>A new version is available. See &quot;Check Now&quot; in the settings for details</translation>
+    </message>
+    <message>
+        <source>업데이트 확인</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>새 버전 %1이(가) 있습니다 (지금 %2)</source>
+        <translation>Version %1 is available (you have %2)</translation>
+    </message>
+    <message>
+        <source>설치는 시스템의 패키지 관리자로 합니다.</source>
+        <translation>Install it with your system&apos;s package manager.</translation>
+    </message>
+    <message>
+        <source>릴리스 노트 열기</source>
+        <translation>Open Release Notes</translation>
+    </message>
+    <message>
+        <source>최신 버전을 쓰고 있습니다 (%1)</source>
+        <translation>You are using the latest version (%1)</translation>
+    </message>
+    <message>
+        <source>업데이트를 확인하지 못했습니다</source>
+        <translation>Could not check for updates</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>velmara::RemoteButtons</name>
@@ -970,10 +1044,215 @@ so you can see at a glance which projects have work to push.</translation>
     </message>
 </context>
 <context>
+    <name>velmara::SettingsWindow</name>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>시스템 설정 따름</source>
+        <translation>Follow the system</translation>
+    </message>
+    <message>
+        <source>언어</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>언어 변경은 앱을 재시작해야 적용됩니다</source>
+        <translation>A language change takes effect after restarting the app</translation>
+    </message>
+    <message>
+        <source>지금 재시작</source>
+        <translation>Restart Now</translation>
+    </message>
+    <message>
+        <source>라이트</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>다크</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>테마</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>기본</source>
+        <translation>Regular</translation>
+    </message>
+    <message>
+        <source>컴팩트</source>
+        <translation>Compact</translation>
+    </message>
+    <message>
+        <source>카드 밀도</source>
+        <translation>Card density</translation>
+    </message>
+    <message>
+        <source>그래프 커밋 수</source>
+        <translation>Commits in the graph</translation>
+    </message>
+    <message>
+        <source>diff 글자 크기</source>
+        <translation>Diff font size</translation>
+    </message>
+    <message>
+        <source>메뉴 막대에 아이콘 표시</source>
+        <translation>Show icon in the menu bar</translation>
+    </message>
+    <message>
+        <source>이 데스크톱에는 아이콘을 받아 줄 트레이가 없습니다. 창에서 모든 기능을 쓸 수 있습니다</source>
+        <translation>This desktop has no tray to hold the icon. Everything is available from the window</translation>
+    </message>
+    <message>
+        <source>원격 변경(당김 필요) 알림</source>
+        <translation>Notify about remote changes (pull needed)</translation>
+    </message>
+    <message>
+        <source>자동 fetch 로 원격에 새 커밋이 감지되면 알립니다</source>
+        <translation>Notifies when auto-fetch finds new commits on the remote</translation>
+    </message>
+    <message>
+        <source>이 데스크톱은 알림 권한을 따로 묻지 않습니다: 켜면 바로 알립니다</source>
+        <translation>This desktop does not ask for notification permission: once on, notifications are shown</translation>
+    </message>
+    <message>
+        <source>끄기</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>5분마다</source>
+        <translation>Every 5 minutes</translation>
+    </message>
+    <message>
+        <source>15분마다</source>
+        <translation>Every 15 minutes</translation>
+    </message>
+    <message>
+        <source>30분마다</source>
+        <translation>Every 30 minutes</translation>
+    </message>
+    <message>
+        <source>1시간마다</source>
+        <translation>Every hour</translation>
+    </message>
+    <message>
+        <source>자동 Fetch 주기</source>
+        <translation>Auto-fetch interval</translation>
+    </message>
+    <message>
+        <source>커밋 후 바로 푸시</source>
+        <translation>Push right after commit</translation>
+    </message>
+    <message>
+        <source>화면 꺼짐 방지</source>
+        <translation>Keep Awake</translation>
+    </message>
+    <message>
+        <source>Velmara가 실행되는 동안 화면 보호기와 잠자기를 막습니다</source>
+        <translation>Prevents the screen saver and sleep while Velmara is running</translation>
+    </message>
+    <message>
+        <source>이 데스크톱에는 잠자기를 막을 서비스(logind, 화면 보호기)가 없어 효과가 없습니다</source>
+        <translation>This desktop has no service to hold off sleep (logind, screen saver): the switch has no effect</translation>
+    </message>
+    <message>
+        <source>업데이트 자동 확인</source>
+        <translation>Check for updates automatically</translation>
+    </message>
+    <message>
+        <source>새 버전이 있으면 알려 줍니다. 설치는 시스템의 패키지 관리자가 합니다</source>
+        <translation>Tells you when a new version is out. Your system&apos;s package manager installs it</translation>
+    </message>
+    <message>
+        <source>지금 확인</source>
+        <translation>Check Now</translation>
+    </message>
+    <message>
+        <source>업데이트 정보 주소(updateFeedURL)가 설정되지 않아 확인하지 않습니다</source>
+        <translation>No update feed address (updateFeedURL) is set, so nothing is checked</translation>
+    </message>
+    <message>
+        <source>익명 사용 통계 보내기</source>
+        <translation>Send anonymous usage statistics</translation>
+    </message>
+    <message>
+        <source>무작위 ID·앱 버전·OS 버전·언어만 전송합니다. 저장소 이름·경로·커밋 등 사용자 데이터는 절대 보내지 않습니다</source>
+        <translation>Only a random ID, the app version, the OS version and the language are sent. Repository names, paths, commits and other user data are never sent</translation>
+    </message>
+    <message>
+        <source>버그 제보 / 문의</source>
+        <translation>Report a Bug / Contact</translation>
+    </message>
+    <message>
+        <source>설정된 문의 주소가 없습니다</source>
+        <translation>No support address is set</translation>
+    </message>
+    <message>
+        <source>메일 보내기</source>
+        <translation>Send Mail</translation>
+    </message>
+    <message>
+        <source>로그인 시 시작</source>
+        <translation>Start at login</translation>
+    </message>
+    <message>
+        <source>보낼 곳(pingEndpoint)이 설정되지 않아 아무것도 보내지 않습니다</source>
+        <translation>No destination (pingEndpoint) is set, so nothing is sent</translation>
+    </message>
+    <message>
+        <source>보내는 곳: %1</source>
+        <translation>Sent to: %1</translation>
+    </message>
+</context>
+<context>
     <name>velmara::Spinner</name>
     <message>
         <source>불러오는 중…</source>
         <translation>Loading…</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::TrayItem</name>
+    <message>
+        <source>모든 저장소가 최신입니다 ✓</source>
+        <translation>All repositories are up to date ✓</translation>
+    </message>
+    <message>
+        <source>Velmara 열기</source>
+        <translation>Open Velmara</translation>
+    </message>
+    <message>
+        <source>Fetch 전체</source>
+        <translation>Fetch All</translation>
+    </message>
+    <message>
+        <source>화면 꺼짐 방지</source>
+        <translation>Keep Awake</translation>
+    </message>
+    <message>
+        <source>종료</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::UpdaterService</name>
+    <message>
+        <source>업데이트 정보가 너무 큽니다 (%1 MB 넘음)</source>
+        <translation>The update information is too large (over %1 MB)</translation>
+    </message>
+    <message>
+        <source>업데이트 정보 주소가 너무 여러 번 다른 곳으로 넘겨집니다</source>
+        <translation>The update feed address redirects too many times</translation>
+    </message>
+    <message>
+        <source>업데이트 정보를 %1초 안에 받지 못했습니다</source>
+        <translation>The update information did not arrive within %1 seconds</translation>
+    </message>
+    <message>
+        <source>업데이트 정보를 받지 못했습니다: %1</source>
+        <translation>Could not get the update information: %1</translation>
     </message>
 </context>
 <context>

@@ -33,9 +33,9 @@ QStringList Localization::preferredLanguages()
     return languages;
 }
 
-QString Localization::install(QCoreApplication &app)
+QString Localization::install(QCoreApplication &app, const QStringList &chosen)
 {
-    const QStringList preferred = preferredLanguages();
+    const QStringList preferred = chosen + preferredLanguages();
     const QString language = chooseLanguage(preferred);
     chosenLocale() = preferred.isEmpty() ? QStringLiteral("ko-KR") : preferred.first();
 

@@ -16,8 +16,9 @@ public:
     // Korean when none is.
     static QString chooseLanguage(const QStringList &preferred);
     static QStringList preferredLanguages();
-    // Installs the translators for the chosen language; returns it.
-    static QString install(QCoreApplication &app);
+    // Installs the translators for the chosen language; returns it. The
+    // language chosen in the settings ("AppleLanguages") comes before the desktop's.
+    static QString install(QCoreApplication &app, const QStringList &chosen = {});
     // BCP 47 name of the locale dates are written in.
     static QString localeName();
 };

@@ -1,7 +1,12 @@
 #include "Settings.h"
 
+#include "BuildConfig.h"
+
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmara {
 
@@ -51,6 +56,11 @@ Settings::Settings(const QString &file, QObject *parent) : QObject(parent)
         {QStringLiteral("sendAnonymousStats"), true},
         {QStringLiteral("openAddPanel"), false},
         {QStringLiteral("openSettings"), false},
+        // Addresses: empty unless the build or the user sets one.
+        {QStringLiteral("updateFeedURL"), QStringLiteral(VELMARA_UPDATE_FEED_URL)},
+        {QStringLiteral("automaticUpdateChecks"), true},
+        {QStringLiteral("pingEndpoint"), QStringLiteral(VELMARA_PING_ENDPOINT)},
+        {QStringLiteral("pingKey"), QStringLiteral(VELMARA_PING_KEY)},
     };
 }
 
@@ -105,33 +115,81 @@ QVariant Settings::value(const QString &key) const
     return m_defaults.value(key);
 }
 
+std::optional<QVariant> Settings::stored(const QString &key) const
+{
+    if (auto it = m_overrides.constFind(key); it != m_overrides.constEnd())
+        return QVariant(*it);
+    if (m_file->contains(key))
+        return m_file->value(key);
+    return std::nullopt;
+}
+
+// A value of the wrong kind under a key (a list where a flag belongs, a word
+// where a number does) reads as the key's default and stays in the file as
+// it is until the user changes that key.
+std::optional<bool> Settings::parseBool(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QStringList || v.typeId() == QMetaType::QVariantList)
+        return std::nullopt;
+    const QString text = v.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("on"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("no") || text == QLatin1String("off"))
+        return false;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok ? std::optional<bool>(number != 0) : std::nullopt;
+}
+
+std::optional<double> Settings::parseNumber(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QStringList || v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::Bool)
+        return std::nullopt;
+    bool ok = false;
+    const double number = v.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
 bool Settings::boolValue(const QString &key) const
 {
-    return toBool(value(key));
+    if (const auto v = stored(key)) {
+        if (const auto parsed = parseBool(*v))
+            return *parsed;
+    }
+    return m_defaults.value(key).toBool();
 }
 
 qint64 Settings::intValue(const QString &key) const
 {
-    const QVariant v = value(key);
-    bool ok = false;
-    const qint64 whole = v.toString().trimmed().toLongLong(&ok);
-    if (ok)
-        return whole;
-    const double number = v.toString().trimmed().toDouble(&ok);
-    return ok ? qint64(number) : (v.typeId() == QMetaType::Bool ? qint64(v.toBool()) : 0);
+    if (const auto v = stored(key)) {
+        bool ok = false;
+        const qint64 whole = v->toString().trimmed().toLongLong(&ok);
+        if (ok && v->typeId() != QMetaType::Bool)
+            return whole;
+        if (const auto number = parseNumber(*v))
+            return qint64(std::clamp(*number, -9.0e18, 9.0e18));
+    }
+    return m_defaults.value(key).toLongLong();
 }
 
 double Settings::doubleValue(const QString &key) const
 {
-    bool ok = false;
-    const double number = value(key).toString().trimmed().toDouble(&ok);
-    return ok ? number : 0.0;
+    if (const auto v = stored(key)) {
+        if (const auto number = parseNumber(*v))
+            return *number;
+    }
+    return m_defaults.value(key).toDouble();
 }
 
 QString Settings::stringValue(const QString &key) const
 {
-    const QVariant v = value(key);
-    return v.canConvert<QString>() ? v.toString() : QString();
+    if (const auto v = stored(key)) {
+        if (v->typeId() != QMetaType::QStringList && v->typeId() != QMetaType::QVariantList && v->canConvert<QString>())
+            return v->toString();
+    }
+    return m_defaults.value(key).toString();
 }
 
 std::optional<QStringList> Settings::stringList(const QString &key) const

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class QSettings;
 
@@ -50,6 +51,11 @@ Q_SIGNALS:
     void valueChanged(const QString &key);
 
 private:
+    // The overriding or stored value, before any default.
+    std::optional<QVariant> stored(const QString &key) const;
+    static std::optional<bool> parseBool(const QVariant &value);
+    static std::optional<double> parseNumber(const QVariant &value);
+
     QSettings *m_file;
     QHash<QString, QString> m_overrides;
     QHash<QString, QVariant> m_defaults;

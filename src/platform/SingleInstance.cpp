@@ -110,6 +110,20 @@ bool SingleInstance::handOver(const QStringList &arguments)
     return false;
 }
 
+void SingleInstance::release()
+{
+    if (m_server) {
+        m_server->close();
+        delete m_server;
+        m_server = nullptr;
+        QLocalServer::removeServer(m_socket);
+    }
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
 bool SingleInstance::listen()
 {
     if (!takeLock())

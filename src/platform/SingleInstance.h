@@ -27,6 +27,8 @@ public:
     bool handOver(const QStringList &arguments);
     // Becomes the running instance; later launches arrive as `launched`.
     bool listen();
+    // Stops being the instance (a relaunch is about to start the next one).
+    void release();
 
     // $XDG_RUNTIME_DIR when it is a folder only this user can enter, else
     // such a folder of our own under the temporary folder; empty when neither.

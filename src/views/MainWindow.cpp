@@ -2,6 +2,13 @@
 
 #include "DashboardView.h"
 #include "detail/DetailWindow.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/UrlOpener.h"
+#include "services/AnonymousPing.h"
+#include "services/Support.h"
+#include "services/TrayItem.h"
+#include "services/UpdaterService.h"
+#include "settings/SettingsWindow.h"
 #include "platform/Settings.h"
 #include "store/RepoStore.h"
 
@@ -13,6 +20,7 @@
 #include <QDBusVariant>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -74,8 +82,20 @@ std::optional<bool> schemeOf(QVariant value)
 } // namespace
 
 MainWindow::MainWindow(RepoStore &store, Settings &settings, QWidget *parent)
-    : QMainWindow(parent), m_store(store), m_settings(settings)
+    : MainWindow(store, settings, Services{}, parent)
 {
+}
+
+MainWindow::MainWindow(RepoStore &store, Settings &settings, const Services &services, QWidget *parent)
+    : QMainWindow(parent), m_store(store), m_settings(settings), m_services(services)
+{
+    if (!m_services.updater)
+        m_services.updater = new UpdaterService(settings, nullptr, this);
+    if (!m_services.ping)
+        m_services.ping = new AnonymousPing(settings, nullptr, this);
+    m_notifications = new DesktopNotifications(this);
+    connect(m_services.updater, &UpdaterService::checkFinished, this,
+            [this](const UpdaterService::Result &result, bool userInitiated) { showUpdateResult(QVariant::fromValue(result), userInitiated); });
     platformPalette();
     setWindowTitle(QStringLiteral("Velmara"));
     setMinimumSize(900, 600);
@@ -94,6 +114,7 @@ MainWindow::MainWindow(RepoStore &store, Settings &settings, QWidget *parent)
                                           this, SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
     readPortalScheme();
     connect(m_dashboard, &DashboardView::detailRequested, this, &MainWindow::openDetail);
+    connect(m_dashboard, &DashboardView::settingsRequested, this, &MainWindow::openSettings);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Switching windows back and forth must not stack whole-list reads.
         if (state == Qt::ApplicationActive && !m_store.isRefreshingAll())
@@ -150,6 +171,11 @@ void MainWindow::buildMenus()
         QMessageBox::about(this, tr("Velmara에 관하여"),
                            QStringLiteral("Velmara %1").arg(QCoreApplication::applicationVersion()));
     });
+    QAction *check = app->addAction(tr("업데이트 확인…"), m_services.updater, &UpdaterService::checkForUpdates);
+    check->setEnabled(m_services.updater->canCheckForUpdates());
+    connect(m_services.updater, &UpdaterService::canCheckForUpdatesChanged, check, &QAction::setEnabled);
+    app->addSeparator();
+    app->addAction(tr("설정…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this, &MainWindow::openSettings);
     app->addSeparator();
     app->addAction(tr("종료"), QKeySequence::Quit, qApp, &QCoreApplication::quit);
 
@@ -158,6 +184,71 @@ void MainWindow::buildMenus()
                     [this] { m_dashboard->presentAddPanel(std::nullopt); });
     file->addAction(tr("전체 새로고침"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] { m_store.refreshAll(false); });
     file->addAction(tr("저장소 검색"), QKeySequence::Find, m_dashboard, &DashboardView::focusSearch);
+
+    QMenu *help = menuBar()->addMenu(tr("도움말"));
+    QAction *contact = help->addAction(tr("버그 제보 / 문의…"), this, [] { UrlOpener::open(Support::contactUrl()); });
+    // Without a configured address there is no one to write to.
+    contact->setEnabled(!Support::address().isEmpty());
+}
+
+void MainWindow::openSettings()
+{
+    if (!m_settingsWindow) {
+        m_settingsWindow = new SettingsWindow(m_store, m_settings, *m_services.updater, *m_services.ping, this);
+        m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_settingsWindow, &SettingsWindow::restartRequested, this, &MainWindow::restartRequested);
+        if (m_services.tray) {
+            m_settingsWindow->setTrayAvailable(m_services.tray->hostAvailable());
+            connect(m_services.tray, &TrayItem::hostAvailableChanged, m_settingsWindow, &SettingsWindow::setTrayAvailable);
+        }
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+SettingsWindow *MainWindow::settingsWindow() const
+{
+    return m_settingsWindow;
+}
+
+void MainWindow::showUpdateResult(const QVariant &value, bool userInitiated)
+{
+    const auto result = value.value<UpdaterService::Result>();
+    using Outcome = UpdaterService::Result::Outcome;
+    const QUrl page = result.newest ? (result.newest->releaseNotes.isEmpty() ? result.newest->download : result.newest->releaseNotes) : QUrl();
+    if (!userInitiated) {
+        // A scheduled check speaks only of a newer release, and quietly.
+        if (result.outcome == Outcome::NewerAvailable)
+            m_notifications->notify(QStringLiteral("update"), tr("Velmara %1 업데이트").arg(result.newest->version),
+                                    tr("새 버전이 있습니다. 설정의 \"지금 확인\"에서 자세히 볼 수 있습니다"));
+        return;
+    }
+    auto *box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("updateResult"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(tr("업데이트 확인"));
+    switch (result.outcome) {
+    case Outcome::NewerAvailable:
+        box->setText(tr("새 버전 %1이(가) 있습니다 (지금 %2)").arg(result.newest->version, result.currentVersion));
+        box->setInformativeText(tr("설치는 시스템의 패키지 관리자로 합니다."));
+        if (!page.isEmpty()) {
+            QPushButton *open = box->addButton(tr("릴리스 노트 열기"), QMessageBox::AcceptRole);
+            connect(open, &QPushButton::clicked, this, [page] { UrlOpener::open(page); });
+        }
+        break;
+    case Outcome::UpToDate:
+        box->setText(tr("최신 버전을 쓰고 있습니다 (%1)").arg(result.currentVersion));
+        break;
+    case Outcome::Failed:
+        box->setIcon(QMessageBox::Warning);
+        box->setText(tr("업데이트를 확인하지 못했습니다"));
+        box->setInformativeText(result.error);
+        break;
+    }
+    box->addButton(tr("확인"), QMessageBox::RejectRole);
+    box->open();
 }
 
 void MainWindow::onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)

@@ -10,8 +10,13 @@ class QDBusVariant;
 
 namespace velmara {
 
+class AnonymousPing;
 class DashboardView;
 class DetailWindow;
+class DesktopNotifications;
+class SettingsWindow;
+class TrayItem;
+class UpdaterService;
 
 class RepoStore;
 class Settings;
@@ -21,18 +26,34 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // The application's one updater and ping; without them (tests) the
+    // window makes its own, which never start by themselves.
+    struct Services {
+        UpdaterService *updater = nullptr;
+        AnonymousPing *ping = nullptr;
+        TrayItem *tray = nullptr;
+    };
     MainWindow(RepoStore &store, Settings &settings, QWidget *parent = nullptr);
+    MainWindow(RepoStore &store, Settings &settings, const Services &services, QWidget *parent = nullptr);
 
     DashboardView &dashboard() const { return *m_dashboard; }
     // The open detail window, if any: one at a time.
     DetailWindow *detailWindow() const;
     void openDetail(const RepoEntry &entry);
+    // The settings window, opened or raised: one at a time.
+    void openSettings();
+    SettingsWindow *settingsWindow() const;
+    UpdaterService &updater() const { return *m_services.updater; }
     // "MENU|title" per item of the first menu, "---" for separators.
     QStringList menuDump() const;
     void setDumpMenuOnShow(bool dump) { m_dumpMenu = dump; }
 
     // "light", "dark", anything else: the desktop's preference.
     static void applyAppearance(const QString &appearance);
+
+Q_SIGNALS:
+    // "지금 재시작" in the settings window.
+    void restartRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,11 +64,15 @@ private Q_SLOTS:
 private:
     void buildMenus();
     void readPortalScheme();
+    void showUpdateResult(const QVariant &result, bool userInitiated);
 
     RepoStore &m_store;
     Settings &m_settings;
     DashboardView *m_dashboard;
     QPointer<QDialog> m_detail;
+    QPointer<SettingsWindow> m_settingsWindow;
+    Services m_services;
+    DesktopNotifications *m_notifications = nullptr;
     bool m_dumpMenu = false;
     bool m_appearedOnce = false;
 };

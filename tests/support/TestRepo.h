@@ -8,6 +8,15 @@
 
 namespace velmara::test {
 
+// A list of texts written as UTF-8 literals (the build takes no implicit conversions).
+inline QStringList texts(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *text : list)
+        out.append(QString::fromUtf8(text));
+    return out;
+}
+
 // Points HOME, XDG folders and git's global configuration at a private
 // temporary folder and pins author, committer and dates, so fixtures never
 // see the machine's own settings. Call once, before anything else runs.

@@ -1,0 +1,380 @@
+#include "HttpServer.h"
+#include "PrivateBus.h"
+#include "StoreFixture.h"
+#include "TestRepo.h"
+
+#include "platform/Autostart.h"
+#include "platform/UrlOpener.h"
+#include "services/AnonymousPing.h"
+#include "services/KeepAwake.h"
+#include "services/UpdaterService.h"
+#include "views/CardGridView.h"
+#include "views/DashboardView.h"
+#include "views/MainWindow.h"
+#include "views/settings/SettingsWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmara;
+using namespace velmara::test;
+
+// The settings window on the main window, offscreen, driven by clicks and
+// keys; every option is checked where it takes effect.
+class SettingsWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void keysAndDefaults_data();
+    void keysAndDefaults();
+    void choicesApplyLive_data();
+    void choicesApplyLive();
+    void togglesApplyLive_data();
+    void togglesApplyLive();
+    void diffFontStepper();
+    void languageAsksForARestart();
+    void changesElsewhereShow();
+    void loginItem();
+    void statisticsSwitch();
+    void updatesSection();
+    void oneWindowFromMenuShortcutAndLaunch();
+
+private:
+    SettingsWindow &settingsWindow();
+    template<typename T> T *control(const QString &name) { return settingsWindow().findChild<T *>(name); }
+
+    std::unique_ptr<StoreFixture> m_fixture;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void SettingsWindowTest::initTestCase()
+{
+    isolateEnvironment();
+}
+
+void SettingsWindowTest::init()
+{
+    m_fixture = std::make_unique<StoreFixture>();
+    m_fixture->make();
+    m_window = std::make_unique<MainWindow>(*m_fixture->store, m_fixture->config());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void SettingsWindowTest::cleanup()
+{
+    m_window.reset();
+    m_fixture.reset();
+    MainWindow::applyAppearance(QStringLiteral("light"));
+}
+
+SettingsWindow &SettingsWindowTest::settingsWindow()
+{
+    if (!m_window->settingsWindow()) {
+        m_window->openSettings();
+        (void)QTest::qWaitForWindowExposed(m_window->settingsWindow());
+    }
+    return *m_window->settingsWindow();
+}
+
+void SettingsWindowTest::keysAndDefaults_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value"); // as the typed reader gives it
+    QTest::newRow("sortMode") << "sortMode" << "manual";
+    QTest::newRow("selectedGroup") << "selectedGroup" << "";
+    QTest::newRow("cardDensity") << "cardDensity" << "regular";
+    QTest::newRow("appearance") << "appearance" << "system";
+    QTest::newRow("appLanguage") << "appLanguage" << "system";
+    QTest::newRow("pushAfterCommit") << "pushAfterCommit" << "false";
+    QTest::newRow("diffFontSize") << "diffFontSize" << "11.5";
+    QTest::newRow("graphLimit") << "graphLimit" << "150";
+    QTest::newRow("showMenuBar") << "showMenuBar" << "true";
+    QTest::newRow("notifyNeedsPull") << "notifyNeedsPull" << "false";
+    QTest::newRow("autoFetchMinutes") << "autoFetchMinutes" << "15";
+    QTest::newRow("autoFetchDebugSeconds") << "autoFetchDebugSeconds" << "0";
+    QTest::newRow("keepAwake") << "keepAwake" << "false";
+    QTest::newRow("sendAnonymousStats") << "sendAnonymousStats" << "true";
+    QTest::newRow("migratedFromCorvane") << "migratedFromCorvane" << "false";
+    QTest::newRow("openAddPanel") << "openAddPanel" << "false";
+    QTest::newRow("openSettings") << "openSettings" << "false";
+    QTest::newRow("no feed unless configured") << "updateFeedURL" << "";
+    QTest::newRow("no ping endpoint unless configured") << "pingEndpoint" << "";
+}
+
+void SettingsWindowTest::keysAndDefaults()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    Settings &s = m_fixture->config();
+    // The store writes its interval when it starts; nothing else is written.
+    const bool written = key == QStringLiteral("autoFetchMinutes");
+    QCOMPARE(s.contains(key), written);
+    QString read;
+    if (value == QStringLiteral("true") || value == QStringLiteral("false"))
+        read = s.boolValue(key) ? QStringLiteral("true") : QStringLiteral("false");
+    else if (key == QStringLiteral("diffFontSize"))
+        read = QString::number(s.doubleValue(key));
+    else if (key == QStringLiteral("graphLimit") || key.startsWith(QStringLiteral("autoFetch")))
+        read = QString::number(s.intValue(key));
+    else
+        read = s.stringValue(key);
+    QCOMPARE(read, value);
+    // The window shows defaults without writing them.
+    settingsWindow();
+    QCOMPARE(s.contains(key), written);
+}
+
+void SettingsWindowTest::choicesApplyLive_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("steps"); // Down presses on the closed box
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("theme: dark") << "appearance" << 2 << "appearance" << "dark";
+    QTest::newRow("card density: compact") << "cardDensity" << 1 << "cardDensity" << "compact";
+    QTest::newRow("graph commits: 300") << "graphLimit" << 1 << "graphLimit" << "300";
+    QTest::newRow("auto-fetch: 30 minutes") << "autoFetchMinutes" << 1 << "autoFetchMinutes" << "30";
+}
+
+void SettingsWindowTest::choicesApplyLive()
+{
+    QFETCH(QString, name);
+    QFETCH(int, steps);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    auto *box = control<QComboBox>(name);
+    QVERIFY(box);
+    QVERIFY(!box->accessibleName().isEmpty());
+    const int gridHeight = m_window->dashboard().grid().gridSize().height();
+    box->setFocus();
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(m_fixture->config().stringValue(key), stored);
+    // Where each one shows, at once.
+    if (key == QStringLiteral("appearance"))
+        QTRY_VERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
+    if (key == QStringLiteral("cardDensity"))
+        QVERIFY(m_window->dashboard().grid().gridSize().height() < gridHeight);
+    if (key == QStringLiteral("autoFetchMinutes"))
+        QCOMPARE(m_fixture->store->autoFetchMinutes(), 30);
+}
+
+void SettingsWindowTest::togglesApplyLive_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("before");
+    QTest::newRow("tray icon") << "showMenuBar" << true;
+    QTest::newRow("pull notifications") << "notifyNeedsPull" << false;
+    QTest::newRow("push after commit") << "pushAfterCommit" << false;
+    QTest::newRow("keep awake") << "keepAwake" << false;
+}
+
+void SettingsWindowTest::togglesApplyLive()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, before);
+    auto *box = control<QCheckBox>(key);
+    QVERIFY(box);
+    QCOMPARE(box->isChecked(), before);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QCOMPARE(box->isChecked(), !before);
+    QCOMPARE(m_fixture->config().boolValue(key), !before);
+    if (key == QStringLiteral("keepAwake")) {
+        QVERIFY(KeepAwake::shared().isEnabled());
+        // No logind and no screen saver on this bus: the window says the switch does nothing here.
+        QTRY_VERIFY(control<QLabel>(QStringLiteral("keepAwakeMissing"))->isVisible());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(!KeepAwake::shared().isEnabled());
+    }
+}
+
+void SettingsWindowTest::diffFontStepper()
+{
+    auto *spin = control<QDoubleSpinBox>(QStringLiteral("diffFontSize"));
+    QVERIFY(spin);
+    QCOMPARE(spin->text(), QStringLiteral("11.5 pt"));
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    QCOMPARE(spin->text(), QStringLiteral("12.0 pt"));
+    QCOMPARE(m_fixture->config().doubleValue(QStringLiteral("diffFontSize")), 12.0);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(spin, Qt::Key_Up);
+    QCOMPARE(m_fixture->config().doubleValue(QStringLiteral("diffFontSize")), 18.0);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(spin, Qt::Key_Down);
+    QCOMPARE(m_fixture->config().doubleValue(QStringLiteral("diffFontSize")), 9.0);
+    QCOMPARE(spin->text(), QStringLiteral("9.0 pt"));
+}
+
+void SettingsWindowTest::languageAsksForARestart()
+{
+    auto *language = control<QComboBox>(QStringLiteral("language"));
+    auto *row = control<QWidget>(QStringLiteral("restartRow"));
+    QVERIFY(language && row);
+    QVERIFY(!row->isVisible());
+    language->setFocus();
+    QTest::keyClick(language, Qt::Key_Down);
+    QTest::keyClick(language, Qt::Key_Down); // English
+    Settings &s = m_fixture->config();
+    QCOMPARE(s.stringValue(QStringLiteral("appLanguage")), QStringLiteral("en"));
+    QCOMPARE(s.stringList(QStringLiteral("AppleLanguages")), std::optional<QStringList>(QStringList{QStringLiteral("en")}));
+    QVERIFY(row->isVisible());
+    // The running window keeps its language.
+    QCOMPARE(settingsWindow().windowTitle(), QStringLiteral("설정"));
+    QTest::keyClick(language, Qt::Key_Home); // back to the system's
+    QCOMPARE(s.stringValue(QStringLiteral("appLanguage")), QStringLiteral("system"));
+    QVERIFY(!s.contains(QStringLiteral("AppleLanguages")));
+    QVERIFY(row->isVisible());
+
+    QSignalSpy restart(m_window.get(), &MainWindow::restartRequested);
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("restart")), Qt::LeftButton);
+    QCOMPARE(restart.count(), 1);
+}
+
+void SettingsWindowTest::changesElsewhereShow()
+{
+    settingsWindow();
+    Settings &s = m_fixture->config();
+    s.setValue(QStringLiteral("graphLimit"), 500);
+    QCOMPARE(control<QComboBox>(QStringLiteral("graphLimit"))->currentText(), QStringLiteral("500"));
+    // A value that is not among the choices is shown as it is.
+    s.setValue(QStringLiteral("graphLimit"), 1000);
+    QCOMPARE(control<QComboBox>(QStringLiteral("graphLimit"))->currentText(), QStringLiteral("1000"));
+    s.setValue(QStringLiteral("keepAwake"), true);
+    QVERIFY(control<QCheckBox>(QStringLiteral("keepAwake"))->isChecked());
+    s.setValue(QStringLiteral("keepAwake"), false);
+    m_fixture->store->setAutoFetchMinutes(60);
+    QCOMPARE(control<QComboBox>(QStringLiteral("autoFetchMinutes"))->currentText(), QStringLiteral("1시간마다"));
+}
+
+void SettingsWindowTest::loginItem()
+{
+    auto *box = control<QCheckBox>(QStringLiteral("launchAtLogin"));
+    QVERIFY(box && !box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(box->isChecked());
+    QVERIFY(QFile::exists(Autostart::userEntryPath()));
+    QVERIFY(Autostart::isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(!box->isChecked());
+    QVERIFY(!QFile::exists(Autostart::userEntryPath()));
+
+    // Refused (the folder cannot be made): the switch goes back off.
+    const QString folder = QFileInfo(Autostart::userEntryPath()).path();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(!box->isChecked());
+    QVERIFY(blocker.remove());
+    // Read back from the desktop each time the window appears.
+    QVERIFY(Autostart::setEnabled(true, QStringLiteral("/usr/bin/velmara")));
+    settingsWindow().hide();
+    settingsWindow().show();
+    QVERIFY(box->isChecked());
+    QVERIFY(Autostart::setEnabled(false, QStringLiteral("/usr/bin/velmara")));
+}
+
+void SettingsWindowTest::statisticsSwitch()
+{
+    HttpServer server;
+    server.answer("/rest/v1/pings", {201, QByteArray(), "application/json"});
+    auto *destination = control<QLabel>(QStringLiteral("statsDestination"));
+    QVERIFY(destination->text().contains(QStringLiteral("pingEndpoint")));
+    Settings &s = m_fixture->config();
+    s.setValue(QStringLiteral("pingEndpoint"), server.url(QString()).toString());
+    QVERIFY2(destination->text().contains(server.url(QStringLiteral("/rest/v1/pings")).toString()), qPrintable(destination->text()));
+    auto *box = control<QCheckBox>(QStringLiteral("sendAnonymousStats"));
+    QVERIFY(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(!s.boolValue(QStringLiteral("sendAnonymousStats")));
+    QCOMPARE(server.requests().size(), 0);
+    // Switched on: today's ping goes at once.
+    QSignalSpy requested(&server, &HttpServer::requested);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(requested.wait(10000));
+    QCOMPARE(server.requests().first().path, QByteArray("/rest/v1/pings"));
+}
+
+void SettingsWindowTest::updatesSection()
+{
+    auto *check = control<QPushButton>(QStringLiteral("checkNow"));
+    QVERIFY(!check->isEnabled());
+    QVERIFY(control<QLabel>(QStringLiteral("noFeed"))->isVisible());
+    QAction *menuItem = nullptr;
+    for (QAction *a : m_window->menuBar()->actions().first()->menu()->actions())
+        menuItem = a->text() == QStringLiteral("업데이트 확인…") ? a : menuItem;
+    QVERIFY(menuItem && !menuItem->isEnabled());
+
+    HttpServer server;
+    server.answer("/feed.xml",
+                  {200, "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel><item>"
+                        "<sparkle:version>99.0</sparkle:version><link>https://velmara.invalid/99</link></item></channel></rss>"});
+    m_fixture->config().setValue(QStringLiteral("updateFeedURL"), server.url(QStringLiteral("/feed.xml")).toString());
+    QVERIFY(check->isEnabled());
+    QVERIFY(menuItem->isEnabled());
+    QVERIFY(!control<QLabel>(QStringLiteral("noFeed"))->isVisible());
+
+    QList<QUrl> opened;
+    UrlOpener::setForTesting([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    QTest::mouseClick(check, Qt::LeftButton);
+    // Disabled while it runs, with the menu item.
+    QVERIFY(!check->isEnabled());
+    QVERIFY(!menuItem->isEnabled());
+    QTRY_VERIFY(m_window->findChild<QMessageBox *>(QStringLiteral("updateResult")));
+    auto *box = m_window->findChild<QMessageBox *>(QStringLiteral("updateResult"));
+    QVERIFY2(box->text().contains(QStringLiteral("99.0")), qPrintable(box->text()));
+    QPushButton *notes = nullptr;
+    for (QAbstractButton *b : box->buttons())
+        notes = b->text() == QStringLiteral("릴리스 노트 열기") ? qobject_cast<QPushButton *>(b) : notes;
+    QVERIFY(notes);
+    QTest::mouseClick(notes, Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://velmara.invalid/99"))});
+    QVERIFY(check->isEnabled());
+    UrlOpener::setForTesting(nullptr);
+}
+
+void SettingsWindowTest::oneWindowFromMenuShortcutAndLaunch()
+{
+    QVERIFY(!m_window->settingsWindow());
+    m_window->activateWindow();
+    QTest::keyClick(m_window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(m_window->settingsWindow() && m_window->settingsWindow()->isVisible());
+    SettingsWindow *first = m_window->settingsWindow();
+    m_window->openSettings();
+    QCOMPARE(m_window->settingsWindow(), first);
+    first->close();
+    QTRY_VERIFY(!m_window->settingsWindow());
+    // "-openSettings YES": opened half a second after the window appears.
+    m_window->dashboard().applyLaunchSwitches(QString(), false, true);
+    QTRY_VERIFY(m_window->settingsWindow() && m_window->settingsWindow()->isVisible());
+    // Without a support address the contact item is there but cannot be chosen.
+    QAction *contact = nullptr;
+    for (QAction *menu : m_window->menuBar()->actions()) {
+        for (QAction *a : menu->menu()->actions())
+            contact = a->text() == QStringLiteral("버그 제보 / 문의…") ? a : contact;
+    }
+    QVERIFY(contact && !contact->isEnabled());
+    QVERIFY(!control<QPushButton>(QStringLiteral("sendMail"))->isEnabled());
+}
+
+VELMARA_TEST_MAIN_WITH_BUSES(SettingsWindowTest)
+#include "tst_settingswindow.moc"
