@@ -31,6 +31,8 @@ class DashboardTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { isolateEnvironment(); }
+    void launchFolders_data();
+    void launchFolders();
     void scopeAndSearch_data();
     void scopeAndSearch();
     void sorting_data();
@@ -232,6 +234,80 @@ void DashboardTest::bulkPushButtonAndConfirmation()
     QCOMPARE(view.operationScope()->size(), 1);
     view.setScope(QString());
     QVERIFY(!view.operationScope());
+}
+
+// `velmara DIR...`: a registered folder opens; a working copy not yet
+// registered is offered and, once added by a click, opens; what cannot be
+// added is named with the reason.
+void DashboardTest::launchFolders_data()
+{
+    QTest::addColumn<QStringList>("given");      // "known", "new", "plain", "missing"
+    QTest::addColumn<QString>("click");          // the button clicked in the question, "" for none asked
+    QTest::addColumn<QString>("opened");         // which folder's detail opens, "" for none
+    QTest::addColumn<int>("entries");            // registered afterwards
+    QTest::addColumn<QStringList>("named");      // texts the question holds
+    QTest::newRow("registered") << texts({"known"}) << QString() << QStringLiteral("known") << 1 << QStringList();
+    QTest::newRow("new, added") << texts({"new"}) << QStringLiteral("추가") << QStringLiteral("new") << 2
+                                << texts({"등록되지 않은 저장소입니다. 추가할까요?"});
+    QTest::newRow("new, cancelled") << texts({"new"}) << QStringLiteral("취소") << QString() << 1 << QStringList();
+    QTest::newRow("registered first, then new") << texts({"known", "new"}) << QStringLiteral("추가")
+                                                << QStringLiteral("known") << 2 << QStringList();
+    QTest::newRow("cannot be added") << texts({"plain", "missing"}) << QStringLiteral("확인") << QString() << 1
+                                     << texts({"추가할 수 없는 폴더:", "git 저장소가 아닙니다 (.git이 없습니다)", "경로가 없습니다"});
+}
+
+void DashboardTest::launchFolders()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QString, click);
+    QFETCH(QString, opened);
+    QFETCH(int, entries);
+    QFETCH(QStringList, named);
+    TestRepo known(QStringLiteral("launch/known"));
+    known.init();
+    TestRepo fresh(QStringLiteral("launch/new"));
+    fresh.init();
+    const QString plain = known.scratch(QStringLiteral("launch/plain"));
+    QDir().mkpath(plain);
+    const QHash<QString, QString> paths{{QStringLiteral("known"), known.path()},
+                                        {QStringLiteral("new"), fresh.path()},
+                                        {QStringLiteral("plain"), plain},
+                                        {QStringLiteral("missing"), plain + QStringLiteral("-gone")}};
+    StoreFixture f;
+    RepoStore &store = f.make();
+    store.addPaths({known.path()}, std::nullopt);
+    DashboardView view(store, f.config());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy detail(&view, &DashboardView::detailRequested);
+
+    QStringList folders;
+    for (const QString &key : std::as_const(given))
+        folders.append(paths.value(key));
+    view.openFolders(folders);
+    if (!click.isEmpty()) {
+        auto *box = view.findChild<QMessageBox *>(QStringLiteral("launchFolders"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        for (const QString &text : std::as_const(named))
+            QVERIFY2(box->text().contains(text), qPrintable(box->text()));
+        // Nothing opens while the question is open: two sheets would block each other.
+        QCOMPARE(detail.size(), 0);
+        QPushButton *button = nullptr;
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == click)
+                button = qobject_cast<QPushButton *>(b);
+        }
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    if (opened.isEmpty()) {
+        QCOMPARE(detail.size(), 0);
+    } else {
+        QTRY_COMPARE(detail.size(), 1);
+        QCOMPARE(detail.first().first().value<RepoEntry>().path, paths.value(opened));
+    }
+    QCOMPARE(store.entries().size(), entries);
 }
 
 void DashboardTest::bulkPushCancelledFromTheWindow()

@@ -3,6 +3,7 @@
 
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"
+#include "views/detail/WorkingListView.h"
 #include "views/graph/CommitGraphView.h"
 #include "views/graph/GraphDelegate.h"
 #include "views/graph/GraphModel.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void initTestCase() { isolateEnvironment(); }
     void chips_data();
     void chips();
+    void rowsFitTheViewport_data();
+    void rowsFitTheViewport();
     void edgePoints_data();
     void edgePoints();
     void laneColours();
@@ -43,26 +47,62 @@ private:
         RepoEntry entry;
         std::unique_ptr<DetailWindow> window;
     };
-    static std::unique_ptr<Opened> open(const std::function<void(TestRepo &)> &build);
+    static std::unique_ptr<Opened> open(const std::function<void(TestRepo &)> &build,
+                                        const QString &mode = QStringLiteral("graph"));
 };
 
-std::unique_ptr<GraphTest::Opened> GraphTest::open(const std::function<void(TestRepo &)> &build)
+std::unique_ptr<GraphTest::Opened> GraphTest::open(const std::function<void(TestRepo &)> &build, const QString &mode)
 {
     auto o = std::make_unique<Opened>();
     o->repo = std::make_unique<TestRepo>(QStringLiteral("graphed"));
     o->repo->init();
     build(*o->repo);
     RepoStore &store = o->fixture.make();
-    o->fixture.config().setLaunchArguments({QStringLiteral("velmara"), QStringLiteral("-openMode"), QStringLiteral("graph")});
+    o->fixture.config().setLaunchArguments({QStringLiteral("velmara"), QStringLiteral("-openMode"), mode});
     o->entry = store.addPaths({o->repo->path()}, std::nullopt).first();
     if (!QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000))
         QTest::qFail("timed out", __FILE__, __LINE__);
     o->window = std::make_unique<DetailWindow>(store, o->fixture.config(), o->entry);
     o->window->resize(1080, 660);
     o->window->show();
-    if (!QTest::qWaitForWindowExposed(o->window.get()) || !QTest::qWaitFor([&] { return !o->window->graph().isLoading(); }, 10000))
+    DetailWindow &w = *o->window;
+    const bool graph = mode == QStringLiteral("graph");
+    if (!QTest::qWaitForWindowExposed(&w)
+        || !QTest::qWaitFor([&] { return graph ? !w.graph().isLoading() : !w.state().isLoading(); }, 10000))
         QTest::qFail("not shown", __FILE__, __LINE__);
     return o;
+}
+
+// Rows are as wide as the view: once a vertical scroll bar takes its room,
+// no row is left wider than what is shown, and no sideways scroll bar appears.
+void GraphTest::rowsFitTheViewport_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("graph") << QStringLiteral("graph");
+    QTest::newRow("working list") << QStringLiteral("work");
+}
+
+void GraphTest::rowsFitTheViewport()
+{
+    QFETCH(QString, mode);
+    auto o = open(
+        [](TestRepo &r) {
+            r.commit(QStringLiteral("base"));
+            r.makeBareRemote();
+            for (int i = 0; i < 30; ++i)
+                r.commit(QStringLiteral("waiting %1").arg(i));
+            for (int i = 0; i < 20; ++i)
+                r.write(QStringLiteral("f%1.txt").arg(i), "x\n");
+        },
+        mode);
+    DetailWindow &w = *o->window;
+    QAbstractItemView *list = mode == QStringLiteral("graph") ? static_cast<QAbstractItemView *>(w.graph().list())
+                                                              : &w.workingList();
+    QTRY_VERIFY(list->isVisible() && list->model()->rowCount() > 20);
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(list->visualRect(list->model()->index(1, 0)).right() < list->viewport()->width());
 }
 
 void GraphTest::chips_data()

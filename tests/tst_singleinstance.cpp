@@ -27,6 +27,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void secondLaunchHandsOver();
+    void launchFolders_data();
+    void launchFolders();
     void launchesAtOnceKeepOneServer();
     void unsafeRuntimeFolderNotUsed_data();
     void unsafeRuntimeFolderNotUsed();
@@ -73,6 +75,33 @@ void SingleInstanceTest::secondLaunchHandsOver()
     QVERIFY(launched.wait(5000));
     QCOMPARE(launched.first().first().toStringList(), arguments);
     QCOMPARE(Settings::parseLaunchArguments(arguments).value(QStringLiteral("openRepo")), QStringLiteral("/a b/한"));
+}
+
+// Folders among the launch words: neither a switch nor a switch's value;
+// made absolute before they are handed to a window with another working folder.
+void SingleInstanceTest::launchFolders_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("openRepo");
+    QTest::newRow("none") << texts({"velmara"}) << QStringList() << QString();
+    QTest::newRow("desktop entry %F") << texts({"velmara", "/a b/한", "/c"}) << texts({"/a b/한", "/c"}) << QString();
+    QTest::newRow("switch values are not folders")
+        << texts({"velmara", "-openRepo", "/r", "-platform", "xcb", "/f"}) << texts({"/f"}) << QStringLiteral("/r");
+    QTest::newRow("a flag takes no value") << texts({"velmara", "-dumpMenu", "/f"}) << texts({"/f"}) << QString();
+    QTest::newRow("relative") << texts({"velmara", "sub/../x"}) << QStringList{QDir::current().absoluteFilePath(QStringLiteral("x"))}
+                              << QString();
+}
+
+void SingleInstanceTest::launchFolders()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, openRepo);
+    const QStringList absolute = Settings::withAbsoluteFolders(arguments);
+    QCOMPARE(Settings::launchFolders(absolute), folders);
+    QCOMPARE(Settings::parseLaunchArguments(absolute).value(QStringLiteral("openRepo")), openRepo);
+    QCOMPARE(absolute.size(), arguments.size());
 }
 
 void SingleInstanceTest::launchesAtOnceKeepOneServer()

@@ -36,6 +36,9 @@ private Q_SLOTS:
     void lockFilePresentLosesNothing();
     void interruptStopsPushAll();
     void controlCharactersEscaped();
+    void withoutDisplay_data();
+    void withoutDisplay();
+    void addNamesWhatItSkipped();
 
 private:
     struct Result {
@@ -43,7 +46,8 @@ private:
         QString out;
         QString err;
     };
-    static Result velmara(const QStringList &arguments, const QByteArray &input = QByteArray());
+    static Result velmara(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                          const QStringList &environment = {});
     static QString storeFile() { return isolatedHome() + QStringLiteral("/data/Velmara/repos.json"); }
 };
 
@@ -58,9 +62,22 @@ void TerminalCommandsTest::init()
     QFile::remove(isolatedHome() + QStringLiteral("/config/Velmara/Velmara.ini"));
 }
 
-TerminalCommandsTest::Result TerminalCommandsTest::velmara(const QStringList &arguments, const QByteArray &input)
+TerminalCommandsTest::Result TerminalCommandsTest::velmara(const QStringList &arguments, const QByteArray &input,
+                                                          const QStringList &environment)
 {
     QProcess process;
+    if (!environment.isEmpty()) {
+        // "NAME=value" sets, a bare "NAME" removes.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &item : environment) {
+            const qsizetype eq = item.indexOf(u'=');
+            if (eq < 0)
+                env.remove(item);
+            else
+                env.insert(item.left(eq), item.mid(eq + 1));
+        }
+        process.setProcessEnvironment(env);
+    }
     process.start(qEnvironmentVariable("VELMARA_BINARY"), arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -349,6 +366,105 @@ void TerminalCommandsTest::controlCharactersEscaped()
     r = velmara({QStringLiteral("status")});
     QVERIFY(!r.out.contains(QChar(0x1b)));
     QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 2);
+}
+
+
+// Over ssh, with no display at all: every answer that needs no window comes
+// without one, and the window says in one line why it cannot open.
+void TerminalCommandsTest::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QStringList none{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+    const QString noDisplay = QStringLiteral("velmara: 창을 열 디스플레이가 없습니다");
+    const QString unknown = QStringLiteral("알 수 없는 명령입니다: frobnicate");
+    QTest::newRow("--help") << texts({"--help"}) << none << 0 << QStringLiteral("push-all [--group 그룹] [--yes]") << QString();
+    QTest::newRow("-h") << texts({"-h"}) << none << 0 << QStringLiteral("-openAddPanel YES") << QString();
+    QTest::newRow("help") << texts({"help"}) << none << 0 << QStringLiteral("종료 코드") << QString();
+    QTest::newRow("help add") << texts({"help", "add"}) << none << 0 << QStringLiteral("사용법: velmara add 경로...") << QString();
+    QTest::newRow("add --help") << texts({"add", "--help"}) << none << 0 << QStringLiteral("이미 등록된 경로") << QString();
+    QTest::newRow("status --help") << texts({"status", "--help"}) << none << 0 << QStringLiteral("--fetch") << QString();
+    QTest::newRow("--version") << texts({"--version"}) << none << 0 << QStringLiteral("velmara 0.1.0\n") << QString();
+    QTest::newRow("unknown command") << texts({"frobnicate"}) << none << 2 << QString() << unknown;
+    QTest::newRow("help of an unknown command") << texts({"help", "frobnicate"}) << none << 2 << QString() << unknown;
+    QTest::newRow("unknown long option") << texts({"--frobnicate"}) << none << 2 << QString()
+                                         << QStringLiteral("알 수 없는 명령입니다: --frobnicate");
+    QTest::newRow("window, no display") << QStringList() << none << 1 << QString() << noDisplay;
+    QTest::newRow("folder, no display") << texts({"."}) << none << 1 << QString() << noDisplay;
+    QTest::newRow("window, display unreachable")
+        << QStringList() << texts({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DISPLAY=:9876"}) << 1 << QString() << noDisplay;
+    QTest::newRow("add a missing path") << texts({"add", "/nonexistent"}) << none << 1 << QString()
+                                        << QStringLiteral("건너뜀: /nonexistent — 경로가 없습니다");
+    QTest::newRow("scan a missing folder") << texts({"scan", "/nonexistent"}) << none << 1 << QString()
+                                           << QStringLiteral("폴더가 없습니다: /nonexistent");
+    QTest::newRow("in English") << texts({"frobnicate"}) << (none + texts({"LANGUAGE=en"})) << 2 << QString()
+                                << QStringLiteral("Unknown command: frobnicate");
+}
+
+void TerminalCommandsTest::withoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Result r = velmara(arguments, QByteArray(), environment);
+    QCOMPARE(r.code, code);
+    if (!out.isEmpty())
+        QVERIFY2(r.out.contains(out), qPrintable(r.out));
+    if (!err.isEmpty()) {
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+        // One clear message, not Qt's abort with its platform plugin list.
+        QVERIFY2(!r.err.contains(QStringLiteral("qt.qpa")), qPrintable(r.err));
+    }
+    // A wrong word gets the commands to choose from.
+    if (code == 2)
+        QVERIFY(r.err.contains(QStringLiteral("velmara list")));
+}
+
+// add and scan name each folder they leave out and why; nothing added is a failure.
+void TerminalCommandsTest::addNamesWhatItSkipped()
+{
+    TestRepo repo(QStringLiteral("skipped/repo"));
+    repo.init();
+    const QString plain = repo.scratch(QStringLiteral("skipped/plain"));
+    QDir().mkpath(plain);
+    QCOMPARE(velmara({QStringLiteral("add"), repo.path()}).code, 0);
+
+    const QString missing = plain + QStringLiteral("-gone");
+    Result r = velmara({QStringLiteral("add"), repo.path(), plain, missing});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QStringLiteral("건너뜀: %1 — 이미 등록되어 있습니다\n"
+                                   "건너뜀: %2 — git 저장소가 아닙니다 (.git이 없습니다)\n"
+                                   "건너뜀: %3 — 경로가 없습니다\n"
+                                   "추가한 저장소가 없습니다\n")
+                        .arg(repo.path(), plain, missing));
+    QVERIFY(r.out.isEmpty());
+
+    // Some added, some skipped: success, with the skipped ones named.
+    TestRepo second(QStringLiteral("skipped/second"));
+    second.init();
+    r = velmara({QStringLiteral("add"), plain, second.path()});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.contains(plain));
+    QVERIFY(r.out.contains(QStringLiteral("저장소 1개를 추가했습니다")));
+
+    // A scan finding only registered repositories did nothing.
+    r = velmara({QStringLiteral("scan"), QFileInfo(repo.path()).path()});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("이미 등록되어 있습니다")));
+    r = velmara({QStringLiteral("scan"), plain});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("저장소를 찾지 못했습니다")));
+
+    // remove takes several paths and names the ones it did not know.
+    r = velmara({QStringLiteral("remove"), repo.path(), missing});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.contains(QStringLiteral("등록되지 않은 경로입니다: ") + missing));
+    QCOMPARE(velmara({QStringLiteral("list")}).out, second.path() + u'\n');
 }
 
 QTEST_GUILESS_MAIN(TerminalCommandsTest)

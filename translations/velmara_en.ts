@@ -23,6 +23,183 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>등록된 저장소를 한 줄에 하나씩 보여 줍니다 (그룹은 탭 뒤에)</source>
+        <translation>List the registered repositories, one per line (group after a tab)</translation>
+    </message>
+    <message>
+        <source>add 경로... [--group 그룹]</source>
+        <translation>add PATH... [--group GROUP]</translation>
+    </message>
+    <message>
+        <source>저장소를 등록합니다</source>
+        <translation>Register repositories</translation>
+    </message>
+    <message>
+        <source>없는 경로, 저장소가 아닌 폴더, 이미 등록된 경로는 이유와 함께 알리고 건너뜁니다.
+하나도 등록하지 못하면 1로 끝납니다.
+</source>
+        <translation>Missing paths, folders that are not repositories and paths already registered are named with the reason and skipped.
+Exits with 1 when nothing was registered.
+</translation>
+    </message>
+    <message>
+        <source>scan 폴더 [--group 그룹]</source>
+        <translation>scan FOLDER [--group GROUP]</translation>
+    </message>
+    <message>
+        <source>폴더 아래 세 단계까지 저장소를 찾아 등록합니다</source>
+        <translation>Find and register repositories up to three levels below a folder</translation>
+    </message>
+    <message>
+        <source>숨은 폴더와 링크는 따라가지 않습니다. 새로 등록한 저장소가 없으면 1로 끝납니다.
+</source>
+        <translation>Hidden folders and links are not followed. Exits with 1 when no new repository was registered.
+</translation>
+    </message>
+    <message>
+        <source>remove 경로...</source>
+        <translation>remove PATH...</translation>
+    </message>
+    <message>
+        <source>등록을 해제합니다 (폴더는 지우지 않습니다)</source>
+        <translation>Unregister repositories (the folders are not deleted)</translation>
+    </message>
+    <message>
+        <source>하나도 해제하지 못하면 1로 끝납니다.
+</source>
+        <translation>Exits with 1 when nothing was unregistered.
+</translation>
+    </message>
+    <message>
+        <source>fetch [--group 그룹]</source>
+        <translation>fetch [--group GROUP]</translation>
+    </message>
+    <message>
+        <source>모두 fetch한 뒤 상태 표를 보여 줍니다</source>
+        <translation>Fetch every repository, then show the status table</translation>
+    </message>
+    <message>
+        <source>push-all [--group 그룹] [--yes]</source>
+        <translation>push-all [--group GROUP] [--yes]</translation>
+    </message>
+    <message>
+        <source>푸시 대기 저장소를 모두 푸시합니다</source>
+        <translation>Push every repository with commits waiting</translation>
+    </message>
+    <message>
+        <source>--yes 가 없으면 목록을 보여 주고 묻습니다. Ctrl+C는 지금 푸시를 멈추고 나머지를 건너뜁니다.
+하나라도 실패하면 1, 중단하면 130으로 끝납니다.
+</source>
+        <translation>Without --yes, shows the list and asks first. Ctrl+C stops the push under way and skips the rest.
+Exits with 1 when any push failed, 130 when interrupted.
+</translation>
+    </message>
+    <message>
+        <source>status [--json] [--fetch] [경로...]</source>
+        <translation>status [--json] [--fetch] [PATH...]</translation>
+    </message>
+    <message>
+        <source>상태를 표나 JSON으로 보여 줍니다</source>
+        <translation>Show the status as a table or as JSON</translation>
+    </message>
+    <message>
+        <source>help [명령]</source>
+        <translation>help [COMMAND]</translation>
+    </message>
+    <message>
+        <source>명령의 사용법을 보여 줍니다</source>
+        <translation>Show how to use a command</translation>
+    </message>
+    <message>
+        <source>폴더...</source>
+        <translation>FOLDER...</translation>
+    </message>
+    <message>
+        <source>등록된 폴더는 상세 창을 열고, 등록되지 않은 폴더는 추가할지 묻습니다</source>
+        <translation>Open a registered folder&apos;s detail window; offer to add one not yet registered</translation>
+    </message>
+    <message>
+        <source>-openRepo 경로</source>
+        <translation>-openRepo PATH</translation>
+    </message>
+    <message>
+        <source>등록된 저장소의 상세 창을 엽니다</source>
+        <translation>Open a registered repository&apos;s detail window</translation>
+    </message>
+    <message>
+        <source>저장소 추가 창을 엽니다</source>
+        <translation>Open the panel for adding repositories</translation>
+    </message>
+    <message>
+        <source>설정 창을 엽니다</source>
+        <translation>Open the settings window</translation>
+    </message>
+    <message>
+        <source>velmara: 창을 열 디스플레이가 없습니다. 데스크톱 세션에서 실행하거나 xvfb-run velmara 처럼 가상 화면에서 실행하세요. 터미널 명령(velmara --help)은 디스플레이 없이 동작합니다.</source>
+        <translation>velmara: no display to open the window on. Start it in a desktop session, or under a virtual screen such as xvfb-run velmara. The terminal commands (velmara --help) work without a display.</translation>
+    </message>
+    <message>
+        <source>사용법: velmara [폴더...] [-openRepo 경로] [-openAddPanel YES] [-openSettings YES]
+  또는: velmara 명령 [인자...]
+로컬 git 저장소들을 한눈에 보여 주고 푸시를 기다리는 작업을 알려 줍니다.
+인자 없이 실행하면 창을 엽니다. 명령은 디스플레이 없이 터미널에서 동작합니다.
+</source>
+        <translation>Usage: velmara [FOLDER...] [-openRepo PATH] [-openAddPanel YES] [-openSettings YES]
+  or:  velmara COMMAND [ARGUMENT...]
+Shows many local git repositories at a glance, with the work waiting to be pushed.
+Without arguments it opens the window. The commands work in a terminal, without a display.
+</translation>
+    </message>
+    <message>
+        <source>창:</source>
+        <translation>Window:</translation>
+    </message>
+    <message>
+        <source>명령:</source>
+        <translation>Commands:</translation>
+    </message>
+    <message>
+        <source>옵션:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>이 도움말을 보여 줍니다</source>
+        <translation>Show this help</translation>
+    </message>
+    <message>
+        <source>버전을 보여 줍니다</source>
+        <translation>Show the version</translation>
+    </message>
+    <message>
+        <source>--group __ungrouped__ 는 그룹이 없는 저장소입니다.
+종료 코드: 0 성공, 1 실패했거나 한 일이 없음, 2 잘못된 사용법.
+명령 하나의 설명: velmara help 명령
+</source>
+        <translation>--group __ungrouped__ is the repositories without a group.
+Exit status: 0 success, 1 failure or nothing done, 2 wrong usage.
+One command explained: velmara help COMMAND
+</translation>
+    </message>
+    <message>
+        <source>사용법: velmara %1</source>
+        <translation>Usage: velmara %1</translation>
+    </message>
+    <message>
+        <source>사용법:</source>
+        <translation>Usage:</translation>
+    </message>
+    <message>
+        <source>자세한 설명: velmara --help</source>
+        <translation>More: velmara --help</translation>
+    </message>
+    <message>
+        <source>알 수 없는 명령입니다: %1</source>
+        <translation>Unknown command: %1</translation>
+    </message>
+</context>
+<context>
     <name>CommitGraphView</name>
     <message>
         <source>&apos;%1&apos; 브랜치로 전환</source>
@@ -373,26 +550,6 @@ Without a PATH every registered repository is read.
         <translation>Unknown option: %1</translation>
     </message>
     <message>
-        <source>사용법:
-  velmara list
-  velmara add 경로... [--group 그룹]
-  velmara scan 폴더 [--group 그룹]
-  velmara remove 경로
-  velmara fetch [--group 그룹]
-  velmara push-all [--group 그룹] [--yes]
-  velmara status [--json] [--fetch] [경로...]
-</source>
-        <translation>Usage:
-  velmara list
-  velmara add PATH... [--group GROUP]
-  velmara scan FOLDER [--group GROUP]
-  velmara remove PATH
-  velmara fetch [--group GROUP]
-  velmara push-all [--group GROUP] [--yes]
-  velmara status [--json] [--fetch] [PATH...]
-</translation>
-    </message>
-    <message>
         <source>저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두었습니다</source>
         <translation>The repository list file could not be read and was moved to %1</translation>
     </message>
@@ -434,6 +591,22 @@ Without a PATH every registered repository is read.
     <message>
         <source>중단하는 중… 지금 푸시를 멈추고 나머지는 건너뜁니다</source>
         <translation>Stopping… the current push is stopped and the rest are skipped</translation>
+    </message>
+    <message>
+        <source>건너뜀: %1 — %2</source>
+        <translation>Skipped: %1 — %2</translation>
+    </message>
+    <message>
+        <source>폴더가 없습니다: %1</source>
+        <translation>No such folder: %1</translation>
+    </message>
+    <message>
+        <source>저장소를 찾지 못했습니다: %1</source>
+        <translation>No repository found in %1</translation>
+    </message>
+    <message>
+        <source>추가한 저장소가 없습니다</source>
+        <translation>No repository was added</translation>
     </message>
 </context>
 <context>
@@ -791,6 +964,22 @@ so you can see at a glance which projects have work to push.</translation>
             <numerusform>%1, %n repositories</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>저장소 추가</source>
+        <translation>Add repositories</translation>
+    </message>
+    <message>
+        <source>등록되지 않은 저장소입니다. 추가할까요?</source>
+        <translation>These repositories are not registered yet. Add them?</translation>
+    </message>
+    <message>
+        <source>추가할 수 없는 폴더:</source>
+        <translation>Folders that cannot be added:</translation>
+    </message>
 </context>
 <context>
     <name>velmara::DetailHeader</name>
@@ -1041,6 +1230,18 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>저장소 목록을 저장하지 못했습니다: %1. 변경 내용은 남아 있고, 다음 변경 때 다시 저장합니다.</source>
         <translation>Could not save the repository list: %1. Your changes are kept and will be saved with the next change.</translation>
+    </message>
+    <message>
+        <source>경로가 없습니다</source>
+        <translation>the path does not exist</translation>
+    </message>
+    <message>
+        <source>git 저장소가 아닙니다 (.git이 없습니다)</source>
+        <translation>not a git repository (no .git in it)</translation>
+    </message>
+    <message>
+        <source>이미 등록되어 있습니다</source>
+        <translation>already registered</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "TerminalCommands.h"
 
+#include "CommandLine.h"
 #include "Console.h"
 #include "StatusCommand.h"
 #include "platform/Settings.h"
@@ -11,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -80,10 +82,21 @@ QList<StatusCommand::Row> rowsOf(const RepoStore &store, const QList<RepoEntry> 
     return rows;
 }
 
-int usageError(const QString &what)
+QString usageOf(const QString &command)
 {
-    print(stderr, CommandText::tr("알 수 없는 옵션: %1").arg(what) + u'\n' + TerminalCommands::usage());
+    return CommandLine::commandHelp(command).value_or(CommandLine::usage());
+}
+
+int usageError(const QString &command, const QString &what)
+{
+    print(stderr, CommandText::tr("알 수 없는 옵션: %1").arg(terminalText(what)) + u'\n' + usageOf(command));
     return 2;
+}
+
+void printRefusals(const QList<RepoStore::RefusedFolder> &refused)
+{
+    for (const RepoStore::RefusedFolder &folder : refused)
+        print(stderr, CommandText::tr("건너뜀: %1 — %2").arg(terminalPath(folder.path), RepoStore::refusalText(folder.reason)) + u'\n');
 }
 
 // Ctrl+C during a bulk push: the push running now is stopped (git cleans
@@ -147,25 +160,13 @@ bool TerminalCommands::handles(const QString &command)
     return commands.contains(command);
 }
 
-QString TerminalCommands::usage()
-{
-    return CommandText::tr("사용법:\n"
-                           "  velmara list\n"
-                           "  velmara add 경로... [--group 그룹]\n"
-                           "  velmara scan 폴더 [--group 그룹]\n"
-                           "  velmara remove 경로\n"
-                           "  velmara fetch [--group 그룹]\n"
-                           "  velmara push-all [--group 그룹] [--yes]\n"
-                           "  velmara status [--json] [--fetch] [경로...]\n");
-}
-
 QCoro::Task<int> TerminalCommands::run(QStringList arguments)
 {
     const QString command = arguments.takeFirst();
     const bool takesGroup = command != QStringLiteral("list") && command != QStringLiteral("remove");
     const Parsed p = parse(arguments, takesGroup, command == QStringLiteral("push-all"));
     if (!p.error.isEmpty())
-        co_return usageError(p.error);
+        co_return usageError(command, p.error);
 
     RepoStore store(Settings::shared(), {QString(), false});
     if (!store.setAsideStoreFile().isEmpty())
@@ -180,7 +181,7 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
 
     if (command == QStringLiteral("list")) {
         if (!p.positional.isEmpty())
-            co_return usageError(p.positional.first());
+            co_return usageError(command, p.positional.first());
         for (const RepoEntry &entry : store.entries())
             print(stdout, terminalPath(entry.path)
                               + (entry.group ? QStringLiteral("\t[") + terminalText(*entry.group) + u']' : QString()) + u'\n');
@@ -190,12 +191,28 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
     if (command == QStringLiteral("add") || command == QStringLiteral("scan")) {
         QStringList folders = p.positional;
         if (folders.isEmpty() || (command == QStringLiteral("scan") && folders.size() != 1)) {
-            print(stderr, usage());
+            print(stderr, usageOf(command));
             co_return 2;
         }
-        if (command == QStringLiteral("scan"))
-            folders = RepoStore::findGitRepos(folders.first());
-        const QList<RepoEntry> added = store.addPaths(folders, p.group);
+        if (command == QStringLiteral("scan")) {
+            const QString root = RepoStore::standardizedPath(folders.first());
+            if (!QFileInfo(root).isDir()) {
+                print(stderr, CommandText::tr("폴더가 없습니다: %1").arg(terminalPath(root)) + u'\n');
+                co_return 1;
+            }
+            folders = RepoStore::findGitRepos(root);
+            if (folders.isEmpty()) {
+                print(stderr, CommandText::tr("저장소를 찾지 못했습니다: %1").arg(terminalPath(root)) + u'\n');
+                co_return 1;
+            }
+        }
+        QList<RepoStore::RefusedFolder> refused;
+        const QList<RepoEntry> added = store.addPaths(folders, p.group, &refused);
+        printRefusals(refused);
+        if (added.isEmpty()) {
+            print(stderr, CommandText::tr("추가한 저장소가 없습니다") + u'\n');
+            co_return 1;
+        }
         const int saved = co_await finishSaving(store);
         if (saved != 0)
             co_return saved;
@@ -206,27 +223,34 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
     }
 
     if (command == QStringLiteral("remove")) {
-        if (p.positional.size() != 1) {
-            print(stderr, usage());
+        if (p.positional.isEmpty()) {
+            print(stderr, usageOf(command));
             co_return 2;
         }
-        const QString path = RepoStore::standardizedPath(p.positional.first());
-        for (const RepoEntry &entry : store.entries()) {
-            if (entry.path == path) {
-                store.remove(entry);
-                const int saved = co_await finishSaving(store);
-                if (saved != 0)
-                    co_return saved;
-                print(stdout, CommandText::tr("등록 해제됨: %1").arg(terminalPath(path)) + u'\n');
-                co_return 0;
+        QStringList removed;
+        for (const QString &given : p.positional) {
+            const QString path = RepoStore::standardizedPath(given);
+            const QList<RepoEntry> entries = store.entries();
+            const auto found = std::find_if(entries.begin(), entries.end(), [&](const RepoEntry &e) { return e.path == path; });
+            if (found == entries.end()) {
+                print(stderr, CommandText::tr("등록되지 않은 경로입니다: %1").arg(terminalPath(path)) + u'\n');
+                continue;
             }
+            store.remove(*found);
+            removed.append(path);
         }
-        print(stderr, CommandText::tr("등록되지 않은 경로입니다: %1").arg(terminalPath(path)) + u'\n');
-        co_return 1;
+        if (removed.isEmpty())
+            co_return 1;
+        const int saved = co_await finishSaving(store);
+        if (saved != 0)
+            co_return saved;
+        for (const QString &path : std::as_const(removed))
+            print(stdout, CommandText::tr("등록 해제됨: %1").arg(terminalPath(path)) + u'\n');
+        co_return 0;
     }
 
     if (!p.positional.isEmpty())
-        co_return usageError(p.positional.first());
+        co_return usageError(command, p.positional.first());
     // Already the optional the store takes: a conversion inside co_await
     // would make a temporary, which g++ 12 destroys twice.
     const std::optional<QList<RepoEntry>> scope = scopeOf(store, p.group);

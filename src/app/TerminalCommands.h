@@ -14,7 +14,6 @@ public:
     static bool handles(const QString &command);
     // `arguments` starts with the command; returns the exit code.
     static QCoro::Task<int> run(QStringList arguments);
-    static QString usage();
 };
 
 } // namespace velmara

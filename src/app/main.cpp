@@ -1,3 +1,5 @@
+#include "app/CommandLine.h"
+#include "app/Console.h"
 #include "app/StatusCommand.h"
 #include "app/TerminalCommands.h"
 #include "platform/Localization.h"
@@ -15,9 +17,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -28,12 +37,17 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMARA_VERSION));
 }
 
+QStringList chosenLanguages()
+{
+    return velmara::Settings::shared().stringList(QStringLiteral("AppleLanguages")).value_or(QStringList());
+}
+
 // Terminal commands need no display: they run on a core application.
 int runTerminalCommand(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     nameApplication();
-    velmara::Localization::install(app, velmara::Settings::shared().stringList(QStringLiteral("AppleLanguages")).value_or(QStringList()));
+    velmara::Localization::install(app, chosenLanguages());
     const QStringList arguments = app.arguments().mid(1);
     QTimer::singleShot(0, &app, [&app, arguments] {
         auto task = arguments.first() == QStringLiteral("status") ? velmara::StatusCommand::run(arguments.mid(1))
@@ -43,20 +57,90 @@ int runTerminalCommand(int argc, char **argv)
     return app.exec();
 }
 
+// The help, the version, an unknown word and a missing display are answered
+// on a core application: none of them needs a display or the registry.
+int answerWithoutWindow(int argc, char **argv, const std::function<int()> &answer)
+{
+    QCoreApplication app(argc, argv);
+    nameApplication();
+    velmara::Localization::install(app, chosenLanguages());
+    return answer();
+}
+
+// Starting the window's platform on a display that cannot be reached ends
+// in a fatal message and an abort inside Qt. While it starts, that becomes
+// one line and exit 1; the platform's own warnings are kept and passed on
+// when it starts after all.
+class PlatformStart
+{
+public:
+    explicit PlatformStart(const QString &line)
+    {
+        s_line = line.toUtf8();
+        s_previous = qInstallMessageHandler(&PlatformStart::handle);
+    }
+    ~PlatformStart()
+    {
+        qInstallMessageHandler(s_previous);
+        for (const Held &held : std::as_const(s_held))
+            s_previous(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category.constData()), held.message);
+        s_held.clear();
+    }
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString message;
+    };
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtFatalMsg) {
+            std::fwrite(s_line.constData(), 1, size_t(s_line.size()), stderr);
+            std::fflush(stderr);
+            ::_exit(1);
+        }
+        s_held.append({type, QByteArray(context.category), message});
+    }
+    static inline QByteArray s_line;
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QList<Held> s_held;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2
-        && (qstrcmp(argv[1], "status") == 0 || velmara::TerminalCommands::handles(QString::fromLocal8Bit(argv[1]))))
-        return runTerminalCommand(argc, argv);
-
     // Launch overrides come from the raw arguments: QApplication strips some.
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
+
+    const auto decision = velmara::CommandLine::decide(raw.mid(1));
+    using Action = velmara::CommandLine::Action;
+    if (decision.action == Action::Terminal)
+        return runTerminalCommand(argc, argv);
+    if (decision.action != Action::Window)
+        return answerWithoutWindow(argc, argv, [decision] { return velmara::CommandLine::answer(decision); });
+    if (!velmara::CommandLine::displayConfigured(raw)) {
+        return answerWithoutWindow(argc, argv, [] {
+            velmara::print(stderr, velmara::CommandLine::noDisplay());
+            return 1;
+        });
+    }
+    // A second launch hands its folders to the running window, which has
+    // its own working folder.
+    raw = velmara::Settings::withAbsoluteFolders(raw);
+
+    std::optional<PlatformStart> platformStart(std::in_place,
+                                               velmara::CommandLine::noDisplayBeforeApplication(chosenLanguages()));
     QApplication app(argc, argv);
+    platformStart.reset();
     nameApplication();
+    // The desktop entry's name: the shell matches the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.velmara.Velmara"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("app.velmara.Velmara"),
+                                                 QIcon(QStringLiteral(":/app/app.velmara.Velmara.svg"))));
     velmara::SingleInstance instance;
     if (instance.handOver(raw))
         return 0;
@@ -91,6 +175,7 @@ int main(int argc, char **argv)
         window.dashboard().applyLaunchSwitches(switches.value(QStringLiteral("openRepo")),
                                                velmara::Settings::toBool(switches.value(QStringLiteral("openAddPanel"))),
                                                velmara::Settings::toBool(switches.value(QStringLiteral("openSettings"))));
+        window.dashboard().openFolders(velmara::Settings::launchFolders(arguments));
     });
     QObject::connect(&window, &velmara::MainWindow::restartRequested, &app, [&instance] {
         // The next instance must find no running one to hand over to.
@@ -105,5 +190,7 @@ int main(int argc, char **argv)
         settings.sync();
     });
     window.show();
+    if (const QStringList folders = velmara::Settings::launchFolders(raw); !folders.isEmpty())
+        QTimer::singleShot(0, &window, [&window, folders] { window.dashboard().openFolders(folders); });
     return app.exec();
 }

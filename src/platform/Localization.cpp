@@ -53,6 +53,19 @@ QString Localization::install(QCoreApplication &app, const QStringList &chosen)
     return language;
 }
 
+QString Localization::translateEarly(const char *context, const char *source, const QStringList &chosen)
+{
+    if (chooseLanguage(chosen + preferredLanguages()) == QStringLiteral("en")) {
+        QTranslator english;
+        if (english.load(QStringLiteral(":/i18n/velmara_en.qm"))) {
+            const QString text = english.translate(context, source);
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    return QString::fromUtf8(source);
+}
+
 QString Localization::localeName()
 {
     return chosenLocale();

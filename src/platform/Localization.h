@@ -19,6 +19,9 @@ public:
     // Installs the translators for the chosen language; returns it. The
     // language chosen in the settings ("AppleLanguages") comes before the desktop's.
     static QString install(QCoreApplication &app, const QStringList &chosen = {});
+    // One text in the chosen language while no application object exists
+    // yet (a failure while the window's platform starts).
+    static QString translateEarly(const char *context, const char *source, const QStringList &chosen = {});
     // BCP 47 name of the locale dates are written in.
     static QString localeName();
 };

@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -83,17 +84,64 @@ void Settings::setShared(Settings *settings)
     sharedSettings() = settings;
 }
 
+namespace {
+
+// Switches that stand alone: the word after them is not their value.
+bool takesNoValue(const QString &key)
+{
+    static const QStringList flags{QStringLiteral("-dumpMenu"), QStringLiteral("-reverse"), QStringLiteral("-sync"),
+                                   QStringLiteral("-nograb"), QStringLiteral("-dograb")};
+    return flags.contains(key);
+}
+
+bool isSwitch(const QString &word)
+{
+    return word.size() > 1 && word.startsWith(u'-') && !word.startsWith(QStringLiteral("--"));
+}
+
+// Calls `pair` for each "-key value" and `folder` for each word that is
+// neither, with its index.
+template<typename Pair, typename Folder>
+void walkLaunchArguments(const QStringList &arguments, Pair pair, Folder folder)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &word = arguments.at(i);
+        if (isSwitch(word)) {
+            if (!takesNoValue(word) && i + 1 < arguments.size()) {
+                pair(word.mid(1), arguments.at(i + 1));
+                ++i;
+            }
+        } else if (!word.startsWith(u'-') && !word.isEmpty()) {
+            folder(i);
+        }
+    }
+}
+
+} // namespace
+
 QHash<QString, QString> Settings::parseLaunchArguments(const QStringList &arguments)
 {
     QHash<QString, QString> pairs;
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        const QString &key = arguments.at(i);
-        if (key.size() > 1 && key.startsWith(u'-') && !key.startsWith(QStringLiteral("--"))) {
-            pairs.insert(key.mid(1), arguments.at(i + 1));
-            ++i;
-        }
-    }
+    walkLaunchArguments(arguments, [&](const QString &key, const QString &value) { pairs.insert(key, value); },
+                        [](qsizetype) {});
     return pairs;
+}
+
+QStringList Settings::launchFolders(const QStringList &arguments)
+{
+    QStringList folders;
+    walkLaunchArguments(arguments, [](const QString &, const QString &) {},
+                        [&](qsizetype i) { folders.append(arguments.at(i)); });
+    return folders;
+}
+
+QStringList Settings::withAbsoluteFolders(const QStringList &arguments)
+{
+    QStringList out = arguments;
+    walkLaunchArguments(arguments, [](const QString &, const QString &) {}, [&](qsizetype i) {
+        out[i] = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(i)));
+    });
+    return out;
 }
 
 void Settings::setLaunchArguments(const QStringList &arguments)

@@ -27,6 +27,12 @@ public:
     // "-key value" pairs from the raw arguments, before Qt strips any.
     void setLaunchArguments(const QStringList &arguments);
     static QHash<QString, QString> parseLaunchArguments(const QStringList &arguments);
+    // Folders among the raw arguments (`velmara DIR...`, a desktop entry's
+    // %F): the words that are neither a switch nor a switch's value.
+    static QStringList launchFolders(const QStringList &arguments);
+    // The same arguments with those folders made absolute, so a running
+    // window that receives them from another working folder reads them right.
+    static QStringList withAbsoluteFolders(const QStringList &arguments);
     // How a stored or typed text reads as a boolean ("true", "YES", "1").
     static bool toBool(const QVariant &value);
 

@@ -146,13 +146,16 @@ QString TrayItem::toolTip() const
 
 QIcon TrayItem::drawIcon(qsizetype count)
 {
+    // The installed theme's drawing first, so a theme may restyle it.
+    static const QIcon base =
+        QIcon::fromTheme(QStringLiteral("app.velmara.Velmara-tray"), QIcon(QStringLiteral(":/icons/tram.fill.svg")));
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        QIcon(QStringLiteral(":/icons/tram.fill.svg")).paint(&p, QRect(0, 0, size, size));
+        base.paint(&p, QRect(0, 0, size, size));
         if (count > 0) {
             // The count on an orange badge in the lower right, as large as the icon allows.
             const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);

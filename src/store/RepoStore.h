@@ -84,8 +84,19 @@ public:
     // for the lock. Called when the application quits.
     void saveBeforeQuit();
 
-    // Registers working copies not yet known; returns the new entries.
-    QList<RepoEntry> addPaths(const QStringList &folders, const std::optional<QString> &group);
+    // Why a folder was not registered.
+    enum class Refusal { Missing, NotRepository, AlreadyRegistered };
+    struct RefusedFolder {
+        QString path;
+        Refusal reason;
+    };
+    // Why `path` cannot be a working copy (missing, or no ".git" in it).
+    static std::optional<Refusal> checkFolder(const QString &path);
+    static QString refusalText(Refusal reason);
+    // Registers working copies not yet known; returns the new entries and,
+    // when asked, the folders left out with the reason.
+    QList<RepoEntry> addPaths(const QStringList &folders, const std::optional<QString> &group,
+                              QList<RefusedFolder> *refused = nullptr);
     static QStringList findGitRepos(const QString &root, int maxDepth = 3);
     // "." and ".." resolved, no trailing slash.
     static QString standardizedPath(const QString &path);

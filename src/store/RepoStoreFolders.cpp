@@ -49,8 +49,33 @@ QStringList RepoStore::findGitRepos(const QString &root, int maxDepth)
     return found;
 }
 
-QList<RepoEntry> RepoStore::addPaths(const QStringList &folders, const std::optional<QString> &group)
+std::optional<RepoStore::Refusal> RepoStore::checkFolder(const QString &path)
 {
+    if (hasGitEntry(path))
+        return std::nullopt;
+    return QFileInfo::exists(path) ? Refusal::NotRepository : Refusal::Missing;
+}
+
+QString RepoStore::refusalText(Refusal reason)
+{
+    switch (reason) {
+    case Refusal::Missing:
+        return tr("경로가 없습니다");
+    case Refusal::NotRepository:
+        return tr("git 저장소가 아닙니다 (.git이 없습니다)");
+    case Refusal::AlreadyRegistered:
+        return tr("이미 등록되어 있습니다");
+    }
+    return {};
+}
+
+QList<RepoEntry> RepoStore::addPaths(const QStringList &folders, const std::optional<QString> &group,
+                                     QList<RefusedFolder> *refused)
+{
+    auto refuse = [refused](const QString &path, Refusal reason) {
+        if (refused)
+            refused->append({path, reason});
+    };
     QList<RepoEntry> added;
     changeRegistry([&] {
         QSet<QString> known;
@@ -58,8 +83,14 @@ QList<RepoEntry> RepoStore::addPaths(const QStringList &folders, const std::opti
             known.insert(entry.path);
         for (const QString &folder : folders) {
             const QString path = standardizedPath(folder);
-            if (known.contains(path) || !hasGitEntry(path))
+            if (known.contains(path)) {
+                refuse(path, Refusal::AlreadyRegistered);
                 continue;
+            }
+            if (const auto refusal = checkFolder(path)) {
+                refuse(path, *refusal);
+                continue;
+            }
             known.insert(path);
             RepoEntry entry{QUuid::createUuid(), path, group};
             m_entries.append(entry);

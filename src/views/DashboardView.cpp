@@ -657,6 +657,64 @@ void DashboardView::applyLaunchSwitches(const QString &openRepo, bool openAddPan
         });
 }
 
+void DashboardView::openFolders(const QStringList &folders)
+{
+    std::optional<RepoEntry> first;
+    QStringList offered;
+    QStringList refused;
+    for (const QString &folder : folders) {
+        const QString path = RepoStore::standardizedPath(folder);
+        const QList<RepoEntry> &entries = m_store.entries();
+        const auto known = std::find_if(entries.begin(), entries.end(), [&](const RepoEntry &e) { return e.path == path; });
+        if (known != entries.end()) {
+            if (!first)
+                first = *known;
+        } else if (const auto refusal = RepoStore::checkFolder(path)) {
+            refused.append(tr("%1 — %2").arg(path, RepoStore::refusalText(*refusal)));
+        } else if (!offered.contains(path)) {
+            offered.append(path);
+        }
+    }
+    if (offered.isEmpty() && refused.isEmpty()) {
+        if (first)
+            Q_EMIT detailRequested(*first);
+        return;
+    }
+
+    auto *box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("launchFolders"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(tr("저장소 추가"));
+    QString text;
+    if (!offered.isEmpty())
+        text = tr("등록되지 않은 저장소입니다. 추가할까요?") + u'\n' + offered.join(u'\n');
+    if (!refused.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + tr("추가할 수 없는 폴더:") + u'\n' + refused.join(u'\n');
+    box->setText(text);
+    QPushButton *add = nullptr;
+    if (offered.isEmpty()) {
+        box->setIcon(QMessageBox::Warning);
+        box->addButton(tr("확인"), QMessageBox::AcceptRole);
+    } else {
+        add = box->addButton(tr("추가"), QMessageBox::AcceptRole);
+        box->addButton(tr("취소"), QMessageBox::RejectRole);
+    }
+    // The detail sheet opens once the question is answered: two sheets over
+    // one window would block each other.
+    connect(box, &QMessageBox::finished, this, [this, box, add, offered, first] {
+        std::optional<RepoEntry> open = first;
+        if (add && box->clickedButton() == add) {
+            const QList<RepoEntry> added = m_store.addPaths(offered, std::nullopt);
+            if (!open && !added.isEmpty())
+                open = added.first();
+        }
+        if (open)
+            Q_EMIT detailRequested(*open);
+    });
+    box->open();
+}
+
 void DashboardView::validateGroupSelection()
 {
     const QString valid = DashboardQuery::validatedScope(scope(), m_store.groups());

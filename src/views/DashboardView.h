@@ -54,6 +54,10 @@ public:
     void appeared();
     // "openRepo", "openAddPanel", "openSettings" as given at a launch.
     void applyLaunchSwitches(const QString &openRepo, bool openAddPanel, bool openSettings);
+    // Folders given at a launch (`velmara DIR...`): the first registered one
+    // opens; working copies not yet registered are offered for adding, and
+    // folders that cannot be added are named with the reason.
+    void openFolders(const QStringList &folders);
     void validateGroupSelection();
 
     void presentAddPanel(const std::optional<QString> &group);

@@ -71,7 +71,7 @@ void CommitFilesDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
 QSize CommitFilesDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {option.rect.width(), option.fontMetrics.height() + 12};
+    return {0, option.fontMetrics.height() + 12};
 }
 
 } // namespace velmara

@@ -102,15 +102,17 @@ QRect WorkingListDelegate::stageRect(const QRect &row)
 
 QSize WorkingListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    // Fixed per kind of row: thousands of rows are laid out without measuring text.
+    // Fixed per kind of row: thousands of rows are laid out without measuring
+    // text. No width: rows take the viewport's, so a vertical scroll bar never
+    // makes them wider than the view.
     const auto *model = static_cast<const WorkingListModel *>(index.model());
     const int body = lineHeight(option.font);
     const int caption = lineHeight(option.font, 0.85);
     switch (model->rowAt(index.row()).kind) {
-    case Kind::Commit: return {option.rect.width(), 4 + 2 * body + 3 + caption + 4};
+    case Kind::Commit: return {0, 4 + 2 * body + 3 + caption + 4};
     case Kind::CommitHeader:
-    case Kind::ChangesHeader: return {option.rect.width(), body + 16};
-    default: return {option.rect.width(), std::max(body, 18) + 8};
+    case Kind::ChangesHeader: return {0, body + 16};
+    default: return {0, std::max(body, 18) + 8};
     }
 }
 

@@ -71,9 +71,11 @@ std::pair<QRect, QRect> textLines(const QStyleOptionViewItem &option, const Grap
 
 } // namespace
 
-QSize GraphDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize GraphDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), int(GraphRules::rowHeight)};
+    // No width of its own: the rows take the viewport's width, so a vertical
+    // scroll bar never pushes them wider than the view.
+    return {0, int(GraphRules::rowHeight)};
 }
 
 QList<GraphDelegate::PlacedChip> GraphDelegate::chips(const QStyleOptionViewItem &option, const QModelIndex &index)
