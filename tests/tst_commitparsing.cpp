@@ -38,6 +38,7 @@ void CommitParsingTest::commits_data()
     QTest::newRow("bad time skipped") << QStringLiteral("%1\t1111111\tAnn\tsoon\tx\n%2\t2222222\tBo\t1\ty\n").arg(h1, h2)
                                       << QStringList{QStringLiteral("y")};
     QTest::newRow("too few fields skipped") << QStringLiteral("%1\t1111111\tAnn\t1700000000\n").arg(h1) << QStringList{};
+    QTest::newRow("empty hash skipped") << QStringLiteral("\t1111111\tAnn\t1700000000\tx\n") << QStringList{};
     QTest::newRow("empty") << QString() << QStringList{};
 }
 
@@ -81,6 +82,9 @@ void CommitParsingTest::graphCommits_data()
         << 1 << QStringList{} << QStringList{} << QStringLiteral("good");
     QTest::newRow("five fields skipped") << line({h1, QString(), QStringLiteral("A"), QStringLiteral("5"), QString()}) << 0
                                          << QStringList{} << QStringList{} << QString();
+    // The lane layout takes an empty hash for a free lane.
+    QTest::newRow("empty hash skipped") << line({QString(), h1, QStringLiteral("A"), QStringLiteral("5"), QString(), QStringLiteral("x")})
+                                        << 0 << QStringList{} << QStringList{} << QString();
 }
 
 void CommitParsingTest::graphCommits()
@@ -113,6 +117,8 @@ void CommitParsingTest::nameStatus_data()
                                  << QStringList{QStringLiteral("M"), QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("T")}
                                  << QStringList{QStringLiteral("x"), QStringLiteral("새 파일"), QStringLiteral("z"), QStringLiteral("link")}
                                  << QStringList{QStringLiteral("x"), QStringLiteral("새 파일"), QStringLiteral("z"), QStringLiteral("link")};
+    QTest::newRow("empty path or status skipped") << QStringLiteral("A\t\n\tx\nR100\ta\t\nM\tk\n") << QStringList{QStringLiteral("M")}
+                                                  << QStringList{QStringLiteral("k")} << QStringList{QStringLiteral("k")};
     QTest::newRow("line without tab skipped") << QStringLiteral("M\n\nA\tk\n") << QStringList{QStringLiteral("A")}
                                               << QStringList{QStringLiteral("k")} << QStringList{QStringLiteral("k")};
 }
@@ -162,10 +168,10 @@ void CommitParsingTest::workingChanges()
 void CommitParsingTest::branches()
 {
     const QList<BranchInfo> local = ChangeParsing::parseLocalBranches(QStringLiteral(" \tdev\n*\tmain\nnotab\n \t\n"));
-    QCOMPARE(local.size(), 3);
+    // A line without a name after the tab is no branch to show or switch to.
+    QCOMPARE(local.size(), 2);
     QCOMPARE(local.at(0), (BranchInfo{QStringLiteral("dev"), false, false}));
     QCOMPARE(local.at(1), (BranchInfo{QStringLiteral("main"), true, false}));
-    QCOMPARE(local.at(2).name, QString()); // an empty name after the tab is still a line with a tab
 
     const QList<BranchInfo> remote = ChangeParsing::parseRemoteBranches(QStringLiteral("origin/HEAD\norigin/main\nup/x\n"));
     QCOMPARE(remote.size(), 2);
@@ -187,6 +193,11 @@ void CommitParsingTest::boundedText_data()
     QTest::newRow("exactly the limit") << QByteArray("1\n2") << 2 << 100 << 1 << QByteArray("1\n2") << qint64(0);
     QTest::newRow("long line cut by bytes") << QByteArray("ab\ncdefgh\ni\n") << 10 << 5 << 2 << QByteArray("ab\ncd") << qint64(2);
     QTest::newRow("cut keeps UTF-8 whole") << QByteArray("\xed\x95\x9c\xed\x95\x9c") << 10 << 4 << 6 << QByteArray("\xed\x95\x9c") << qint64(0);
+    // The allowance ends inside a letter whose first bytes came in the chunk before.
+    QTest::newRow("cut keeps UTF-8 whole across chunks")
+        << QByteArray("\xed\x95\x9c\xed\x95\x9c") << 10 << 4 << 4 << QByteArray("\xed\x95\x9c") << qint64(0);
+    QTest::newRow("cut after two bytes of a letter")
+        << QByteArray("ab\xed\x95\x9c") << 10 << 4 << 4 << QByteArray("ab") << qint64(0);
 }
 
 void CommitParsingTest::boundedText()

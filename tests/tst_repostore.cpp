@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
+#include "platform/Settings.h"
 #include "store/RegistryFile.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void moveToTop();
     void remove();
     void addPaths();
+    void folderNamedLikeAResource();
     void addWithGroupKeepsExistingGroups();
     void findGitRepos_data();
     void findGitRepos();
@@ -281,6 +283,30 @@ void RepoStoreTest::remove()
     QVERIFY(!store.hasWatcher());
     QCOMPARE(f.fileContents(), QByteArray("[]"));
     QVERIFY(QFileInfo::exists(repo.path())); // the folder itself is never touched
+}
+
+// A folder may be called ":name"; given relative, it is a folder under the
+// current one, not one of the program's built-in files.
+void RepoStoreTest::folderNamedLikeAResource()
+{
+    TestRepo repo(QStringLiteral("colon/:repo"));
+    repo.init();
+    const QString parent = QFileInfo(repo.path()).path();
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(parent));
+    const QString standardized = RepoStore::standardizedPath(QStringLiteral(":repo"));
+    const QStringList folders = Settings::launchFolders(Settings::withAbsoluteFolders({QStringLiteral("velmara"), QStringLiteral(":repo")}));
+    StoreFixture f;
+    QList<RepoStore::RefusedFolder> refused;
+    const QList<RepoEntry> added = f.make().addPaths({QStringLiteral(":repo")}, std::nullopt, &refused);
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(standardized, repo.path());
+    QCOMPARE(folders, QStringList{repo.path()});
+    QVERIFY(refused.isEmpty());
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first().path, repo.path());
+    // Kept in the file and read back as the same folder.
+    QCOMPARE(RegistryFile::decode(RegistryFile::encode(added)).entries, added);
 }
 
 void RepoStoreTest::addPaths()

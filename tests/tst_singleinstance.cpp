@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void foreignSocketNotUsed();
     void foreignPeerNotListenedTo();
     void oversizedMessageRefused();
+    void malformedMessages_data();
+    void malformedMessages();
 
 private:
     QString name() const { return QStringLiteral("velmara-test-%1").arg(m_round); }
@@ -89,6 +92,7 @@ void SingleInstanceTest::launchFolders_data()
     QTest::newRow("switch values are not folders")
         << texts({"velmara", "-openRepo", "/r", "-platform", "xcb", "/f"}) << texts({"/f"}) << QStringLiteral("/r");
     QTest::newRow("a flag takes no value") << texts({"velmara", "-dumpMenu", "/f"}) << texts({"/f"}) << QString();
+    QTest::newRow("relative, named like a built-in file") << texts({"velmara", ":x"}) << QStringList{QDir::currentPath() + QStringLiteral("/:x")} << QString();
     QTest::newRow("relative") << texts({"velmara", "sub/../x"}) << QStringList{QDir::current().absoluteFilePath(QStringLiteral("x"))}
                               << QString();
 }
@@ -242,6 +246,53 @@ void SingleInstanceTest::oversizedMessageRefused()
     QCOMPARE(launched.count(), 1);
     QCOMPARE(launched.first().first().toStringList(), QStringList{QStringLiteral("after")});
     QVERIFY2(peak() - before < 16 * 1024 * 1024, qPrintable(QString::number(peak() - before)));
+}
+
+// What a peer may send, read by the running instance: a well-formed list
+// arrives; anything cut short, padded or claiming more than it holds is
+// dropped without harm, and the next launch still gets through.
+void SingleInstanceTest::malformedMessages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("arrives");
+    const QByteArray good = message({QStringLiteral("velmara"), QStringLiteral("-openRepo"), QStringLiteral("/한")});
+    QTest::newRow("well formed") << good << true;
+    QTest::newRow("empty list") << message({}) << true;
+    QTest::newRow("claims four billion texts") << QByteArray::fromHex("ffffffff") << false;
+    QTest::newRow("claims more texts than bytes") << QByteArray::fromHex("00010000") + QByteArray(64, '\0') << false;
+    QTest::newRow("text longer than the message") << QByteArray::fromHex("00000001" "7ffffffe") << false;
+    QTest::newRow("odd text length") << QByteArray::fromHex("00000001" "00000003" "006100") << false;
+    QTest::newRow("cut short") << good.left(good.size() - 3) << false;
+    QTest::newRow("bytes after the list") << good + "tail" << false;
+    QTest::newRow("no count") << QByteArray::fromHex("0000") << false;
+}
+
+void SingleInstanceTest::malformedMessages()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, arrives);
+    QCOMPARE(SingleInstance::decodeMessage(bytes).has_value(), arrives);
+
+    SingleInstance instance(name());
+    QVERIFY(!instance.handOver({}));
+    QVERIFY(instance.listen());
+    QSignalSpy launched(&instance, &SingleInstance::launched);
+    QLocalSocket peer;
+    peer.connectToServer(instance.socketPath());
+    QVERIFY(peer.waitForConnected(5000));
+    peer.write(bytes);
+    QVERIFY(peer.waitForBytesWritten(5000));
+    peer.disconnectFromServer();
+    // A launch after it always arrives, and nothing arrives before it but the good message.
+    SingleInstance next(name());
+    QVERIFY(next.handOver({QStringLiteral("after")}));
+    QTRY_COMPARE(launched.count(), arrives ? 2 : 1);
+    QList<QStringList> received;
+    for (const QList<QVariant> &signal : std::as_const(launched))
+        received.append(signal.first().toStringList());
+    QVERIFY(received.contains(QStringList{QStringLiteral("after")}));
+    if (arrives)
+        QVERIFY(received.contains(SingleInstance::decodeMessage(bytes).value()));
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

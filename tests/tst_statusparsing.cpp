@@ -30,7 +30,7 @@ void StatusParsingTest::aheadBehind_data()
     QTest::newRow("one token") << QStringLiteral("5\n") << qint64(0) << qint64(0);
     QTest::newRow("empty") << QString() << qint64(0) << qint64(0);
     QTest::newRow("bad first token") << QStringLiteral("x\t2") << qint64(0) << qint64(2);
-    QTest::newRow("signed") << QStringLiteral("+2\t-1") << qint64(2) << qint64(-1);
+    QTest::newRow("signed; a negative count is none") << QStringLiteral("+2\t-1") << qint64(2) << qint64(0);
     QTest::newRow("carriage return is not a separator") << QStringLiteral("1\t2\r\n") << qint64(1) << qint64(0);
     QTest::newRow("overflow") << QStringLiteral("99999999999999999999\t1") << qint64(0) << qint64(1);
 }

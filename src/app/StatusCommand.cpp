@@ -6,6 +6,7 @@
 #include "platform/Localization.h"
 #include "platform/RelativeDate.h"
 #include "store/RegistryFile.h"
+#include "store/RepoStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,7 +144,7 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
             print(stderr, StatusText::tr("알 수 없는 옵션: %1").arg(argument) + u'\n' + usage());
             co_return 2;
         } else {
-            paths.append(QDir::cleanPath(QDir::current().absoluteFilePath(argument)));
+            paths.append(RepoStore::standardizedPath(argument));
         }
     }
 

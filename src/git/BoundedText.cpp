@@ -21,6 +21,8 @@ void BoundedText::append(QByteArrayView chunk)
             qsizetype cut = pos + qsizetype(std::max<qint64>(0, room));
             while (cut > pos && (uchar(chunk.at(cut)) & 0xC0) == 0x80)
                 --cut;
+            if (cut == pos && (uchar(chunk.at(cut)) & 0xC0) == 0x80)
+                dropUnfinishedSequence();
             m_kept.append(chunk.sliced(pos, cut - pos));
             m_keptLines = m_kept.count('\n') + 1;
             m_full = true;
@@ -42,6 +44,18 @@ void BoundedText::append(QByteArrayView chunk)
         m_kept.append(chunk.sliced(pos, newline + 1 - pos));
         pos = newline + 1;
     }
+}
+
+// The cut falls on a continuation byte and this chunk holds nothing of the
+// letter before it: its first bytes came in an earlier chunk and end what is
+// kept. They go, so the kept text never ends inside a letter.
+void BoundedText::dropUnfinishedSequence()
+{
+    qsizetype end = m_kept.size();
+    while (end > 0 && m_kept.size() - end < 3 && (uchar(m_kept.at(end - 1)) & 0xC0) == 0x80)
+        --end;
+    if (end > 0 && uchar(m_kept.at(end - 1)) >= 0xC0)
+        m_kept.truncate(end - 1);
 }
 
 qint64 BoundedText::omittedLines() const

@@ -22,6 +22,8 @@ public:
     qint64 omittedLines() const;
 
 private:
+    void dropUnfinishedSequence();
+
     qint64 m_lineLimit;
     qint64 m_byteLimit;
     QByteArray m_kept;

@@ -9,6 +9,9 @@ QList<FileChange> parseNameStatus(const QString &output)
     QList<FileChange> files;
     for (const QStringView line : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
         const QList<QStringView> fields = CommitParsing::splitLimited(line, u'\t', 2);
+        // A status and a path to hand back to git, or not an entry.
+        if (fields.first().isEmpty() || fields.last().isEmpty())
+            continue;
         if (fields.size() == 3) {
             files.append({fields.at(0).toString(), renameDisplayPath(fields.at(1).toString(), fields.at(2).toString()),
                           fields.at(2).toString()});
@@ -48,7 +51,8 @@ QList<BranchInfo> parseLocalBranches(const QString &output)
     QList<BranchInfo> branches;
     for (const QStringView line : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype tab = line.indexOf(u'\t');
-        if (tab < 0)
+        // No name, no branch to show or switch to.
+        if (tab < 0 || tab + 1 == line.size())
             continue;
         branches.append({line.mid(tab + 1).toString(), line.left(tab) == u"*", false});
     }

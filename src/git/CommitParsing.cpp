@@ -36,7 +36,8 @@ QList<CommitInfo> parseCommits(const QString &output)
         if (fields.size() != 5)
             continue;
         const auto date = parseSeconds(fields.at(3));
-        if (!date)
+        // The hash is what a commit is known by in the lists: none, no commit.
+        if (!date || fields.at(0).isEmpty())
             continue;
         commits.append({fields.at(0).toString(), fields.at(1).toString(), fields.at(2).toString(), *date,
                         fields.at(4).toString()});
@@ -52,7 +53,9 @@ QList<GraphCommit> parseGraphCommits(const QString &output)
         if (fields.size() != 6)
             continue;
         const auto date = parseSeconds(fields.at(3));
-        if (!date)
+        // git never prints an empty hash, and the lane layout takes an empty
+        // one for a free lane: such a line is not a commit.
+        if (!date || fields.at(0).isEmpty())
             continue;
         GraphCommit commit;
         commit.hash = fields.at(0).toString();

@@ -1,5 +1,7 @@
 #include "StatusParsing.h"
 
+#include <algorithm>
+
 #include <QStringList>
 #include <cmath>
 
@@ -38,8 +40,9 @@ AheadBehind parseAheadBehind(const QString &output)
 
     AheadBehind result;
     if (tokens.size() >= 2) {
-        result.ahead = parseDecimal(tokens.at(0)).value_or(0);
-        result.behind = parseDecimal(tokens.at(1)).value_or(0);
+        // Counts: a negative number is no count.
+        result.ahead = std::max<qint64>(0, parseDecimal(tokens.at(0)).value_or(0));
+        result.behind = std::max<qint64>(0, parseDecimal(tokens.at(1)).value_or(0));
     }
     return result;
 }

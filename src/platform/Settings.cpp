@@ -139,7 +139,9 @@ QStringList Settings::withAbsoluteFolders(const QStringList &arguments)
 {
     QStringList out = arguments;
     walkLaunchArguments(arguments, [](const QString &, const QString &) {}, [&](qsizetype i) {
-        out[i] = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(i)));
+        // A leading slash, not QDir's rule: that one takes ":name" for a built-in file.
+        const QString &word = arguments.at(i);
+        out[i] = QDir::cleanPath(word.startsWith(u'/') ? word : QDir::currentPath() + u'/' + word);
     });
     return out;
 }

@@ -82,13 +82,47 @@ bool SingleInstance::takeLock()
     return true;
 }
 
+QByteArray SingleInstance::encodeMessage(const QStringList &arguments)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << arguments;
+    return payload;
+}
+
+std::optional<QStringList> SingleInstance::decodeMessage(const QByteArray &message)
+{
+    if (message.size() > maxMessageBytes)
+        return std::nullopt;
+    QDataStream stream(message);
+    // The count is read here, not by the list's own reader: that one
+    // reserves room for whatever count the peer claims, 100 GB for a claim
+    // of four billion in four bytes, which fails and ends the process
+    // wherever memory is not overcommitted that far.
+    quint32 count = 0;
+    stream >> count;
+    // Each text takes at least its four-byte length.
+    if (stream.status() != QDataStream::Ok || count > quint32(message.size() / 4))
+        return std::nullopt;
+    QStringList arguments;
+    arguments.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        QString argument;
+        stream >> argument;
+        if (stream.status() != QDataStream::Ok)
+            return std::nullopt;
+        arguments.append(argument);
+    }
+    if (!stream.atEnd())
+        return std::nullopt;
+    return arguments;
+}
+
 bool SingleInstance::handOver(const QStringList &arguments)
 {
     if (m_socket.isEmpty() || takeLock())
         return false;
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    out << arguments;
+    const QByteArray payload = encodeMessage(arguments);
     // The instance may have the lock and not yet listen: give it a moment.
     const QDeadlineTimer deadline(3000);
     do {
@@ -152,11 +186,8 @@ bool SingleInstance::listen()
             connect(socket, &QLocalSocket::disconnected, socket, [this, socket, received] {
                 if (received->size() <= maxMessageBytes) {
                     received->append(socket->readAll());
-                    QStringList arguments;
-                    QDataStream stream(*received);
-                    stream >> arguments;
-                    if (stream.status() == QDataStream::Ok && received->size() <= maxMessageBytes)
-                        Q_EMIT launched(arguments);
+                    if (const auto arguments = decodeMessage(*received))
+                        Q_EMIT launched(*arguments);
                 }
                 delete received;
                 socket->deleteLater();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class QLocalServer;
 
 namespace velmara {
@@ -36,6 +38,10 @@ public:
     QString socketPath() const { return m_socket; }
 
     static constexpr qint64 maxMessageBytes = 64 * 1024;
+    // A launch's arguments as they travel over the socket, and back; nothing
+    // for a message that is cut short, malformed or too large.
+    static QByteArray encodeMessage(const QStringList &arguments);
+    static std::optional<QStringList> decodeMessage(const QByteArray &message);
 
 Q_SIGNALS:
     void launched(const QStringList &arguments);

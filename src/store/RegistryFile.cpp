@@ -52,7 +52,8 @@ void validate(RegistryFile::Contents &contents)
     QSet<QUuid> ids;
     QSet<QString> paths;
     for (RepoEntry entry : std::as_const(contents.entries)) {
-        if (entry.path.isEmpty() || !QDir::isAbsolutePath(entry.path)) {
+        // A leading slash: QDir would also take ":name", one of the program's built-in files.
+        if (!entry.path.startsWith(u'/')) {
             contents.repairs.append(RegistryText::tr("경로가 비어 있거나 절대 경로가 아닌 항목을 목록에서 뺐습니다: \"%1\"")
                                         .arg(entry.path.left(200)));
             continue;

@@ -39,7 +39,10 @@ void walk(const QString &folder, int depth, int maxDepth, QStringList &found)
 
 QString RepoStore::standardizedPath(const QString &path)
 {
-    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    // Only a leading slash makes a path absolute here: QDir also takes
+    // ":name" for one of the program's built-in files, and a folder may
+    // well be called that.
+    return QDir::cleanPath(path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path);
 }
 
 QStringList RepoStore::findGitRepos(const QString &root, int maxDepth)
