@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "Gate.h"
 #include "TestRepo.h"
 #include "Waiting.h"
 
@@ -307,11 +308,11 @@ void DetailStateTest::composerEnableRule()
     DetailState &s = *o->state;
     s.setCommitMessage(message);
     // An operation held open until the test lets it go.
-    QTimer gate;
+    Gate gate;
     if (operating) {
         QCoro::connect(s.runOperation(QStringLiteral("held"),
                                       [&gate](QPointer<RunCancel>) -> QCoro::Task<GitCLI::Output> {
-                                          co_await qCoro(&gate, &QTimer::timeout);
+                                          co_await qCoro(&gate, &Gate::opened);
                                           co_return GitCLI::Output{};
                                       }),
                        this, [](const GitCLI::Output &) {});
@@ -320,7 +321,7 @@ void DetailStateTest::composerEnableRule()
     }
     QCOMPARE(s.canCommit(), enabled);
     if (operating) {
-        gate.start(0);
+        gate.open();
         QTRY_VERIFY(!s.isOperating());
     }
 }

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "Gate.h"
 #include "TestRepo.h"
 
 #include "platform/UrlOpener.h"
@@ -488,17 +489,17 @@ void DetailWindowTest::remoteCommands()
     QCOMPARE(w.state().snapshot().ahead, 2);
 
     // While an operation runs: push waits, fetch and pull do not.
-    QTimer gate;
+    Gate gate;
     QCoro::connect(w.state().runOperation(QStringLiteral("held"),
                                           [&gate](QPointer<RunCancel>) -> QCoro::Task<GitCLI::Output> {
-                                              co_await qCoro(&gate, &QTimer::timeout);
+                                              co_await qCoro(&gate, &Gate::opened);
                                               co_return GitCLI::Output{};
                                           }),
                    this, [](const GitCLI::Output &) {});
     QVERIFY(!buttons.pushButton()->isEnabled());
     QVERIFY(buttons.fetchButton()->isEnabled() && buttons.pullButton()->isEnabled());
     QVERIFY(!w.header().branchMenu()->isEnabled());
-    gate.start(0);
+    gate.open();
     QTRY_VERIFY(!w.state().isOperating());
 }
 

@@ -245,7 +245,8 @@ void SingleInstanceTest::oversizedMessageRefused()
     QVERIFY(launched.wait(5000));
     QCOMPARE(launched.count(), 1);
     QCOMPARE(launched.first().first().toStringList(), QStringList{QStringLiteral("after")});
-    QVERIFY2(peak() - before < 16 * 1024 * 1024, qPrintable(QString::number(peak() - before)));
+    if (memoryIsMeasured)
+        QVERIFY2(peak() - before < 16 * 1024 * 1024, qPrintable(QString::number(peak() - before)));
 }
 
 // What a peer may send, read by the running instance: a well-formed list

@@ -391,7 +391,8 @@ void UntrustedTest::hugeSubjectStopsTheRead()
     QCOMPARE(s.state(), RepoState::Error);
     QVERIFY2(s.errorMessage->contains(ChildProcess::tooMuchOutputMessage(ChildProcess::defaultStdoutCap)), qPrintable(*s.errorMessage));
     // The cap, its decoded copy and some slack; nowhere near the subject's size.
-    QVERIFY2(grown < 3 * ChildProcess::defaultStdoutCap + 64 * 1024 * 1024, qPrintable(QString::number(grown)));
+    if (memoryIsMeasured)
+        QVERIFY2(grown < 3 * ChildProcess::defaultStdoutCap + 64 * 1024 * 1024, qPrintable(QString::number(grown)));
 }
 
 QTEST_GUILESS_MAIN(UntrustedTest)

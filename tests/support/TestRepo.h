@@ -17,6 +17,15 @@ inline QStringList texts(std::initializer_list<const char *> list)
     return out;
 }
 
+// Peak memory means nothing under AddressSanitizer (shadow memory, freed
+// blocks held back in quarantine): the sanitizer pass skips those checks
+// and keeps every other.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool memoryIsMeasured = false;
+#else
+inline constexpr bool memoryIsMeasured = true;
+#endif
+
 // Points HOME, XDG folders and git's global configuration at a private
 // temporary folder and pins author, committer and dates, so fixtures never
 // see the machine's own settings. Call once, before anything else runs.
