@@ -161,14 +161,22 @@ void ServicesTest::wrongTypesReadAsDefaults_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("read"); // what the typed reader gives, as text
-    QTest::newRow("a word for a number") << QByteArray("graphLimit=lots") << "graphLimit" << "150";
-    QTest::newRow("a list for a number") << QByteArray("autoFetchMinutes=5, 10") << "autoFetchMinutes" << "15";
-    QTest::newRow("a word for a decimal") << QByteArray("diffFontSize=big") << "diffFontSize" << "11.5";
-    QTest::newRow("a list for a flag") << QByteArray("showMenuBar=a, b") << "showMenuBar" << "true";
-    QTest::newRow("a word for a flag") << QByteArray("keepAwake=maybe") << "keepAwake" << "false";
-    QTest::newRow("a list for a text") << QByteArray("cardDensity=compact, regular") << "cardDensity" << "regular";
-    QTest::newRow("a flag written as text") << QByteArray("showMenuBar=false") << "showMenuBar" << "false";
-    QTest::newRow("a number written as a decimal") << QByteArray("graphLimit=300.0") << "graphLimit" << "300";
+    QTest::addColumn<bool>("dropped"); // the line is taken out of the file
+    QTest::newRow("a word for a number") << QByteArray("graphLimit=lots") << "graphLimit" << "150" << false;
+    QTest::newRow("a list for a number") << QByteArray("autoFetchMinutes=5, 10") << "autoFetchMinutes" << "15" << false;
+    QTest::newRow("a word for a decimal") << QByteArray("diffFontSize=big") << "diffFontSize" << "11.5" << false;
+    QTest::newRow("a list for a flag") << QByteArray("showMenuBar=a, b") << "showMenuBar" << "true" << false;
+    QTest::newRow("a word for a flag") << QByteArray("keepAwake=maybe") << "keepAwake" << "false" << false;
+    QTest::newRow("a list for a text") << QByteArray("cardDensity=compact, regular") << "cardDensity" << "regular" << false;
+    QTest::newRow("a flag written as text") << QByteArray("showMenuBar=false") << "showMenuBar" << "false" << false;
+    QTest::newRow("a number written as a decimal") << QByteArray("graphLimit=300.0") << "graphLimit" << "300" << false;
+    // Values Qt would decode with its stream reader, which trusts the count
+    // inside (four billion list items here): the line goes, the key reads
+    // as its default.
+    QTest::newRow("an encoded list") << QByteArray("graphLimit=@Variant(\\0\\0\\0\\t\\0\\xff\\xff\\xff\\xff)")
+                                     << "graphLimit" << "150" << true;
+    QTest::newRow("an encoded value, quoted and escaped")
+        << QByteArray("keepAwake=\"\\x40Variant(\\0\\0\\0\\x1\\0\\x1)\"") << "keepAwake" << "false" << true;
 }
 
 void ServicesTest::wrongTypesReadAsDefaults()
@@ -176,8 +184,9 @@ void ServicesTest::wrongTypesReadAsDefaults()
     QFETCH(QByteArray, line);
     QFETCH(QString, key);
     QFETCH(QString, read);
+    QFETCH(bool, dropped);
     QTemporaryDir dir;
-    const QByteArray contents = "[General]\n" + line + "\n";
+    const QByteArray contents = "[General]\nsortMode=name\n" + line + "\n";
     QFile file(dir.path() + QStringLiteral("/Velmara.ini"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(contents);
@@ -194,11 +203,13 @@ void ServicesTest::wrongTypesReadAsDefaults()
         else
             got = QString::number(settings->intValue(key));
         QCOMPARE(got, read);
+        QCOMPARE(settings->stringValue(QStringLiteral("sortMode")), QStringLiteral("name"));
         settings->sync();
     }
-    // Reading never rewrites what the user has not changed.
+    // Reading never rewrites what the user has not changed; a dropped line
+    // is the only change.
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), contents);
+    QCOMPARE(file.readAll(), dropped ? QByteArray("[General]\nsortMode=name\n") : contents);
 }
 
 void ServicesTest::migrationRunsOnce()

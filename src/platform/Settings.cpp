@@ -3,6 +3,8 @@
 #include "BuildConfig.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -12,6 +14,9 @@
 namespace velmara {
 
 namespace {
+// A settings file is a few kilobytes; one far larger is left to Qt unread.
+constexpr qint64 maxFileBytes = 1024 * 1024;
+
 Settings *&sharedSettings()
 {
     static Settings *settings = nullptr;
@@ -19,6 +24,24 @@ Settings *&sharedSettings()
 }
 
 } // namespace
+
+QByteArray Settings::withoutEncodedValues(const QByteArray &ini, bool *dropped)
+{
+    QList<QByteArray> kept;
+    bool any = false;
+    for (const QByteArray &line : ini.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        // "\x40Variant(" and a quoted value decode the same: look for the word itself.
+        if (eq > 0 && line.indexOf("Variant(", eq) > eq) {
+            any = true;
+            continue;
+        }
+        kept.append(line);
+    }
+    if (dropped)
+        *dropped = any;
+    return any ? kept.join('\n') : ini;
+}
 
 // INI files keep everything as text: read booleans the way they were written.
 bool Settings::toBool(const QVariant &v)
@@ -39,6 +62,18 @@ Settings::Settings(const QString &file, QObject *parent) : QObject(parent)
                              ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                                    + QStringLiteral("/Velmara/Velmara.ini")
                              : file;
+    {
+        // Cleaned before Qt reads it: Qt decodes every value as it loads the file.
+        QFile stored(path);
+        if (stored.size() <= maxFileBytes && stored.open(QIODevice::ReadOnly)) {
+            bool dropped = false;
+            const QByteArray clean = withoutEncodedValues(stored.readAll(), &dropped);
+            stored.close();
+            QSaveFile rewrite(path);
+            if (dropped && rewrite.open(QIODevice::WriteOnly) && rewrite.write(clean) == clean.size())
+                rewrite.commit();
+        }
+    }
     m_file = new QSettings(path, QSettings::IniFormat);
     m_defaults = {
         {QStringLiteral("sortMode"), QStringLiteral("manual")},

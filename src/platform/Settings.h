@@ -33,6 +33,12 @@ public:
     // The same arguments with those folders made absolute, so a running
     // window that receives them from another working folder reads them right.
     static QStringList withAbsoluteFolders(const QStringList &arguments);
+    // The INI text without the lines whose value Qt would decode with its
+    // stream reader ("@Variant(...)", however escaped or quoted): that
+    // reader trusts the sizes inside, so a damaged or hand-made file could
+    // ask for gigabytes at every start. Velmara never writes such a value,
+    // so only keys that were never ours, or were damaged, read as defaults.
+    static QByteArray withoutEncodedValues(const QByteArray &ini, bool *dropped = nullptr);
     // How a stored or typed text reads as a boolean ("true", "YES", "1").
     static bool toBool(const QVariant &value);
 

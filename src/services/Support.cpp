@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -44,7 +46,14 @@ void migrateDefaultsIfNeeded(Settings &settings, const QString &earlierFile)
     settings.setValue(migratedFlag, true);
     if (!QFileInfo(earlierFile).isFile())
         return;
-    const QSettings earlier(earlierFile, QSettings::IniFormat);
+    // Read from a cleaned copy, for the reason the settings file is cleaned.
+    QFile source(earlierFile);
+    QTemporaryFile copy;
+    if (!source.open(QIODevice::ReadOnly) || !copy.open())
+        return;
+    copy.write(Settings::withoutEncodedValues(source.read(1024 * 1024)));
+    copy.close();
+    const QSettings earlier(copy.fileName(), QSettings::IniFormat);
     if (earlier.status() != QSettings::NoError)
         return;
     for (const QString &key : migratedKeys()) {
