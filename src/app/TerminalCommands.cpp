@@ -230,9 +230,8 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
         QStringList removed;
         for (const QString &given : p.positional) {
             const QString path = RepoStore::standardizedPath(given);
-            const QList<RepoEntry> entries = store.entries();
-            const auto found = std::find_if(entries.begin(), entries.end(), [&](const RepoEntry &e) { return e.path == path; });
-            if (found == entries.end()) {
+            const auto found = store.entryAt(path);
+            if (!found) {
                 print(stderr, CommandText::tr("등록되지 않은 경로입니다: %1").arg(terminalPath(path)) + u'\n');
                 continue;
             }

@@ -146,7 +146,7 @@ int main(int argc, char **argv)
         return 0;
     instance.listen();
     velmara::Settings &settings = velmara::Settings::shared();
-    velmara::Localization::install(app, settings.stringList(QStringLiteral("AppleLanguages")).value_or(QStringList()));
+    velmara::Localization::install(app, chosenLanguages());
     settings.setLaunchArguments(raw);
     velmara::Relaunch::recordExecutable(QCoreApplication::applicationFilePath(), raw.mid(1));
 

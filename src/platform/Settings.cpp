@@ -1,8 +1,8 @@
 #include "Settings.h"
 
 #include "BuildConfig.h"
+#include "Paths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QSettings>
@@ -174,9 +174,7 @@ QStringList Settings::withAbsoluteFolders(const QStringList &arguments)
 {
     QStringList out = arguments;
     walkLaunchArguments(arguments, [](const QString &, const QString &) {}, [&](qsizetype i) {
-        // A leading slash, not QDir's rule: that one takes ":name" for a built-in file.
-        const QString &word = arguments.at(i);
-        out[i] = QDir::cleanPath(word.startsWith(u'/') ? word : QDir::currentPath() + u'/' + word);
+        out[i] = absoluteCleanPath(arguments.at(i));
     });
     return out;
 }

@@ -144,6 +144,8 @@ public:
     const QList<RepoEntry> &bulkPushTargets() const { return m_bulkPushTargets; }
 
     // Another window asks the dashboard to open a repository.
+    // The registered entry for a folder, compared as standardizedPath gives it.
+    std::optional<RepoEntry> entryAt(const QString &path) const;
     const std::optional<RepoEntry> &requestedDetail() const { return m_requestedDetail; }
     void setRequestedDetail(const std::optional<RepoEntry> &entry);
 

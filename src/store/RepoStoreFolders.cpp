@@ -4,6 +4,7 @@
 #include "RepoWatcher.h"
 #include "git/GitCLI.h"
 #include "platform/InotifyWatcher.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,10 +40,7 @@ void walk(const QString &folder, int depth, int maxDepth, QStringList &found)
 
 QString RepoStore::standardizedPath(const QString &path)
 {
-    // Only a leading slash makes a path absolute here: QDir also takes
-    // ":name" for one of the program's built-in files, and a folder may
-    // well be called that.
-    return QDir::cleanPath(path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path);
+    return absoluteCleanPath(path);
 }
 
 QStringList RepoStore::findGitRepos(const QString &root, int maxDepth)
@@ -50,6 +48,15 @@ QStringList RepoStore::findGitRepos(const QString &root, int maxDepth)
     QStringList found;
     walk(standardizedPath(root), 0, maxDepth, found);
     return found;
+}
+
+std::optional<RepoEntry> RepoStore::entryAt(const QString &path) const
+{
+    for (const RepoEntry &entry : m_entries) {
+        if (entry.path == path)
+            return entry;
+    }
+    return std::nullopt;
 }
 
 std::optional<RepoStore::Refusal> RepoStore::checkFolder(const QString &path)

@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "store/DashboardQuery.h"
 #include "store/RepoStore.h"
+#include "views/Divider.h"
 
 #include <QActionGroup>
 #include <QDialog>
@@ -36,15 +37,6 @@ namespace {
 const QString sortKey = QStringLiteral("sortMode");
 const QString scopeKey = QStringLiteral("selectedGroup");
 const QString densityKey = QStringLiteral("cardDensity");
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    return line;
-}
 
 QString quoted(const QString &group, const QString &rest)
 {
@@ -639,14 +631,8 @@ void DashboardView::appeared()
 
 void DashboardView::applyLaunchSwitches(const QString &openRepo, bool openAddPanel, bool openSettings)
 {
-    if (!openRepo.isEmpty()) {
-        for (const RepoEntry &e : m_store.entries()) {
-            if (e.path == openRepo) {
-                Q_EMIT detailRequested(e);
-                break;
-            }
-        }
-    }
+    if (const auto entry = openRepo.isEmpty() ? std::nullopt : m_store.entryAt(openRepo))
+        Q_EMIT detailRequested(*entry);
     if (openAddPanel)
         QTimer::singleShot(500, this, [this] { presentAddPanel(std::nullopt); });
     if (openSettings)
@@ -664,11 +650,9 @@ void DashboardView::openFolders(const QStringList &folders)
     QStringList refused;
     for (const QString &folder : folders) {
         const QString path = RepoStore::standardizedPath(folder);
-        const QList<RepoEntry> &entries = m_store.entries();
-        const auto known = std::find_if(entries.begin(), entries.end(), [&](const RepoEntry &e) { return e.path == path; });
-        if (known != entries.end()) {
+        if (const auto known = m_store.entryAt(path)) {
             if (!first)
-                first = *known;
+                first = known;
         } else if (const auto refusal = RepoStore::checkFolder(path)) {
             refused.append(tr("%1 — %2").arg(path, RepoStore::refusalText(*refusal)));
         } else if (!offered.contains(path)) {

@@ -2,6 +2,7 @@
 
 #include "ElidedLabel.h"
 #include "platform/Settings.h"
+#include "views/Divider.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -144,11 +145,7 @@ DiffView::DiffView(Settings &settings, QWidget *parent) : QWidget(parent), m_set
     header->addWidget(icon);
     header->addWidget(m_title, 1);
     column->addLayout(header);
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    column->addWidget(line);
+    column->addWidget(divider(this));
 
     m_body = new QStackedWidget(this);
     m_empty = new QLabel(tr("표시할 변경 내용이 없습니다"), this);

@@ -6,6 +6,7 @@
 #include "views/DiffView.h"
 #include "views/PlainText.h"
 #include "views/Spinner.h"
+#include "views/Divider.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -89,11 +90,7 @@ CommitPane::CommitPane(DetailState &state, Settings &settings, QWidget *parent) 
     info->addWidget(m_mode);
     headerColumn->addLayout(info);
     column->addWidget(header);
-    auto *line = new QFrame(upper);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    column->addWidget(line);
+    column->addWidget(divider(upper));
 
     m_filesStack = new QStackedWidget(upper);
     auto *filesPage = new QWidget(m_filesStack);

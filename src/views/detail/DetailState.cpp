@@ -464,33 +464,29 @@ QCoro::Task<> DetailState::commitStaged()
 
 QCoro::Task<GitCLI::Output> DetailState::fetch()
 {
-    const QString folder = m_entry.path;
-    const QString label = QCoreApplication::translate("DetailState", "Fetch 중…");
-    Operation run = [folder](QPointer<RunCancel> cancel) {
-        return GitService::userRun({QStringLiteral("fetch"), QStringLiteral("--prune")}, folder, true, cancel);
-    };
-    GitCLI::Output out = co_await runOperation(label, std::move(run));
-    co_return out;
+    return runRemoteCommand(QCoreApplication::translate("DetailState", "Fetch 중…"),
+                            {QStringLiteral("fetch"), QStringLiteral("--prune")});
 }
 
 QCoro::Task<GitCLI::Output> DetailState::pull()
 {
-    const QString folder = m_entry.path;
-    const QString label = QCoreApplication::translate("DetailState", "Pull 중…");
     // Fast-forward only: a pull that would merge is refused, and nothing in the work tree changes.
-    Operation run = [folder](QPointer<RunCancel> cancel) {
-        return GitService::userRun({QStringLiteral("pull"), QStringLiteral("--ff-only")}, folder, true, cancel);
-    };
-    GitCLI::Output out = co_await runOperation(label, std::move(run));
-    co_return out;
+    return runRemoteCommand(QCoreApplication::translate("DetailState", "Pull 중…"),
+                            {QStringLiteral("pull"), QStringLiteral("--ff-only")});
 }
 
 QCoro::Task<GitCLI::Output> DetailState::push()
 {
+    return runRemoteCommand(QCoreApplication::translate("DetailState", "푸시 중…"), {QStringLiteral("push")});
+}
+
+// The header's fetch, pull and push: a git run the user started, with the
+// user's whole configuration, through the operation runner.
+QCoro::Task<GitCLI::Output> DetailState::runRemoteCommand(QString label, QStringList arguments)
+{
     const QString folder = m_entry.path;
-    const QString label = QCoreApplication::translate("DetailState", "푸시 중…");
-    Operation run = [folder](QPointer<RunCancel> cancel) {
-        return GitService::userRun({QStringLiteral("push")}, folder, true, cancel);
+    Operation run = [folder, arguments](QPointer<RunCancel> cancel) {
+        return GitService::userRun(arguments, folder, true, cancel);
     };
     GitCLI::Output out = co_await runOperation(label, std::move(run));
     co_return out;

@@ -142,6 +142,7 @@ Q_SIGNALS:
     void graphCommitsChanged();
 
 private:
+    QCoro::Task<GitCLI::Output> runRemoteCommand(QString label, QStringList arguments);
     QCoro::Task<> loadDiff();
     QCoro::Task<> ensureCommitFiles(QString hash);
     void setLoading(bool loading);

@@ -6,6 +6,7 @@
 #include "DiffPane.h"
 #include "WorkingListView.h"
 #include "views/graph/CommitGraphView.h"
+#include "views/Divider.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -18,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace velmara {
-
-namespace {
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    return line;
-}
-} // namespace
 
 DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry &entry, QWidget *parent) : QDialog(parent)
 {

@@ -10,6 +10,7 @@
 #include "services/Support.h"
 #include "services/UpdaterService.h"
 #include "store/RepoStore.h"
+#include "views/Divider.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -222,12 +223,8 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
 
 QVBoxLayout *SettingsWindow::section()
 {
-    if (m_column->count() > 0) {
-        auto *line = new QFrame(this);
-        line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(QStringLiteral("color: palette(mid);"));
-        m_column->addWidget(line);
-    }
+    if (m_column->count() > 0)
+        m_column->addWidget(divider(this));
     auto *layout = new QVBoxLayout;
     layout->setSpacing(6);
     m_column->addLayout(layout);
