@@ -707,6 +707,9 @@ void ServicesTest::keepAwakeFollowsTheLock()
     // Locked while off (the screen saver says so): nothing begins, the state is kept.
     keep.setEnabled(false);
     QTRY_COMPARE(inhibitors(), QStringList());
+    // The screen saver's release travels on its own: wait for it before
+    // checking that nothing new is taken.
+    QTRY_COMPARE(m_saver.held.size(), 0);
     QDBusMessage active = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
                                                      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"));
     active << true;
