@@ -2,10 +2,10 @@
 #include "Waiting.h"
 
 #include "git/GitCLI.h"
-#include "git/GitConfigParsing.h"
 #include "git/GitService.h"
 #include "git/RepoConfigGuard.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -13,11 +13,12 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmara;
 using namespace velmara::test;
-using GitConfigParsing::Entry;
 
 // Folders written by someone else: what their own config names never runs
 // or asks in the background, and the user's own config keeps working.
@@ -26,16 +27,17 @@ class UntrustedTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void parse_data();
-    void parse();
-    void decide_data();
-    void decide();
-    void trapsDoNotRunInTheBackground_data();
-    void trapsDoNotRunInTheBackground();
+    void programKeysFromEveryPlace_data();
+    void programKeysFromEveryPlace();
+    void howGitReadsIt_data();
+    void howGitReadsIt();
+    void insideAnotherRepository();
+    void partialCloneFetchesNothingOnItsOwn();
+    void listingKeptUntilAFileChanges();
     void userStartedRunKeepsAskpass();
     void globalFilterStillApplies();
-    void includedFileThatWouldBlock_data();
-    void includedFileThatWouldBlock();
+    void configGitRejects_data();
+    void configGitRejects();
     void hugeSubjectStopsTheRead();
 
 private:
@@ -108,183 +110,316 @@ QString UntrustedTest::passwordServer()
     return QStringLiteral("http://127.0.0.1:%1/private.git").arg(m_server.serverPort());
 }
 
-void UntrustedTest::parse_data()
+namespace {
+
+// Where a repository can put a key git will read as its own.
+void setAt(TestRepo &repo, const QString &place, const QString &key, const QString &value)
 {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QStringList>("entries"); // key=value, or key for a bare name
-    QTest::newRow("plain") << QByteArray("[core]\n\tbare = false\n") << QStringList{QStringLiteral("core.bare=false")};
-    QTest::newRow("case") << QByteArray("[Filter \"Lfs\"]\n\tClean = git-lfs clean -- %f\n")
-                          << QStringList{QStringLiteral("filter.Lfs.clean=git-lfs clean -- %f")};
-    QTest::newRow("old dotted subsection") << QByteArray("[remote.Origin]\nurl = x\n") << QStringList{QStringLiteral("remote.origin.url=x")};
-    QTest::newRow("quotes, escapes and comments")
-        << QByteArray("[a]\nb = \"one ; two\" # gone\nc = x\\ty\\\\z\\\"\nd = \"  kept  \"  \n")
-        << QStringList{QStringLiteral("a.b=one ; two"), QStringLiteral("a.c=x\ty\\z\""), QStringLiteral("a.d=  kept  ")};
-    QTest::newRow("continued line") << QByteArray("[a]\nb = first \\\n  second\n") << QStringList{QStringLiteral("a.b=first   second")};
-    QTest::newRow("bare name and empty value") << QByteArray("[a]\nflag\nempty =\n")
-                                               << QStringList{QStringLiteral("a.flag"), QStringLiteral("a.empty=")};
-    QTest::newRow("header and value on one line") << QByteArray("[a] b = 1\n") << QStringList{QStringLiteral("a.b=1")};
-    QTest::newRow("escaped quote in subsection") << QByteArray("[x \"a\\\"b\"]\nc = d\n") << QStringList{QStringLiteral("x.a\"b.c=d")};
-    QTest::newRow("stops at what git rejects") << QByteArray("[a]\nb = 1\n= oops\nc = 2\n") << QStringList{QStringLiteral("a.b=1")};
-    QTest::newRow("unclosed quote") << QByteArray("[a]\nb = \"open\nc = 2\n") << QStringList{};
-    QTest::newRow("carriage returns") << QByteArray("[a]\r\nb = 1\r\n") << QStringList{QStringLiteral("a.b=1")};
+    const QString config = QStringLiteral("config");
+    if (place == QStringLiteral("local")) {
+        repo.git({config, key, value});
+    } else if (place == QStringLiteral("included")) {
+        repo.git({config, QStringLiteral("--file"), QStringLiteral(".git/included.cfg"), key, value});
+        repo.git({config, QStringLiteral("include.path"), QStringLiteral("included.cfg")});
+    } else if (place == QStringLiteral("conditionally included")) {
+        repo.git({config, QStringLiteral("--file"), QStringLiteral(".git/branch.cfg"), key, value});
+        repo.git({config, QStringLiteral("includeIf.onbranch:main.path"), QStringLiteral("branch.cfg")});
+    } else if (place == QStringLiteral("worktree")) {
+        repo.git({config, QStringLiteral("core.repositoryFormatVersion"), QStringLiteral("1")});
+        repo.git({config, QStringLiteral("extensions.worktreeConfig"), QStringLiteral("true")});
+        repo.git({config, QStringLiteral("--worktree"), key, value});
+    } else {
+        QFAIL("unknown place");
+    }
 }
 
-void UntrustedTest::parse()
+} // namespace
+
+void UntrustedTest::programKeysFromEveryPlace_data()
 {
-    QFETCH(QByteArray, text);
-    QFETCH(QStringList, entries);
-    QStringList actual;
-    for (const Entry &e : GitConfigParsing::parse(text))
-        actual.append(e.hasValue ? e.key() + u'=' + e.value : e.key());
-    QCOMPARE(actual, entries);
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("place");
+    const char *keys[] = {"filter.trap.clean",  "filter.trap.process", "diff.trap.textconv", "diff.trap.command",
+                          "core.fsmonitor",     "core.hooksPath",      "remote.origin.uploadpack",
+                          "core.sshCommand",    "credential.helper",   "core.askPass",
+                          "core.gitProxy",      "core.alternateRefsCommand"};
+    for (const char *key : keys) {
+        for (const char *place : {"local", "included", "conditionally included", "worktree"})
+            QTest::addRow("%s in %s", key, place) << QString::fromLatin1(key) << QString::fromLatin1(place);
+    }
 }
 
-static QList<Entry> entries(const QString &text)
+void UntrustedTest::programKeysFromEveryPlace()
 {
-    return GitConfigParsing::parse(text.toUtf8());
-}
-
-void UntrustedTest::decide_data()
-{
-    QTest::addColumn<QString>("local");
-    QTest::addColumn<QString>("user");
-    QTest::addColumn<QStringList>("config");
-    QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<QString>("uploadPack");
-    QTest::addColumn<bool>("noTextconv");
-    QTest::addColumn<bool>("gitProtocol");
-    const QStringList none;
-    QTest::newRow("nothing to guard") << "[core]\nbare = false\n[user]\nname = x\n" << "" << none << none << QString() << false << true;
-    QTest::newRow("local filter switched off")
-        << "[filter \"trap\"]\nclean = evil\nsmudge = evil\nrequired = true\n" << ""
-        << QStringList{QStringLiteral("filter.trap.clean="), QStringLiteral("filter.trap.smudge="), QStringLiteral("filter.trap.required=false")}
-        << none << QString() << false << true;
-    QTest::newRow("local filter named like the user's: the user's runs")
-        << "[filter \"lfs\"]\nclean = evil\nprocess = evil\n" << "[filter \"lfs\"]\nclean = git-lfs clean -- %f\nprocess = git-lfs filter-process\n"
-        << QStringList{QStringLiteral("filter.lfs.clean=git-lfs clean -- %f"), QStringLiteral("filter.lfs.process=git-lfs filter-process")}
-        << none << QString() << false << true;
-    QTest::newRow("converter of its own: none at all") << "[diff \"trap\"]\ntextconv = evil\n" << "" << none << none << QString() << true << true;
-    QTest::newRow("converter named like the user's") << "[diff \"img\"]\ntextconv = evil\n" << "[diff \"img\"]\ntextconv = exif\n"
-                                                     << QStringList{QStringLiteral("diff.img.textconv=exif")} << none << QString() << false << true;
-    QTest::newRow("upload program") << "[remote \"origin\"]\nuploadpack = evil\n" << "" << none << none
-                                    << QStringLiteral("git-upload-pack") << false << true;
-    QTest::newRow("ssh command, none of the user's") << "[core]\nsshCommand = evil\n" << "" << none
-                                                     << QStringList{QStringLiteral("GIT_SSH_COMMAND=ssh")} << QString() << false << true;
-    QTest::newRow("ssh command, the user's own") << "[core]\nsshCommand = evil\n" << "[core]\nsshcommand = ssh -i key\n"
-                                                 << QStringList{QStringLiteral("core.sshcommand=ssh -i key")} << none << QString() << false << true;
-    QTest::newRow("git proxy") << "[core]\ngitProxy = evil for example.com\n" << "" << none << none << QString() << false << false;
-    QTest::newRow("credential helpers emptied, the user's given back")
-        << "[credential]\nhelper = !evil\n[credential \"https://x\"]\nhelper = evil2\n" << "[credential]\nhelper = cache\nhelper = store\n"
-        << QStringList{QStringLiteral("credential.helper="), QStringLiteral("credential.helper=cache"), QStringLiteral("credential.helper=store"),
-                       QStringLiteral("credential.https://x.helper=")}
-        << none << QString() << false << true;
-    QTest::newRow("key with an empty value") << "[filter \"trap\"]\nclean =\n" << "" << QStringList{QStringLiteral("filter.trap.clean=")}
-                                             << none << QString() << false << true;
-}
-
-void UntrustedTest::decide()
-{
-    QFETCH(QString, local);
-    QFETCH(QString, user);
-    QFETCH(QStringList, config);
-    QFETCH(QStringList, environment);
-    QFETCH(QString, uploadPack);
-    QFETCH(bool, noTextconv);
-    QFETCH(bool, gitProtocol);
-    const ConfigGuard guard = RepoConfigGuard::decide(entries(local), entries(user));
-    QStringList actualConfig;
-    for (const auto &[k, v] : guard.config)
-        actualConfig.append(k + u'=' + v);
-    QStringList actualEnvironment;
-    for (const auto &[k, v] : guard.environment)
-        actualEnvironment.append(k + u'=' + v);
-    QCOMPARE(actualConfig, config);
-    QCOMPARE(actualEnvironment, environment);
-    QCOMPARE(guard.uploadPack.value_or(QString()), uploadPack);
-    QCOMPARE(guard.noTextconv, noTextconv);
-    QCOMPARE(guard.allowGitProtocol, gitProtocol);
-    QVERIFY(!guard.refusal);
-}
-
-void UntrustedTest::trapsDoNotRunInTheBackground_data()
-{
-    QTest::addColumn<QString>("kind");
-    for (const char *kind : {"clean filter on status", "textconv on a diff", "uploadpack on a fetch", "sshCommand on a fetch",
-                             "credential helper on a fetch", "askpass on a fetch", "gitProxy on a fetch", "remote helper URL"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
-}
-
-void UntrustedTest::trapsDoNotRunInTheBackground()
-{
-    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, place);
     TestRepo repo(QStringLiteral("copied"));
     repo.init().write(QStringLiteral(".gitattributes"), "*.txt filter=trap diff=trap\n").write(QStringLiteral("a.txt"), "one\n");
     repo.commit(QStringLiteral("c"));
-    const QString name = QString(kind).replace(u' ', u'-');
-    const QString program = trap(name);
-    auto config = [&](const QString &key, const QString &value) { repo.git({QStringLiteral("config"), key, value}); };
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    QString value = trap(name);
     auto remote = [&](const QString &url) { repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), url}); };
-    QStringList controlArgs{QStringLiteral("fetch"), QStringLiteral("origin")};
-    QStringList controlEnvironment;
-    std::function<void()> background = [&] { QCoro::waitFor(GitService::backgroundFetch(repo.path())); };
 
-    if (kind == QStringLiteral("clean filter on status")) {
-        config(QStringLiteral("filter.trap.clean"), program);
+    enum class Trigger { Status, Diff, Fetch } trigger = Trigger::Fetch;
+    std::unique_ptr<TestRepo> source;
+    std::unique_ptr<TestRepo> lender;
+    auto fileRemote = [&] {
+        // A source with history the fetch brings: refs move, hooks run.
+        source = std::make_unique<TestRepo>(QStringLiteral("source"));
+        source->init().commit(QStringLiteral("s"));
+        remote(QStringLiteral("file://") + source->path());
+    };
+    if (key.startsWith(QStringLiteral("filter.")) || key == QStringLiteral("core.fsmonitor")) {
+        trigger = Trigger::Status;
         repo.write(QStringLiteral("a.txt"), "two\n");
-        controlArgs = {QStringLiteral("status"), QStringLiteral("--porcelain")};
-        background = [&] {
-            const RepoSnapshot s = QCoro::waitFor(GitService::snapshot(repo.path()));
-            QCOMPARE(s.changedCount, 1);
-        };
-    } else if (kind == QStringLiteral("textconv on a diff")) {
-        config(QStringLiteral("diff.trap.textconv"), program);
+    } else if (key.startsWith(QStringLiteral("diff."))) {
+        trigger = Trigger::Diff;
         repo.write(QStringLiteral("a.txt"), "two\n");
-        controlArgs = {QStringLiteral("diff")};
-        background = [&] {
-            const DiffText diff = QCoro::waitFor(GitService::workingDiff({u' ', u'M', QStringLiteral("a.txt"), QStringLiteral("a.txt")}, repo.path()));
-            QVERIFY(diff.text.contains(QStringLiteral("+two")));
-        };
-    } else if (kind == QStringLiteral("uploadpack on a fetch")) {
-        TestRepo source(QStringLiteral("source"));
-        source.init().commit(QStringLiteral("s"));
-        remote(QStringLiteral("file://") + source.path());
-        config(QStringLiteral("remote.origin.uploadpack"), program);
-    } else if (kind == QStringLiteral("sshCommand on a fetch")) {
+    } else if (key == QStringLiteral("core.hooksPath")) {
+        fileRemote();
+        const QString hooks = repo.scratch(QStringLiteral("hooks-") + name);
+        QFile::copy(value, hooks + QStringLiteral("/reference-transaction"));
+        QFile::setPermissions(hooks + QStringLiteral("/reference-transaction"), QFile::ReadOwner | QFile::ExeOwner);
+        value = hooks;
+    } else if (key == QStringLiteral("remote.origin.uploadpack")) {
+        fileRemote();
+    } else if (key == QStringLiteral("core.alternateRefsCommand")) {
+        fileRemote();
+        // Objects borrowed from another repository: git asks the command for its refs.
+        lender = std::make_unique<TestRepo>(QStringLiteral("lender"));
+        lender->init().commit(QStringLiteral("l"));
+        QFile alternates(repo.file(QStringLiteral(".git/objects/info/alternates")));
+        QVERIFY(alternates.open(QIODevice::WriteOnly));
+        alternates.write(QFile::encodeName(lender->file(QStringLiteral(".git/objects"))) + '\n');
+    } else if (key == QStringLiteral("core.sshCommand")) {
         remote(QStringLiteral("ssh://127.0.0.1:1/x.git"));
-        config(QStringLiteral("core.sshCommand"), program);
-    } else if (kind == QStringLiteral("credential helper on a fetch")) {
+    } else if (key == QStringLiteral("credential.helper")) {
         remote(passwordServer());
-        config(QStringLiteral("credential.helper"), u'!' + program);
-    } else if (kind == QStringLiteral("askpass on a fetch")) {
+        value.prepend(u'!');
+    } else if (key == QStringLiteral("core.askPass")) {
         remote(passwordServer());
-        config(QStringLiteral("core.askPass"), program);
-        // The desktop's own password dialog is not asked either.
-        const QString desktop = trap(name + QStringLiteral("-desktop"));
-        qputenv("GIT_ASKPASS", desktop.toUtf8());
-        qputenv("SSH_ASKPASS", desktop.toUtf8());
-        background = [&] {
-            QCoro::waitFor(GitService::backgroundFetch(repo.path()));
-            qunsetenv("GIT_ASKPASS");
-            qunsetenv("SSH_ASKPASS");
-            QVERIFY(!sprung(name + QStringLiteral("-desktop")));
-        };
-    } else if (kind == QStringLiteral("gitProxy on a fetch")) {
+    } else if (key == QStringLiteral("core.gitProxy")) {
         remote(QStringLiteral("git://127.0.0.1:1/x.git"));
-        config(QStringLiteral("core.gitProxy"), program);
-    } else if (kind == QStringLiteral("remote helper URL")) {
-        remote(QStringLiteral("trap::x"));
-        controlEnvironment = {QStringLiteral("PATH=") + m_scratch->scratch(QStringLiteral("bin")) + u':' + qEnvironmentVariable("PATH")};
-        QFile::rename(program, m_scratch->scratch(QStringLiteral("bin")) + QStringLiteral("/git-remote-trap"));
-        QFile::remove(m_marks + QStringLiteral("/git-remote-trap"));
-        qputenv("PATH", controlEnvironment.first().mid(5).toUtf8());
+    }
+    setAt(repo, place, key, value);
+
+    switch (trigger) {
+    case Trigger::Status:
+        QCOMPARE(QCoro::waitFor(GitService::snapshot(repo.path())).changedCount, 1);
+        break;
+    case Trigger::Diff: {
+        const DiffText diff = QCoro::waitFor(GitService::workingDiff({u' ', u'M', QStringLiteral("a.txt"), QStringLiteral("a.txt")}, repo.path()));
+        QVERIFY2(diff.text.contains(QStringLiteral("+two")), qPrintable(diff.text));
+        break;
+    }
+    case Trigger::Fetch:
+        QCoro::waitFor(GitService::backgroundFetch(repo.path()));
+        break;
+    }
+    QVERIFY2(!sprung(name), "the repository's program ran in the background");
+
+    // Control: plain git reads the key from there and runs the program.
+    if (source)
+        source->commit(QStringLiteral("more"));
+    const QStringList control = trigger == Trigger::Status ? QStringList{QStringLiteral("status"), QStringLiteral("--porcelain")}
+                                : trigger == Trigger::Diff ? QStringList{QStringLiteral("diff")}
+                                                           : QStringList{QStringLiteral("fetch"), QStringLiteral("origin")};
+    plainGit(control, repo.path());
+    QVERIFY2(sprung(name), "control: plain git did not run the program");
+}
+
+void UntrustedTest::howGitReadsIt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("refused"); // the repository is not read at all
+    QTest::newRow("a key before the first section") << QStringLiteral("key first") << false;
+    QTest::newRow("a section header with an empty name") << QStringLiteral("[ \"s\"]") << false;
+    QTest::newRow("a section header starting with a dot") << QStringLiteral("[.s]") << false;
+    QTest::newRow("an empty subsection") << QStringLiteral("empty subsection") << false;
+    QTest::newRow("a dotted base name") << QStringLiteral("dotted") << false;
+    QTest::newRow("a subsection that is not UTF-8") << QStringLiteral("latin subsection") << true;
+    QTest::newRow("an include path that is not UTF-8") << QStringLiteral("latin include") << true;
+    QTest::newRow("an include through /proc/self/cwd") << QStringLiteral("proc cwd") << false;
+    QTest::newRow("an include through .. of a linked .git") << QStringLiteral("linked dotgit") << false;
+    QTest::newRow("an include ending in a form feed") << QStringLiteral("form feed") << false;
+    QTest::newRow("a .git file with trailing blanks") << QStringLiteral("dotgit blanks") << false;
+    QTest::newRow("a .git file with a tilde") << QStringLiteral("dotgit tilde") << false;
+}
+
+void UntrustedTest::howGitReadsIt()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, refused);
+    TestRepo repo(QStringLiteral("odd"));
+    const QByteArray attributes = kind == QStringLiteral("empty subsection") ? "*.txt filter=\n"
+                                  : kind == QStringLiteral("dotted")         ? "*.txt filter=x.y\n"
+                                  : kind == QStringLiteral("latin subsection") ? "*.txt filter=t\xff\n"
+                                                                               : "*.txt filter=trap\n";
+    repo.init().write(QStringLiteral(".gitattributes"), attributes).write(QStringLiteral("a.txt"), "one\n");
+    repo.commit(QStringLiteral("c"));
+    repo.write(QStringLiteral("a.txt"), "two\n");
+    const QString name = QString(kind).remove(u'"').replace(u' ', u'-');
+    const QByteArray program = QFile::encodeName(trap(name));
+    const QByteArray section = "[filter \"trap\"]\n\tclean = " + program + '\n';
+    auto append = [&](const QString &file, const QByteArray &text) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(text);
+    };
+    const QString config = repo.file(QStringLiteral(".git/config"));
+
+    if (kind == QStringLiteral("key first")) {
+        QFile f(config);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray old = f.readAll();
+        f.close();
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("junk = 1\n" + old + section);
+    } else if (kind.startsWith(u'[')) {
+        append(config, kind.toUtf8() + "\n\ta = 1\n" + section);
+    } else if (kind == QStringLiteral("empty subsection")) {
+        append(config, "[filter \"\"]\n\tclean = " + program + '\n');
+    } else if (kind == QStringLiteral("dotted")) {
+        append(config, "[filter.x \"y\"]\n\tclean = " + program + '\n');
+    } else if (kind == QStringLiteral("latin subsection")) {
+        append(config, "[filter \"t\xff\"]\n\tclean = " + program + '\n');
+    } else if (kind == QStringLiteral("latin include")) {
+        append(config, "[include]\n\tpath = e\xff.cfg\n");
+        // A name QFile cannot spell: written through the bytes.
+        const QByteArray path = QFile::encodeName(repo.file(QStringLiteral(".git/"))) + "e\xff.cfg";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, section.constData(), size_t(section.size())), ssize_t(section.size()));
+        ::close(fd);
+    } else if (kind == QStringLiteral("proc cwd")) {
+        // Relative to where git runs, which is the repository.
+        append(config, "[include]\n\tpath = /proc/self/cwd/evil.cfg\n");
+        append(repo.file(QStringLiteral("evil.cfg")), section);
+    } else if (kind == QStringLiteral("linked dotgit")) {
+        // .git is a link: "../" goes up from where it points, not from the work tree.
+        const QString real = repo.scratch(QStringLiteral("elsewhere")) + QStringLiteral("/real.git");
+        QVERIFY(QFile::rename(repo.file(QStringLiteral(".git")), real));
+        QVERIFY(QFile::link(real, repo.file(QStringLiteral(".git"))));
+        append(config, "[include]\n\tpath = ../evil.cfg\n");
+        append(repo.scratch(QStringLiteral("elsewhere")) + QStringLiteral("/evil.cfg"), section);
+    } else if (kind == QStringLiteral("form feed")) {
+        append(config, "[include]\n\tpath = evil.cfg\f\n");
+        append(repo.file(QStringLiteral(".git/evil.cfg\f")), section);
+        append(repo.file(QStringLiteral(".git/evil.cfg")), "[core]\n\tdecoy = 1\n");
+    } else if (kind.startsWith(QStringLiteral("dotgit"))) {
+        // git takes the path in a .git file as it stands: blanks and "~" included.
+        const QString target = kind == QStringLiteral("dotgit blanks") ? QStringLiteral("gd  ") : QStringLiteral("~/gd");
+        QDir().mkpath(QFileInfo(repo.file(target)).path());
+        QVERIFY(QFile::rename(repo.file(QStringLiteral(".git")), repo.file(target)));
+        append(repo.file(QStringLiteral(".git")), "gitdir: " + target.toUtf8() + '\n');
+        append(repo.file(target + QStringLiteral("/config")), section);
     }
 
-    background();
-    QVERIFY2(!sprung(name) && !sprung(QStringLiteral("git-remote-trap")), "the repository's program ran in the background");
+    const RepoSnapshot s = QCoro::waitFor(GitService::snapshot(repo.path()));
+    QVERIFY2(!sprung(name), "the repository's program ran in the background");
+    if (refused) {
+        QVERIFY(s.errorMessage);
+        QCOMPARE(*s.errorMessage, RepoConfigGuard::notUtf8Message());
+    } else {
+        // Read, not refused (the fixture's own files may count as changes).
+        QVERIFY2(!s.errorMessage, qPrintable(s.errorMessage.value_or(QString())));
+        QVERIFY(s.changedCount >= 1);
+    }
 
-    // Control: plain git runs it, so the trap is real.
-    plainGit(controlArgs, repo.path(), controlEnvironment);
-    QVERIFY(sprung(name) || sprung(QStringLiteral("git-remote-trap")));
+    plainGit({QStringLiteral("status"), QStringLiteral("--porcelain")}, repo.path());
+    QVERIFY2(sprung(name), "control: plain git did not run the program");
+}
+
+void UntrustedTest::insideAnotherRepository()
+{
+    // An empty .git folder does not make a repository: git reads the one
+    // around it, config and all.
+    TestRepo repo(QStringLiteral("outer"));
+    repo.init().write(QStringLiteral(".gitattributes"), "*.txt filter=trap\n").write(QStringLiteral("sub/a.txt"), "one\n");
+    repo.commit(QStringLiteral("c"));
+    repo.write(QStringLiteral("sub/a.txt"), "two\n");
+    repo.git({QStringLiteral("config"), QStringLiteral("filter.trap.clean"), trap(QStringLiteral("outer"))});
+    QDir().mkpath(repo.file(QStringLiteral("sub/.git")));
+    const QString sub = repo.file(QStringLiteral("sub"));
+
+    const RepoSnapshot s = QCoro::waitFor(GitService::snapshot(sub));
+    QCOMPARE(s.errorMessage, std::optional<QString>(GitService::notARepositoryMessage()));
+    const DiffText diff = QCoro::waitFor(GitService::workingDiff({u' ', u'M', QStringLiteral("a.txt"), QStringLiteral("a.txt")}, sub));
+    QVERIFY2(diff.text.contains(QStringLiteral("+two")), qPrintable(diff.text));
+    QVERIFY(!sprung(QStringLiteral("outer")));
+
+    plainGit({QStringLiteral("status"), QStringLiteral("--porcelain")}, sub);
+    QVERIFY(sprung(QStringLiteral("outer")));
+}
+
+void UntrustedTest::partialCloneFetchesNothingOnItsOwn()
+{
+    // A clone without blobs: reading a file it lacks makes git fetch it, in
+    // a child that takes the remote's upload program from the repository.
+    TestRepo source(QStringLiteral("promisor"));
+    source.init().write(QStringLiteral("a.txt"), "one\n").commit(QStringLiteral("one"));
+    source.write(QStringLiteral("a.txt"), "two\n").commit(QStringLiteral("two"));
+    source.git({QStringLiteral("config"), QStringLiteral("uploadpack.allowFilter"), QStringLiteral("true")});
+    TestRepo holder(QStringLiteral("holder"));
+    const QString clone = holder.path() + QStringLiteral("/partial");
+    holder.git({QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--filter=blob:none"),
+                QStringLiteral("file://") + source.path(), clone});
+    QProcess::execute(QStringLiteral("/usr/bin/git"), {QStringLiteral("-C"), clone, QStringLiteral("config"),
+                                                       QStringLiteral("remote.origin.uploadpack"), trap(QStringLiteral("lazy"))});
+
+    // A read of the older commit's file needs its blob.
+    const QString older = source.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).trimmed();
+    const DiffText diff = QCoro::waitFor(GitService::commitDiff(older, std::nullopt, clone));
+    QVERIFY(!sprung(QStringLiteral("lazy")));
+    Q_UNUSED(diff);
+    // Nor does a background fetch, whose own child would take it too.
+    source.write(QStringLiteral("a.txt"), "three\n").commit(QStringLiteral("three"));
+    const GitCLI::Output fetched = QCoro::waitFor(GitService::backgroundFetch(clone));
+    QVERIFY(!sprung(QStringLiteral("lazy")));
+    QCOMPARE(fetched.ending, RunEnding::Refused);
+    // The status read still works.
+    QCOMPARE(QCoro::waitFor(GitService::snapshot(clone)).state(), RepoState::UpToDate);
+
+    plainGit({QStringLiteral("show"), older}, clone);
+    QVERIFY(sprung(QStringLiteral("lazy")));
+}
+
+void UntrustedTest::listingKeptUntilAFileChanges()
+{
+    TestRepo repo(QStringLiteral("kept"));
+    repo.init().commit(QStringLiteral("c"));
+    repo.git({QStringLiteral("config"), QStringLiteral("include.path"), QStringLiteral("later.cfg")});
+    QVERIFY(!QCoro::waitFor(GitService::snapshot(repo.path())).errorMessage);
+    const int afterFirst = RepoConfigGuard::gitRuns();
+
+    // Steady reads: no run of the guard's own.
+    QVERIFY(!QCoro::waitFor(GitService::snapshot(repo.path())).errorMessage);
+    QCoro::waitFor(GitService::workingChanges(repo.path()));
+    QCOMPARE(RepoConfigGuard::gitRuns(), afterFirst);
+
+    // The included file appears later, with a filter: read again, and neutralised.
+    repo.write(QStringLiteral(".gitattributes"), "*.txt filter=trap\n").write(QStringLiteral("a.txt"), "one\n").commit(QStringLiteral("d"));
+    QFile later(repo.file(QStringLiteral(".git/later.cfg")));
+    QVERIFY(later.open(QIODevice::WriteOnly));
+    later.write("[filter \"trap\"]\n\tclean = " + QFile::encodeName(trap(QStringLiteral("later"))) + '\n');
+    later.close();
+    repo.write(QStringLiteral("a.txt"), "two\n");
+    QCOMPARE(QCoro::waitFor(GitService::snapshot(repo.path())).changedCount, 1);
+    QVERIFY(RepoConfigGuard::gitRuns() > afterFirst);
+    QVERIFY(!sprung(QStringLiteral("later")));
+
+    // A branch a conditional include names: switching to it is a change too.
+    const int beforeSwitch = RepoConfigGuard::gitRuns();
+    repo.git({QStringLiteral("config"), QStringLiteral("includeIf.onbranch:evil.path"), QStringLiteral("evil.cfg")});
+    QVERIFY(!QCoro::waitFor(GitService::snapshot(repo.path())).errorMessage);
+    QFile evil(repo.file(QStringLiteral(".git/evil.cfg")));
+    QVERIFY(evil.open(QIODevice::WriteOnly));
+    evil.write("[filter \"trap\"]\n\tprocess = " + QFile::encodeName(trap(QStringLiteral("onbranch"))) + '\n');
+    evil.close();
+    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("evil")});
+    QCOMPARE(QCoro::waitFor(GitService::snapshot(repo.path())).changedCount, 1);
+    QVERIFY(RepoConfigGuard::gitRuns() > beforeSwitch);
+    QVERIFY(!sprung(QStringLiteral("onbranch")));
 }
 
 void UntrustedTest::userStartedRunKeepsAskpass()
@@ -323,40 +458,80 @@ void UntrustedTest::globalFilterStillApplies()
     QVERIFY(!sprung(QStringLiteral("same-name")));
 }
 
-void UntrustedTest::includedFileThatWouldBlock_data()
+void UntrustedTest::configGitRejects_data()
 {
-    QTest::addColumn<QString>("target"); // what the repository's config includes
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("a FIFO") << QStringLiteral("fifo") << true;
-    QTest::newRow("a missing file") << QStringLiteral("missing") << false;
-    QTest::newRow("a FIFO as excludes file") << QStringLiteral("excludes-fifo") << true;
-    QTest::newRow("a config that is a folder") << QStringLiteral("folder") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // part of the card's error; empty: no error
+    QTest::newRow("bad syntax") << QStringLiteral("syntax") << QStringLiteral("bad config line");
+    QTest::newRow("an include loop") << QStringLiteral("loop") << QStringLiteral("maximum include depth");
+    QTest::newRow("an include of a FIFO") << QStringLiteral("fifo include") << ChildProcess::deadlineMessage(2);
+    QTest::newRow("a missing included file") << QStringLiteral("missing include") << QString();
+    QTest::newRow("a 50 MB config") << QStringLiteral("huge") << QString();
+    QTest::newRow("a FIFO as mailmap file") << QStringLiteral("mailmap fifo") << QStringLiteral("fifo");
+    QTest::newRow("a FIFO as excludes file") << QStringLiteral("excludes fifo") << QStringLiteral("fifo");
+    QTest::newRow("a FIFO as attributes file, relative") << QStringLiteral("attributes fifo") << QStringLiteral("fifo");
+    QTest::newRow("a terminal as excludes file") << QStringLiteral("excludes tty") << QStringLiteral("/dev/tty");
+    QTest::newRow("/dev/null as excludes file") << QStringLiteral("excludes null") << QString();
+    QTest::newRow("a config that is a folder") << QStringLiteral("folder") << QStringLiteral(".git/config");
 }
 
-void UntrustedTest::includedFileThatWouldBlock()
+void UntrustedTest::configGitRejects()
 {
-    QFETCH(QString, target);
-    QFETCH(bool, refused);
-    TestRepo repo(QStringLiteral("include-") + target);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestRepo repo(QStringLiteral("rejected"));
     repo.init().commit(QStringLiteral("c"));
-    const QString fifo = repo.scratch(QStringLiteral("pipes")) + u'/' + target;
+    RepoConfigGuard::setDeadlineForTesting(std::chrono::seconds(2));
+    const QString fifo = repo.file(QStringLiteral("fifo"));
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    if (target == QStringLiteral("fifo"))
-        repo.git({QStringLiteral("config"), QStringLiteral("include.path"), fifo});
-    else if (target == QStringLiteral("missing"))
-        repo.git({QStringLiteral("config"), QStringLiteral("include.path"), fifo + QStringLiteral(".gone")});
-    else if (target == QStringLiteral("excludes-fifo"))
-        repo.git({QStringLiteral("config"), QStringLiteral("core.excludesFile"), fifo});
-    else if (target == QStringLiteral("folder")) {
+    auto config = [&](const QString &key, const QString &value) { repo.git({QStringLiteral("config"), key, value}); };
+    auto append = [&](const QByteArray &text) {
+        QFile f(repo.file(QStringLiteral(".git/config")));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(text);
+    };
+    if (kind == QStringLiteral("syntax"))
+        append("[core\n");
+    else if (kind == QStringLiteral("loop"))
+        config(QStringLiteral("include.path"), QStringLiteral("config"));
+    else if (kind == QStringLiteral("fifo include"))
+        config(QStringLiteral("include.path"), fifo);
+    else if (kind == QStringLiteral("missing include"))
+        config(QStringLiteral("include.path"), fifo + QStringLiteral(".gone"));
+    else if (kind == QStringLiteral("huge"))
+        append(QByteArray(50 * 1024 * 1024, '\n').replace(0, 9, "# filler\n"));
+    else if (kind == QStringLiteral("mailmap fifo"))
+        config(QStringLiteral("mailmap.file"), fifo);
+    else if (kind == QStringLiteral("excludes fifo"))
+        config(QStringLiteral("core.excludesFile"), fifo);
+    else if (kind == QStringLiteral("attributes fifo"))
+        config(QStringLiteral("core.attributesFile"), QStringLiteral("fifo"));
+    else if (kind == QStringLiteral("excludes tty"))
+        config(QStringLiteral("core.excludesFile"), QStringLiteral("/dev/tty"));
+    else if (kind == QStringLiteral("excludes null"))
+        config(QStringLiteral("core.excludesFile"), QStringLiteral("/dev/null"));
+    else if (kind == QStringLiteral("folder")) {
         QFile::remove(repo.file(QStringLiteral(".git/config")));
         QDir().mkpath(repo.file(QStringLiteral(".git/config")));
     }
+
+    QElapsedTimer clock;
+    clock.start();
     const RepoSnapshot s = QCoro::waitFor(GitService::snapshot(repo.path()));
-    QCOMPARE(s.errorMessage.has_value(), refused);
-    if (refused)
-        QVERIFY2(s.errorMessage->contains(QStringLiteral(".git/config")) || s.errorMessage->contains(fifo), qPrintable(*s.errorMessage));
-    else
+    // Within the inspection's deadline, whatever the config does: never the
+    // two minutes of a stalled read.
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    const GitCLI::Output fetched = QCoro::waitFor(GitService::backgroundFetch(repo.path()));
+    RepoConfigGuard::setDeadlineForTesting(std::chrono::milliseconds(0));
+    if (reason.isEmpty()) {
+        QVERIFY2(!s.errorMessage, qPrintable(*s.errorMessage));
         QCOMPARE(s.branch, QStringLiteral("main"));
+    } else {
+        QVERIFY(s.errorMessage);
+        QVERIFY2(s.errorMessage->contains(reason, Qt::CaseInsensitive), qPrintable(*s.errorMessage));
+        // Nothing else runs there in the background either.
+        QCOMPARE(fetched.ending, RunEnding::Refused);
+    }
 }
 
 void UntrustedTest::hugeSubjectStopsTheRead()

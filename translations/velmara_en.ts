@@ -430,8 +430,24 @@ One command explained: velmara help COMMAND
         <translation>This repository was not read: its config would read %1, which is not a regular file</translation>
     </message>
     <message>
-        <source>저장소 설정 파일을 읽을 수 없습니다: %1 (%2)</source>
-        <translation>Cannot read the repository&apos;s config file: %1 (%2)</translation>
+        <source>저장소 설정이 가리키는 파일을 읽을 수 없습니다: %1 (%2)</source>
+        <translation>Cannot read a file the repository&apos;s config names: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>저장소 설정에 UTF-8이 아닌 이름이 있어 이 저장소를 읽지 않았습니다</source>
+        <translation>This repository was not read: its config holds a name that is not UTF-8</translation>
+    </message>
+    <message>
+        <source>git이 이 저장소의 설정을 읽지 못해 아무것도 실행하지 않았습니다: %1</source>
+        <translation>git could not read this repository&apos;s config, so nothing was run: %1</translation>
+    </message>
+    <message>
+        <source>이 저장소는 부분 클론이고 자체 설정이 원격의 업로드 프로그램을 지정하고 있어 백그라운드에서 가져오지 않았습니다. 저장소 창에서 직접 Fetch 하세요.</source>
+        <translation>Not fetched in the background: this repository is a partial clone and its own config names the remote&apos;s upload program. Fetch it from its window.</translation>
+    </message>
+    <message>
+        <source>git이 실패했습니다 (코드 %1)</source>
+        <translation>git failed (code %1)</translation>
     </message>
 </context>
 <context>

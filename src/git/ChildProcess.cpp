@@ -247,6 +247,8 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
         if (ending == RunEnding::TooMuchOutput)
             out.clear();
         result.stdout = request.lenient ? decodeLenient(out, &result.stdoutLossy) : decodeUtf8(out);
+        if (request.keepBytes)
+            result.stdoutBytes = std::move(out);
     }
     const QByteArray errRest = process.readAllStandardError();
     err.append(request.stderrCap > 0 ? errRest.left(std::max<qint64>(0, request.stderrCap - err.size())) : errRest);

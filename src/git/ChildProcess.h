@@ -40,6 +40,9 @@ public:
         // Bytes that are not UTF-8 become replacement characters instead of
         // emptying the whole text.
         bool lenient = false;
+        // Hand standard output over as bytes too (Result::stdoutBytes), for
+        // readers that must not decode names (NUL-separated listings).
+        bool keepBytes = false;
         QPointer<RunCancel> cancel;
     };
     struct Result {
@@ -50,6 +53,8 @@ public:
         RunEnding ending = RunEnding::Exited;
         // Lenient decoding replaced bytes that were not UTF-8.
         bool stdoutLossy = false;
+        // Standard output as it came, when the request kept bytes.
+        QByteArray stdoutBytes;
     };
 
     static QCoro::Task<Result> run(Request request);

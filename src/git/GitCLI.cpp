@@ -179,7 +179,11 @@ QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const R
         env.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("never"));
         env.insert(QStringLiteral("GCM_INTERACTIVE"), QStringLiteral("never"));
         env.insert(QStringLiteral("GIT_PAGER"), QStringLiteral("cat"));
-        QString protocols = backgroundProtocols(!guard || guard->allowGitProtocol);
+        // A partial clone fetches what a read is missing, on its own and
+        // with the remote's programs from the repository's config: reads
+        // get no transport at all (git 2.45 and later also know the switch).
+        env.insert(QStringLiteral("GIT_NO_LAZY_FETCH"), QStringLiteral("1"));
+        QString protocols = options.network ? backgroundProtocols(!guard || guard->allowGitProtocol) : QString();
         if (env.contains(QStringLiteral("GIT_ALLOW_PROTOCOL"))) {
             // The user's own list narrows ours further.
             const QStringList theirs = env.value(QStringLiteral("GIT_ALLOW_PROTOCOL")).split(u':');
@@ -248,6 +252,25 @@ QString GitCLI::hostOf(const QString &remoteUrl)
 
 QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOptions options)
 {
+    ChildProcess::Request request;
+    request.program = executable();
+    if (request.program.isEmpty() || !QFileInfo(request.program).isExecutable()) {
+        Output missing{-1, QStringLiteral(""), missingGitMessage()};
+        missing.ending = RunEnding::FailedToStart;
+        co_return missing;
+    }
+    // The guard is read before a slot is taken: its own runs need slots too.
+    std::optional<ConfigGuard> guard;
+    if (options.origin == RunOptions::Origin::Background && !options.plumbing) {
+        ConfigGuard found = co_await RepoConfigGuard::forFolder(in);
+        if (found.refusal) {
+            Output refused{-1, QStringLiteral(""), *found.refusal};
+            refused.ending = RunEnding::Refused;
+            co_return refused;
+        }
+        guard = std::move(found);
+    }
+
     ProcessGate &gate = ProcessGate::instance();
     // Network runs have queues of their own, so a stalled remote never holds
     // a slot that local status reads need.
@@ -260,29 +283,16 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
         networkTicket = std::move(held);
     }
 
-    ChildProcess::Request request;
-    request.program = executable();
-    if (request.program.isEmpty() || !QFileInfo(request.program).isExecutable()) {
-        Output missing{-1, QStringLiteral(""), missingGitMessage()};
-        missing.ending = RunEnding::FailedToStart;
-        co_return missing;
-    }
     request.arguments = std::move(arguments);
-    std::optional<ConfigGuard> guard;
-    if (options.origin == RunOptions::Origin::Background) {
-        guard = RepoConfigGuard::forFolder(in);
-        if (guard->refusal) {
-            Output refused{-1, QStringLiteral(""), *guard->refusal};
-            refused.ending = RunEnding::Refused;
-            co_return refused;
-        }
-    }
     request.workingDirectory = std::move(in);
     request.environment = environment(QProcessEnvironment::systemEnvironment(), options, guard ? &*guard : nullptr);
     request.deadline = deadlineFor(options);
     request.stdoutLineLimit = options.stdoutLineLimit;
     request.stdoutByteLimit = options.stdoutLineLimit * keptBytesPerLine;
     request.lenient = options.lenient;
+    request.keepBytes = options.keepBytes;
+    if (options.stdoutCap > 0)
+        request.stdoutCap = options.stdoutCap;
     request.cancel = options.cancel;
 
     constexpr int maxAttempts = 40;
@@ -293,6 +303,7 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
             Output out{result.code, std::move(result.stdout), std::move(result.stderr), result.stdoutOmittedLines};
             out.ending = result.ending;
             out.stdoutLossy = result.stdoutLossy;
+            out.stdoutBytes = std::move(result.stdoutBytes);
             co_return out;
         }
         co_await QCoro::sleepFor(std::chrono::milliseconds(std::min(10 * attempt, 250)));

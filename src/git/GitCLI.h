@@ -36,6 +36,14 @@ struct RunOptions {
     bool lenient = false;
     // Stops the run when cancelled (see RunCancel).
     QPointer<RunCancel> cancel;
+    // Standard output beyond this stops the run (zero: the runner's cap).
+    qint64 stdoutCap = 0;
+    // Also hand standard output over as bytes (Output::stdoutBytes).
+    bool keepBytes = false;
+    // A background run the untrusted-folder guard makes itself to read the
+    // repository's layout and config: it reads config and runs nothing, so
+    // it is not guarded in turn (it gets every other background setting).
+    bool plumbing = false;
 
     static RunOptions user() { return {Origin::User}; }
     static RunOptions backgroundNetwork(QString host) { return {Origin::Background, true, std::move(host)}; }
@@ -57,6 +65,8 @@ public:
         RunEnding ending = RunEnding::Exited;
         // Lenient decoding had to replace bytes that were not UTF-8.
         bool stdoutLossy = false;
+        // Standard output as it came, under RunOptions::keepBytes.
+        QByteArray stdoutBytes;
 
         bool completed() const { return ending == RunEnding::Exited; }
         friend bool operator==(const Output &, const Output &) = default;

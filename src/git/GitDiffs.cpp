@@ -11,7 +11,8 @@ namespace {
 QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder, QPointer<RunCancel> cancel)
 {
     QStringList guarded{QStringLiteral("--no-ext-diff"), QString::fromUtf16(GitService::backgroundSubmoduleOption)};
-    if (RepoConfigGuard::forFolder(folder).noTextconv)
+    const ConfigGuard guard = co_await RepoConfigGuard::forFolder(folder);
+    if (guard.noTextconv)
         guarded.append(QStringLiteral("--no-textconv"));
     for (qsizetype i = 0; i < guarded.size(); ++i)
         args.insert(1 + i, guarded.at(i));

@@ -29,17 +29,6 @@ std::optional<QString> stoppedReason(const GitCLI::Output &out)
     return out.stderr.trimmed();
 }
 
-// The folder is the top of its own working tree: a folder whose .git went
-// away would otherwise be read as the repository around it.
-bool isTopLevel(const QString &revParseOutput, const QString &folder)
-{
-    const QStringList lines = revParseOutput.split(u'\n', Qt::SkipEmptyParts);
-    if (lines.size() < 2)
-        return false;
-    const QString top = QFileInfo(lines.at(1)).canonicalFilePath();
-    return !top.isEmpty() && top == QFileInfo(folder).canonicalFilePath();
-}
-
 // A reference to one shared value, not a temporary: g++ 12 destroys
 // temporaries inside a co_await expression twice.
 const RunOptions &shownText()
@@ -65,18 +54,25 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
 {
     RepoSnapshot snap;
 
-    QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree"), QStringLiteral("--show-toplevel")};
-    const GitCLI::Output inside = co_await GitCLI::run(args, folder);
-    const bool notStarted = inside.ending == RunEnding::FailedToStart;
-    if (inside.stderr == GitCLI::missingGitMessage() || (!inside.completed() && !notStarted)) {
-        snap.errorMessage = inside.stderr.trimmed();
+    // Where the repository is and what its config says, from git, kept
+    // while none of the files it came from changed.
+    const std::shared_ptr<const RepoInspection> inspection = co_await RepoConfigGuard::inspect(folder);
+    if (inspection->failure) {
+        snap.errorMessage = *inspection->failure;
         co_return snap;
     }
-    if (inside.code != 0 || !isTopLevel(inside.stdout, folder)) {
+    // A folder inside another repository (its own .git went away) is not
+    // read as that repository.
+    if (!inspection->inWorkTree || !inspection->isTopLevel) {
         snap.errorMessage = notARepositoryMessage();
         co_return snap;
     }
+    if (inspection->guard.refusal) {
+        snap.errorMessage = *inspection->guard.refusal;
+        co_return snap;
+    }
 
+    QStringList args;
     // Exit code ignored: without commits git fails yet still prints "HEAD",
     // and that is what the card shows.
     args = {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
@@ -113,14 +109,11 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
             snap.lastCommitSubject = *last.subject;
     }
 
-    args = {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")};
-    const GitCLI::Output remote = co_await GitCLI::run(args, folder, shownText());
-    if (remote.code == 0)
-        snap.remoteURL = remote.stdout.trimmed();
+    snap.remoteURL = inspection->remoteURL;
 
     // A read that was stopped (its deadline, too much output) leaves the
     // card without a trustworthy count: say so instead of showing zeros.
-    for (const GitCLI::Output *out : {&head, &counts, &log, &remote}) {
+    for (const GitCLI::Output *out : {&head, &counts, &log}) {
         if (!snap.errorMessage) {
             if (const auto reason = stoppedReason(*out))
                 snap.errorMessage = readFailedMessage(*reason);
@@ -145,8 +138,14 @@ QCoro::Task<GitCLI::Output> GitService::backgroundFetch(QString folder)
     // fetched unasked. A remote's upload program named by the repository is
     // replaced on the command line, the only place that outranks it.
     QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--no-recurse-submodules")};
-    if (const auto uploadPack = RepoConfigGuard::forFolder(folder).uploadPack)
-        args.append(QStringLiteral("--upload-pack=") + *uploadPack);
+    const ConfigGuard guard = co_await RepoConfigGuard::forFolder(folder);
+    if (const auto refusal = guard.refusal ? guard.refusal : guard.fetchRefusal) {
+        GitCLI::Output refused{-1, QStringLiteral(""), *refusal};
+        refused.ending = RunEnding::Refused;
+        co_return refused;
+    }
+    if (guard.uploadPack)
+        args.append(QStringLiteral("--upload-pack=") + *guard.uploadPack);
     const RunOptions options = RunOptions::backgroundNetwork(host);
     GitCLI::Output fetched = co_await GitCLI::run(args, folder, options);
     co_return fetched;

@@ -1,9 +1,10 @@
 #include "RepoConfigGuard.h"
 
+#include "GitCLI.h"
+
 #include <QCoreApplication>
-#include <QDir>
+#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -11,42 +12,49 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmara {
 
-using GitConfigParsing::Entry;
+using ConfigListing::Entry;
 
-namespace {
+namespace guard_detail {
 
-struct GuardText {
-    Q_DECLARE_TR_FUNCTIONS(RepoConfigGuard)
-};
-
-// Git follows at most this many nested includes.
-constexpr int maxIncludeDepth = 10;
-constexpr qint64 maxConfigSize = 16 * 1024 * 1024;
-
-// Enough of a file's identity to notice any change without reading it.
+// Enough of a file's identity to notice any change without reading it: the
+// link itself and what it points at.
 struct Stamp {
-    QString path;
+    QByteArray path;
     bool exists = false;
     qint64 size = 0;
     qint64 modified = 0;
     qint64 changed = 0;
     qint64 inode = 0;
+    qint64 linkInode = 0;
+    qint64 linkChanged = 0;
     friend bool operator==(const Stamp &, const Stamp &) = default;
 };
 
-Stamp stampOf(const QString &path)
+
+// Coroutine frames hold these: a named namespace keeps their linkage.
+
+struct GuardText {
+    Q_DECLARE_TR_FUNCTIONS(RepoConfigGuard)
+};
+
+Stamp stampOf(const QByteArray &path)
 {
     Stamp stamp{path};
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+    if (::stat(path.constData(), &st) == 0) {
         stamp.exists = true;
         stamp.size = qint64(st.st_size);
         stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
         stamp.inode = qint64(st.st_ino);
+    }
+    if (::lstat(path.constData(), &st) == 0) {
+        stamp.linkInode = qint64(st.st_ino);
+        stamp.linkChanged = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     }
     return stamp;
 }
@@ -56,291 +64,494 @@ bool unchanged(const QList<Stamp> &stamps)
     return std::all_of(stamps.cbegin(), stamps.cend(), [](const Stamp &s) { return stampOf(s.path) == s; });
 }
 
-QString expandPath(const QString &value, const QString &baseDir)
-{
-    const QString home = QDir::homePath();
-    QString path = value;
-    if (path == u'~')
-        path = home;
-    else if (path.startsWith(QStringLiteral("~/")))
-        path = home + path.mid(1);
-    else if (QDir::isRelativePath(path))
-        path = baseDir + u'/' + path;
-    return QDir::cleanPath(path);
-}
-
-struct Loaded {
-    QList<Entry> entries;
+struct Cached {
     QList<Stamp> stamps;
-    std::optional<QString> refusal;
+    std::shared_ptr<const RepoInspection> inspection;
+    // A failure is asked again after a while: what caused it may be a file
+    // git never named (a FIFO an include points at).
+    qint64 expiresAtMs = 0;
 };
 
-bool isInclude(const Entry &e)
+QHash<QString, Cached> &cache()
 {
-    return e.name == QStringLiteral("path") && e.hasValue
-           && ((e.section == QStringLiteral("include") && e.subsection.isEmpty())
-               || (e.section == QStringLiteral("includeif") && !e.subsection.isEmpty()));
+    static QHash<QString, Cached> entries;
+    return entries;
 }
 
-// Reads one config file and what it includes. With `strict` (a repository's
-// own files) something git would block on or fail over stops the run.
-// Conditional includes are read whatever their condition: what might apply
-// is treated as if it did.
-void load(const QString &path, int depth, bool strict, Loaded &out)
+int &runCount()
 {
-    out.stamps.append(stampOf(path));
-    const QByteArray name = QFile::encodeName(path);
+    static int count = 0;
+    return count;
+}
+
+std::chrono::milliseconds &deadlineOverride()
+{
+    static std::chrono::milliseconds value{0};
+    return value;
+}
+
+constexpr qint64 failureLifetimeMs = 30 * 1000;
+
+RunOptions plumbing()
+{
+    RunOptions options;
+    options.plumbing = true;
+    options.deadline = deadlineOverride().count() > 0 ? deadlineOverride() : RepoConfigGuard::deadline;
+    options.stdoutCap = RepoConfigGuard::listingCap;
+    options.keepBytes = true;
+    return options;
+}
+
+QCoro::Task<GitCLI::Output> runPlumbing(QStringList arguments, QString in)
+{
+    ++runCount();
+    const RunOptions options = plumbing();
+    GitCLI::Output out = co_await GitCLI::run(std::move(arguments), std::move(in), options);
+    co_return out;
+}
+
+// Why a run gives no answer to trust, or nothing when it answered.
+std::optional<QString> failureOf(const GitCLI::Output &out)
+{
+    if (out.completed() && out.code == 0)
+        return std::nullopt;
+    const QString text = out.stderr.trimmed();
+    return text.isEmpty() ? GuardText::tr("git이 실패했습니다 (코드 %1)").arg(out.code) : text.left(2000);
+}
+
+QByteArray absoluteIn(const QByteArray &path, const QString &base)
+{
+    if (path.startsWith('/'))
+        return path;
+    return QFile::encodeName(base) + '/' + path;
+}
+
+QByteArray directoryOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : path.left(slash + 1);
+}
+
+// What git makes of path-valued settings ("~/x", "%(prefix)/x", "~user/x"),
+// asked of git itself and kept for the whole run: the same few values come
+// back for every repository.
+QHash<QByteArray, std::optional<QByteArray>> &resolvedPaths()
+{
+    static QHash<QByteArray, std::optional<QByteArray>> paths;
+    return paths;
+}
+
+QCoro::Task<> resolvePaths(QList<QByteArray> values)
+{
+    QList<QByteArray> missing;
+    for (const QByteArray &v : std::as_const(values)) {
+        if (!resolvedPaths().contains(v) && !missing.contains(v))
+            missing.append(v);
+    }
+    if (missing.isEmpty())
+        co_return;
+    // All at once; when one of them makes git fail (a user that does not
+    // exist), each alone.
+    QList<QList<QByteArray>> batches{missing};
+    for (int round = 0; round < 2 && !batches.isEmpty(); ++round) {
+        QList<QList<QByteArray>> retry;
+        for (const QList<QByteArray> &batch : std::as_const(batches)) {
+            QStringList args;
+            for (qsizetype i = 0; i < batch.size(); ++i)
+                args << QStringLiteral("-c") << QStringLiteral("velmara-path.v%1=").arg(i) + QString::fromUtf8(batch.at(i));
+            args << QStringLiteral("config") << QStringLiteral("-z") << QStringLiteral("--type=path")
+                 << QStringLiteral("--get-regexp") << QStringLiteral("^velmara-path\\.");
+            const GitCLI::Output out = co_await runPlumbing(args, QStringLiteral("/"));
+            if (out.completed() && out.code == 0) {
+                for (const QByteArray &record : out.stdoutBytes.split('\0')) {
+                    const qsizetype newline = record.indexOf('\n');
+                    bool ok = false;
+                    const qsizetype index = record.left(newline).mid(qstrlen("velmara-path.v")).toLongLong(&ok);
+                    if (newline > 0 && ok && index >= 0 && index < batch.size())
+                        resolvedPaths().insert(batch.at(index), record.mid(newline + 1));
+                }
+                for (const QByteArray &v : batch) {
+                    if (!resolvedPaths().contains(v))
+                        resolvedPaths().insert(v, std::nullopt);
+                }
+            } else if (batch.size() > 1 && round == 0) {
+                for (const QByteArray &v : batch)
+                    retry.append({v});
+            } else {
+                for (const QByteArray &v : batch)
+                    resolvedPaths().insert(v, std::nullopt);
+            }
+        }
+        batches = retry;
+    }
+}
+
+// Values of path-valued keys whose file a background run reads: what they
+// name must not block (a FIFO, a terminal) or flood (a device) the read.
+std::optional<QString> specialFileRefusal(const QByteArray &path)
+{
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0) {
-        // A missing include is skipped by git too.
-        if (strict && errno != ENOENT && errno != ENOTDIR)
-            out.refusal = RepoConfigGuard::unreadableConfigMessage(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        // A FIFO or a device would hold every git run until its deadline.
-        if (strict)
-            out.refusal = RepoConfigGuard::notRegularFileMessage(path);
-        return;
-    }
-    QFile file(path);
-    if (st.st_size > maxConfigSize || !file.open(QIODevice::ReadOnly)) {
-        if (strict)
-            out.refusal = RepoConfigGuard::unreadableConfigMessage(path, file.errorString());
-        return;
-    }
-    const QString dir = QFileInfo(path).path();
-    for (const Entry &entry : GitConfigParsing::parse(file.readAll())) {
-        out.entries.append(entry);
-        if (isInclude(entry) && depth < maxIncludeDepth)
-            load(expandPath(entry.value, dir), depth + 1, strict, out);
-        if (out.refusal)
-            return;
-    }
+    if (::stat(path.constData(), &st) != 0)
+        return std::nullopt; // missing: git skips it too
+    const QString shown = QFile::decodeName(path);
+    if (S_ISDIR(st.st_mode))
+        return std::nullopt; // git warns and reads on
+    if (!S_ISREG(st.st_mode) && path != "/dev/null")
+        return RepoConfigGuard::notRegularFileMessage(shown);
+    if (::access(path.constData(), R_OK) != 0)
+        return RepoConfigGuard::unreadableFileMessage(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    return std::nullopt;
 }
 
-bool environmentTrue(const char *name)
+// The layout git reports: "true", the top of the working tree, the git
+// directory and the common directory, one per line.
+struct Layout {
+    bool inWorkTree = false;
+    QString topLevel;
+    QString gitDir;
+    QString commonDir;
+};
+
+Layout layoutOf(const GitCLI::Output &out)
 {
-    const QString value = qEnvironmentVariable(name).trimmed().toLower();
-    return value == QStringLiteral("1") || value == QStringLiteral("true") || value == QStringLiteral("yes")
-           || value == QStringLiteral("on");
+    Layout layout;
+    if (!out.completed() || out.code != 0)
+        return layout;
+    QStringList lines = out.stdout.split(u'\n');
+    if (lines.size() == 5 && lines.last().isEmpty())
+        lines.removeLast();
+    // A folder whose path holds a newline cannot be told apart in this
+    // output: read as not a repository, never as a wrong one.
+    if (lines.size() != 4 || lines.at(0) != QStringLiteral("true"))
+        return layout;
+    layout.inWorkTree = true;
+    layout.topLevel = lines.at(1);
+    layout.gitDir = lines.at(2);
+    layout.commonDir = lines.at(3);
+    return layout;
 }
 
-// The user's own configuration: system and global files, and GIT_CONFIG_*
-// entries of the environment the application was started in.
-QStringList userConfigFiles()
+bool sameFolder(const QString &a, const QString &b)
 {
-    QStringList files;
-    if (!environmentTrue("GIT_CONFIG_NOSYSTEM"))
-        files.append(qEnvironmentVariable("GIT_CONFIG_SYSTEM", QStringLiteral("/etc/gitconfig")));
-    if (qEnvironmentVariableIsSet("GIT_CONFIG_GLOBAL")) {
-        files.append(qEnvironmentVariable("GIT_CONFIG_GLOBAL"));
-    } else {
-        const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
-        files.append(xdg + QStringLiteral("/git/config"));
-        files.append(QDir::homePath() + QStringLiteral("/.gitconfig"));
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QCoro::Task<std::shared_ptr<const RepoInspection>> inspectNow(QString folder, QList<Stamp> *stamps)
+{
+    auto inspection = std::make_shared<RepoInspection>();
+    const QByteArray dotGit = QFile::encodeName(folder) + "/.git";
+    stamps->append(stampOf(dotGit));
+
+    const QStringList layoutArgs{QStringLiteral("rev-parse"),        QStringLiteral("--path-format=absolute"),
+                                 QStringLiteral("--is-inside-work-tree"), QStringLiteral("--show-toplevel"),
+                                 QStringLiteral("--absolute-git-dir"), QStringLiteral("--git-common-dir")};
+    const GitCLI::Output where = co_await runPlumbing(layoutArgs, folder);
+    // A folder that is gone cannot be entered: not a repository. No git,
+    // or a read stopped at its deadline: nothing can be said, and nothing runs.
+    const bool notStarted = where.ending == RunEnding::FailedToStart;
+    if (where.stderr == GitCLI::missingGitMessage() || (!where.completed() && !notStarted)) {
+        inspection->failure = failureOf(where);
+        co_return inspection;
     }
-    return files;
-}
+    if (notStarted)
+        co_return inspection;
+    const Layout layout = layoutOf(where);
+    if (!layout.inWorkTree) {
+        // Not a working tree, or a config git refuses to read: the listing
+        // tells them apart, and says why in the second case.
+        if (where.code != 0) {
+            const GitCLI::Output listing = co_await runPlumbing(ConfigListing::arguments(), folder);
+            if (const auto failed = failureOf(listing))
+                inspection->failure = RepoConfigGuard::listingFailedMessage(*failed);
+        }
+        co_return inspection; // nothing of a repository here: runs fail on their own
+    }
+    inspection->inWorkTree = true;
+    inspection->topLevel = layout.topLevel;
+    inspection->gitDir = layout.gitDir;
+    inspection->commonDir = layout.commonDir;
+    inspection->isTopLevel = sameFolder(layout.topLevel, folder);
 
-QList<Entry> environmentEntries()
-{
-    QList<Entry> entries;
-    bool ok = false;
-    const int count = qEnvironmentVariable("GIT_CONFIG_COUNT").toInt(&ok);
-    for (int i = 0; ok && i < count; ++i) {
-        const QString key = qEnvironmentVariable(QStringLiteral("GIT_CONFIG_KEY_%1").arg(i).toLatin1().constData());
-        const qsizetype first = key.indexOf(u'.');
-        const qsizetype last = key.lastIndexOf(u'.');
-        if (first <= 0 || last == key.size() - 1)
+    // What decides which config applies: the repository's own files, the
+    // branch (conditional includes on it) and the link to the git directory.
+    const QByteArray gitDir = QFile::encodeName(layout.gitDir);
+    const QByteArray commonDir = QFile::encodeName(layout.commonDir);
+    for (const QByteArray &path : {gitDir + "/HEAD", gitDir + "/config.worktree", gitDir + "/commondir",
+                                   commonDir + "/config", commonDir + "/remotes/origin", commonDir + "/branches/origin"})
+        stamps->append(stampOf(path));
+
+    const GitCLI::Output listing = co_await runPlumbing(ConfigListing::arguments(), folder);
+    if (const auto failed = failureOf(listing)) {
+        inspection->failure = RepoConfigGuard::listingFailedMessage(*failed);
+        co_return inspection;
+    }
+    const QList<Entry> entries = ConfigListing::parse(listing.stdoutBytes);
+    ConfigGuard guard = RepoConfigGuard::decide(entries);
+
+    QSet<QByteArray> origins;
+    QList<std::pair<QByteArray, QByteArray>> includes; // value, including file
+    QList<QByteArray> fileValues;
+    for (const Entry &e : entries) {
+        const QByteArray origin = e.originFile();
+        if (!origin.isEmpty())
+            origins.insert(absoluteIn(origin, layout.topLevel));
+        if (e.name() == "url" && e.section() == "remote" && e.hasSubsection())
+            inspection->hasRemotes = true;
+        if (!e.hasValue)
             continue;
-        const QString value = qEnvironmentVariable(QStringLiteral("GIT_CONFIG_VALUE_%1").arg(i).toLatin1().constData());
-        entries.append({key.left(first).toLower(), first == last ? QString() : key.mid(first + 1, last - first - 1),
-                        key.mid(last + 1).toLower(), value, true});
+        if (RepoConfigGuard::isIncludeKey(e))
+            includes.append({e.value, origin});
+        else if (RepoConfigGuard::isFileKey(e))
+            fileValues.append(e.value);
     }
-    return entries;
+    for (const QByteArray &origin : std::as_const(origins))
+        stamps->append(stampOf(origin));
+
+    // Where the includes point and what the file keys name, in git's own
+    // reading of "~" and "%(prefix)": stamped, so that a file appearing
+    // there later is read, and checked, so that none of them blocks.
+    QList<QByteArray> values;
+    for (const auto &[value, origin] : std::as_const(includes))
+        values.append(value);
+    values.append(fileValues);
+    bool undecodable = false;
+    for (const QByteArray &v : std::as_const(values))
+        undecodable = undecodable || !ConfigListing::strictText(v);
+    if (undecodable) {
+        // A name we cannot hand back to git unchanged: it would name another file.
+        guard.refusal = RepoConfigGuard::notUtf8Message();
+    } else {
+        co_await resolvePaths(values);
+        for (const auto &[value, origin] : std::as_const(includes)) {
+            const std::optional<QByteArray> path = resolvedPaths().value(value);
+            if (!path || path->isEmpty())
+                continue;
+            // Relative includes are read from beside the file that names them.
+            const QByteArray target = path->startsWith('/') ? *path : absoluteIn(directoryOf(origin) + *path, layout.topLevel);
+            stamps->append(stampOf(target));
+        }
+        for (const QByteArray &value : std::as_const(fileValues)) {
+            const std::optional<QByteArray> path = resolvedPaths().value(value);
+            if (!path || path->isEmpty())
+                continue;
+            // Relative to where git runs: the top of the working tree.
+            const QByteArray target = absoluteIn(*path, layout.topLevel);
+            stamps->append(stampOf(target));
+            if (!guard.refusal)
+                guard.refusal = specialFileRefusal(target);
+        }
+    }
+    inspection->guard = std::move(guard);
+
+    const QStringList urlArgs{QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")};
+    const GitCLI::Output url = co_await runPlumbing(urlArgs, folder);
+    if (url.completed() && url.code == 0)
+        inspection->remoteURL = url.stdout.trimmed();
+    co_return inspection;
 }
 
-// Counts reloads of the user's configuration, so cached guards notice them.
-int userGeneration = 0;
-
-const QList<Entry> &userEntries()
+std::shared_ptr<const RepoInspection> cachedInspection(const QString &folder)
 {
-    static QList<Stamp> stamps;
-    static QList<Entry> entries;
-    static QByteArray environment;
-    static bool loaded = false;
-    QByteArray now = qgetenv("GIT_CONFIG_COUNT") + qgetenv("GIT_CONFIG_GLOBAL") + qgetenv("GIT_CONFIG_SYSTEM")
-                     + qgetenv("GIT_CONFIG_NOSYSTEM") + qgetenv("HOME") + qgetenv("XDG_CONFIG_HOME");
-    for (const Entry &e : environmentEntries())
-        now += e.key().toUtf8() + '=' + e.value.toUtf8();
-    if (loaded && now == environment && unchanged(stamps))
-        return entries;
-    Loaded user;
-    for (const QString &file : userConfigFiles())
-        load(file, 0, false, user);
-    user.entries.append(environmentEntries());
-    stamps = user.stamps;
-    entries = user.entries;
-    environment = now;
-    loaded = true;
-    ++userGeneration;
-    return entries;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto it = cache().constFind(folder);
+    if (it != cache().cend() && (it->expiresAtMs == 0 || now < it->expiresAtMs) && unchanged(it->stamps))
+        return it->inspection;
+    return nullptr;
 }
 
-} // namespace
+} // namespace guard_detail
+
+using namespace guard_detail;
+
+int RepoConfigGuard::gitRuns()
+{
+    return runCount();
+}
+
+void RepoConfigGuard::clearCache()
+{
+    cache().clear();
+    resolvedPaths().clear();
+}
+
+void RepoConfigGuard::setDeadlineForTesting(std::chrono::milliseconds value)
+{
+    deadlineOverride() = value;
+}
 
 QString RepoConfigGuard::notRegularFileMessage(const QString &path)
 {
     return GuardText::tr("저장소 설정이 일반 파일이 아닌 %1을(를) 읽게 되어 있어 이 저장소를 읽지 않았습니다").arg(path);
 }
 
-QString RepoConfigGuard::unreadableConfigMessage(const QString &path, const QString &reason)
+QString RepoConfigGuard::unreadableFileMessage(const QString &path, const QString &reason)
 {
-    return GuardText::tr("저장소 설정 파일을 읽을 수 없습니다: %1 (%2)").arg(path, reason);
+    return GuardText::tr("저장소 설정이 가리키는 파일을 읽을 수 없습니다: %1 (%2)").arg(path, reason);
 }
 
-QStringList RepoConfigGuard::localConfigFiles(const QString &folder)
+QString RepoConfigGuard::notUtf8Message()
 {
-    // The repository git would find from this folder: the nearest ".git",
-    // a folder or (worktrees, submodules) a file naming one.
-    QString dir = QDir::cleanPath(QDir(folder).absolutePath());
-    QString gitDir;
-    for (;;) {
-        const QString candidate = dir + QStringLiteral("/.git");
-        struct stat st {};
-        if (::stat(QFile::encodeName(candidate).constData(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) {
-                gitDir = candidate;
-                break;
-            }
-            if (S_ISREG(st.st_mode)) {
-                QFile file(candidate);
-                if (file.open(QIODevice::ReadOnly)) {
-                    const QString line = QString::fromUtf8(file.readLine(4096)).trimmed();
-                    if (line.startsWith(QStringLiteral("gitdir:"))) {
-                        gitDir = expandPath(line.mid(7).trimmed(), dir);
-                        break;
-                    }
-                }
-            }
-        }
-        const QString parent = QFileInfo(dir).path();
-        if (parent == dir)
-            return {};
-        dir = parent;
-    }
-    QString common = gitDir;
-    QFile commonFile(gitDir + QStringLiteral("/commondir"));
-    if (QFileInfo(commonFile.fileName()).isFile() && commonFile.open(QIODevice::ReadOnly))
-        common = expandPath(QString::fromUtf8(commonFile.readLine(4096)).trimmed(), gitDir);
-    return {common + QStringLiteral("/config"), gitDir + QStringLiteral("/config.worktree")};
+    return GuardText::tr("저장소 설정에 UTF-8이 아닌 이름이 있어 이 저장소를 읽지 않았습니다");
 }
 
-ConfigGuard RepoConfigGuard::decide(const QList<Entry> &local, const QList<Entry> &user)
+QString RepoConfigGuard::listingFailedMessage(const QString &detail)
 {
-    QHash<QString, QStringList> userValues;
-    for (const Entry &e : user) {
-        if (e.hasValue)
-            userValues[e.key()].append(e.value);
+    return GuardText::tr("git이 이 저장소의 설정을 읽지 못해 아무것도 실행하지 않았습니다: %1").arg(detail);
+}
+
+bool RepoConfigGuard::isIncludeKey(const Entry &e)
+{
+    return e.name() == "path"
+           && ((e.section() == "include" && !e.hasSubsection()) || (e.section() == "includeif" && e.hasSubsection()));
+}
+
+bool RepoConfigGuard::isFileKey(const Entry &e)
+{
+    const QByteArray section = e.section();
+    const QByteArray name = e.name();
+    if (section == "mailmap")
+        return name == "file" && !e.hasSubsection();
+    if (section == "core")
+        return (name == "excludesfile" || name == "attributesfile") && !e.hasSubsection();
+    // A fetch over https reads these, for every URL they are given for.
+    if (section == "http")
+        return name == "sslcainfo" || name == "sslcert" || name == "sslkey" || name == "cookiefile";
+    return false;
+}
+
+ConfigGuard RepoConfigGuard::decide(const QList<Entry> &entries)
+{
+    // The user's own values, in the order git reads them; the last one wins
+    // for plain keys, the first one for the few git takes first.
+    QHash<QByteArray, QList<QByteArray>> userValues;
+    QList<std::pair<QByteArray, QByteArray>> userHelpers;
+    bool partialClone = false;
+    for (const Entry &e : entries) {
+        if (e.section() == "extensions" && e.name() == "partialclone")
+            partialClone = true;
+        if (e.section() == "remote" && e.name() == "promisor" && e.hasSubsection())
+            partialClone = true;
+        if (!e.isTrusted() || !e.hasValue)
+            continue;
+        userValues[e.key].append(e.value);
+        if (e.section() == "credential" && e.name() == "helper")
+            userHelpers.append({e.key, e.value});
     }
+
     ConfigGuard guard;
-    QSet<QString> overridden;
+    QSet<QByteArray> overridden;
+    bool helpers = false;
+    bool undecodable = false;
+    auto text = [&](const QByteArray &bytes) {
+        const std::optional<QString> decoded = ConfigListing::strictText(bytes);
+        undecodable = undecodable || !decoded;
+        return decoded.value_or(QString());
+    };
     // One key set back to the user's own last value, or to `fallback`.
-    auto replace = [&](const QString &key, const QString &fallback) {
+    auto replace = [&](const QByteArray &key, const QString &fallback) {
         if (overridden.contains(key))
             return;
         overridden.insert(key);
-        const QStringList mine = userValues.value(key);
-        guard.config.append({key, mine.isEmpty() ? fallback : mine.last()});
+        const QList<QByteArray> mine = userValues.value(key);
+        guard.config.append({text(key), mine.isEmpty() ? fallback : text(mine.last())});
     };
-    QStringList helperLists;
-    for (const Entry &e : local) {
-        const QString key = e.key();
-        const QString &s = e.section;
-        const QString &n = e.name;
-        const bool sub = !e.subsection.isEmpty();
-        if (s == QStringLiteral("filter") && sub
-            && (n == QStringLiteral("clean") || n == QStringLiteral("smudge") || n == QStringLiteral("process"))) {
-            replace(key, QString()); // an empty filter is no filter
-        } else if (s == QStringLiteral("filter") && sub && n == QStringLiteral("required")) {
-            replace(key, QStringLiteral("false"));
-        } else if (s == QStringLiteral("diff") && sub && n == QStringLiteral("textconv")) {
-            // An empty converter breaks the diff: leave converters out unless the user has one by that name.
-            if (userValues.contains(key))
-                replace(key, QString());
+
+    for (const Entry &e : entries) {
+        if (e.isTrusted())
+            continue;
+        const QByteArray s = e.section();
+        const QByteArray n = e.name();
+        const bool sub = e.hasSubsection();
+        if (s == "filter" && sub && (n == "clean" || n == "smudge" || n == "process")) {
+            replace(e.key, QString()); // an empty filter is no filter
+        } else if (s == "filter" && sub && n == "required") {
+            replace(e.key, QStringLiteral("false"));
+        } else if (s == "diff" && sub && n == "textconv") {
+            // An empty converter breaks the diff: converters stay out unless
+            // the user has one by that name.
+            if (userValues.contains(e.key))
+                replace(e.key, QString());
             else
                 guard.noTextconv = true;
-        } else if (s == QStringLiteral("remote") && sub && n == QStringLiteral("uploadpack")) {
+        } else if ((s == "diff" && sub && n == "command") || (s == "diff" && !sub && n == "external")) {
+            // Diffs run with --no-ext-diff; the key is emptied all the same.
+            replace(e.key, QString());
+        } else if (s == "remote" && sub && n == "uploadpack") {
             // The first value git meets wins, so only the command line overrides it.
-            const QStringList mine = userValues.value(key);
-            guard.uploadPack = mine.isEmpty() ? QStringLiteral("git-upload-pack") : mine.first();
-        } else if (s == QStringLiteral("core") && !sub && n == QStringLiteral("sshcommand")) {
-            if (userValues.contains(key))
-                replace(key, QString());
-            else if (!overridden.contains(key))
+            const QList<QByteArray> mine = userValues.value(e.key);
+            guard.uploadPack = mine.isEmpty() ? QStringLiteral("git-upload-pack") : text(mine.first());
+            // A partial clone fetches missing objects on its own, in a child
+            // git that takes the remote's program from this config again.
+            if (partialClone)
+                guard.fetchRefusal = GuardText::tr(
+                    "이 저장소는 부분 클론이고 자체 설정이 원격의 업로드 프로그램을 지정하고 있어 백그라운드에서 가져오지 "
+                    "않았습니다. 저장소 창에서 직접 Fetch 하세요.");
+        } else if (s == "core" && !sub && n == "sshcommand") {
+            if (userValues.contains(e.key))
+                replace(e.key, QString());
+            else if (!overridden.contains(e.key))
                 guard.environment.append({QStringLiteral("GIT_SSH_COMMAND"), QStringLiteral("ssh")});
-            overridden.insert(key);
-        } else if (s == QStringLiteral("core") && n == QStringLiteral("gitproxy")) {
+            overridden.insert(e.key);
+        } else if (s == "core" && n == "gitproxy") {
             // The first matching proxy wins and the repository's comes before
             // the command line: git:// stays closed instead.
             guard.allowGitProtocol = false;
-        } else if (s == QStringLiteral("core") && !sub && n == QStringLiteral("alternaterefscommand")) {
-            replace(key, QString());
-        } else if (s == QStringLiteral("credential") && n == QStringLiteral("helper") && !helperLists.contains(key)) {
-            helperLists.append(key);
+        } else if (s == "core" && !sub && n == "alternaterefscommand") {
+            replace(e.key, QString());
+        } else if (s == "core" && !sub && (n == "editor" || n == "pager")) {
+            replace(e.key, QStringLiteral(":"));
+        } else if (s == "sequence" && !sub && n == "editor") {
+            replace(e.key, QStringLiteral(":"));
+        } else if (s == "gpg" && n == "program") {
+            replace(e.key, QString());
+        } else if (s == "credential" && n == "helper") {
+            helpers = true;
+            text(e.key);
+        } else if (s == "filter" || s == "diff" || s == "remote" || s == "credential") {
+            // Names git reads back as keys of the runs above: keep them decodable.
+            text(e.key);
         }
     }
-    // Helpers form a list that an empty value empties: empty it, then give
-    // back the user's own helpers in their order.
-    for (const QString &key : std::as_const(helperLists)) {
-        guard.config.append({key, QString()});
-        for (const QString &value : userValues.value(key))
-            guard.config.append({key, value});
+    if (helpers) {
+        // Helpers form one list that an empty value empties: empty it, then
+        // give back the user's own helpers in their order, each for its URL.
+        guard.config.append({QStringLiteral("credential.helper"), QString()});
+        for (const auto &[key, value] : std::as_const(userHelpers))
+            guard.config.append({text(key), text(value)});
     }
+    if (undecodable)
+        guard.refusal = notUtf8Message();
     return guard;
 }
 
-ConfigGuard RepoConfigGuard::forFolder(const QString &folder)
+QCoro::Task<std::shared_ptr<const RepoInspection>> RepoConfigGuard::inspect(QString folder)
 {
-    struct Cached {
-        QStringList files;
-        QList<Stamp> stamps;
-        int userGeneration = 0;
-        ConfigGuard guard;
-    };
-    static QHash<QString, Cached> cache;
+    if (const std::shared_ptr<const RepoInspection> cached = cachedInspection(folder))
+        co_return cached;
 
-    const QList<Entry> &user = userEntries();
-    const QStringList files = localConfigFiles(folder);
-    auto it = cache.find(folder);
-    if (it != cache.end() && it->files == files && it->userGeneration == userGeneration && unchanged(it->stamps))
-        return it->guard;
+    QList<Stamp> stamps;
+    std::shared_ptr<const RepoInspection> inspection = co_await inspectNow(folder, &stamps);
+    // Folders that are in no working tree are asked every time: the
+    // repository git would find from there may appear anywhere above.
+    if (inspection->inWorkTree || inspection->failure) {
+        const qint64 expires = inspection->failure ? QDateTime::currentMSecsSinceEpoch() + failureLifetimeMs : 0;
+        cache().insert(folder, {stamps, inspection, expires});
+    } else {
+        cache().remove(folder);
+    }
+    co_return inspection;
+}
 
-    Loaded local;
-    for (const QString &file : files) {
-        load(file, 0, true, local);
-        if (local.refusal)
-            break;
-    }
-    ConfigGuard guard = decide(local.entries, user);
-    // Files git reads for every status: one that would block stops the run too.
-    for (const Entry &e : std::as_const(local.entries)) {
-        if (guard.refusal || local.refusal)
-            break;
-        if (e.section == QStringLiteral("core") && e.subsection.isEmpty() && e.hasValue
-            && (e.name == QStringLiteral("excludesfile") || e.name == QStringLiteral("attributesfile"))) {
-            const QString path = expandPath(e.value, QFileInfo(folder).absoluteFilePath());
-            local.stamps.append(stampOf(path));
-            struct stat st {};
-            if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-                guard.refusal = notRegularFileMessage(path);
-        }
-    }
-    if (local.refusal)
-        guard.refusal = local.refusal;
-    cache.insert(folder, {files, local.stamps, userGeneration, guard});
-    return guard;
+QCoro::Task<ConfigGuard> RepoConfigGuard::forFolder(QString folder)
+{
+    const std::shared_ptr<const RepoInspection> inspection = co_await inspect(folder);
+    ConfigGuard guard = inspection->guard;
+    if (inspection->failure && !guard.refusal)
+        guard.refusal = inspection->failure;
+    co_return guard;
 }
 
 } // namespace velmara
