@@ -1,4 +1,5 @@
 #include "git/ChildProcess.h"
+#include "git/LocalWork.h"
 #include "git/StatusParsing.h"
 
 #include <QTest>
@@ -9,58 +10,105 @@ class StatusParsingTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void aheadBehind_data();
-    void aheadBehind();
-    void statusEntries_data();
-    void statusEntries();
+    void status_data();
+    void status();
+    void localWork();
+    void worktrees();
     void lastCommit_data();
     void lastCommit();
     void utf8_data();
     void utf8();
 };
 
-void StatusParsingTest::aheadBehind_data()
+void StatusParsingTest::status_data()
 {
-    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<bool>("hasAheadBehind");
     QTest::addColumn<qint64>("ahead");
     QTest::addColumn<qint64>("behind");
-    QTest::newRow("ahead only") << QStringLiteral("3\t0\n") << qint64(3) << qint64(0);
-    QTest::newRow("behind only") << QStringLiteral("0\t7") << qint64(0) << qint64(7);
-    QTest::newRow("spaces and blank tokens") << QStringLiteral("  12   4 \n\n") << qint64(12) << qint64(4);
-    QTest::newRow("one token") << QStringLiteral("5\n") << qint64(0) << qint64(0);
-    QTest::newRow("empty") << QString() << qint64(0) << qint64(0);
-    QTest::newRow("bad first token") << QStringLiteral("x\t2") << qint64(0) << qint64(2);
-    QTest::newRow("signed; a negative count is none") << QStringLiteral("+2\t-1") << qint64(2) << qint64(0);
-    QTest::newRow("carriage return is not a separator") << QStringLiteral("1\t2\r\n") << qint64(1) << qint64(0);
-    QTest::newRow("overflow") << QStringLiteral("99999999999999999999\t1") << qint64(0) << qint64(1);
+    QTest::addColumn<qint64>("stashes");
+    QTest::addColumn<qint64>("changes");
+    const QByteArray head = QByteArrayLiteral("# branch.oid 1111111111111111111111111111111111111111\0# branch.head main\0");
+    QTest::newRow("ahead and behind") << head + QByteArrayLiteral("# branch.upstream origin/main\0# branch.ab +3 -0\0") << QStringLiteral("main")
+                                      << true << qint64(3) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("upstream gone: no counts") << head + QByteArrayLiteral("# branch.upstream origin/gone\0") << QStringLiteral("main") << false
+                                              << qint64(0) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("two modified, one untracked")
+        << head + QByteArrayLiteral("1 .M N... 100644 100644 100644 a a a\0" "1 .M N... 100644 100644 100644 b b b\0? c\0") << QStringLiteral("main") << false << qint64(0) << qint64(0) << qint64(0) << qint64(3);
+    QTest::newRow("a rename counts once, its old path is no entry")
+        << head + QByteArrayLiteral("2 R. N... 100644 100644 100644 a a R100 new\0? not-an-entry\0? c\0") << QStringLiteral("main") << false
+        << qint64(0) << qint64(0) << qint64(0) << qint64(2);
+    QTest::newRow("an unmerged path") << head + QByteArrayLiteral("u UU N... 1 1 1 1 a a a f\0") << QStringLiteral("main") << false << qint64(0)
+                                      << qint64(0) << qint64(0) << qint64(1);
+    QTest::newRow("stashes") << head + QByteArrayLiteral("# stash 10000\0") << QStringLiteral("main") << false << qint64(0) << qint64(0)
+                             << qint64(10000) << qint64(0);
+    QTest::newRow("detached shows HEAD") << QByteArrayLiteral("# branch.oid 11\0# branch.head (detached)\0")
+                                         << QStringLiteral("HEAD") << false << qint64(0) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("before the first commit shows HEAD")
+        << QByteArrayLiteral("# branch.oid (initial)\0# branch.head main\0? f\0") << QStringLiteral("HEAD") << false << qint64(0)
+        << qint64(0) << qint64(0) << qint64(1);
+    QTest::newRow("a name that is not UTF-8 is still one change") << head + QByteArrayLiteral("? caf\xe9\0") << QStringLiteral("main") << false
+                                                                  << qint64(0) << qint64(0) << qint64(0) << qint64(1);
+    QTest::newRow("negative or broken counts are none") << head + QByteArrayLiteral("# branch.ab +x -1\0# stash -4\0") << QStringLiteral("main")
+                                                        << false << qint64(0) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("cut short") << QByteArrayLiteral("# branch.oid 11\0# branch.he") << QString() << false << qint64(0)
+                               << qint64(0) << qint64(0) << qint64(0);
 }
 
-void StatusParsingTest::aheadBehind()
+void StatusParsingTest::status()
 {
-    QFETCH(QString, output);
+    QFETCH(QByteArray, output);
+    QFETCH(QString, branch);
+    QFETCH(bool, hasAheadBehind);
     QFETCH(qint64, ahead);
     QFETCH(qint64, behind);
-    const auto parsed = StatusParsing::parseAheadBehind(output);
-    QCOMPARE(parsed.ahead, ahead);
-    QCOMPARE(parsed.behind, behind);
+    QFETCH(qint64, stashes);
+    QFETCH(qint64, changes);
+    const StatusParsing::Status s = StatusParsing::parseStatus(output);
+    QCOMPARE(s.shownBranch(), branch);
+    QCOMPARE(s.hasAheadBehind, hasAheadBehind);
+    QCOMPARE(s.ahead, ahead);
+    QCOMPARE(s.behind, behind);
+    QCOMPARE(s.stashCount, stashes);
+    QCOMPARE(s.changedCount, changes);
 }
 
-void StatusParsingTest::statusEntries_data()
+void StatusParsingTest::localWork()
 {
-    QTest::addColumn<QString>("output");
-    QTest::addColumn<qint64>("count");
-    QTest::newRow("two modified, one untracked") << QStringLiteral(" M a\n M b\n?? c\n") << qint64(3);
-    QTest::newRow("rename counts once") << QStringLiteral("R  old -> new\n") << qint64(1);
-    QTest::newRow("no final newline") << QStringLiteral(" M a") << qint64(1);
-    QTest::newRow("blank lines skipped") << QStringLiteral("\n M a\n\n") << qint64(1);
-    QTest::newRow("clean") << QString() << qint64(0);
+    // c3 - c2 - c1 on main (local only), b1 on a branch off c2, and m0, the
+    // pushed base, outside the graph.
+    const QByteArray output = QByteArrayLiteral("c3 c2\nb1 c2\nc2 c1\nc1 m0\n");
+    const LocalWork::Graph graph = LocalWork::Graph::parse(output);
+    QCOMPARE(graph.size(), qint64(4));
+    QCOMPARE(graph.reachableFrom("c3"), qint64(3));
+    QCOMPARE(graph.reachableFrom("b1"), qint64(3));
+    QCOMPARE(graph.reachableFrom("m0"), qint64(0));
+    QCOMPARE(graph.reachableFrom("unknown"), qint64(0));
+    const QByteArray branches = QByteArrayLiteral("main\0c3\0refs/remotes/origin/main\0ahead 3\n"
+                                           "topic\0b1\0\0\n"
+                                           "done\0m0\0refs/remotes/origin/done\0\n"
+                                           "old\0m0\0refs/remotes/origin/old\0gone\n");
+    const QList<LocalWork::BranchWork> work = LocalWork::branchesWithWork(branches, graph);
+    QCOMPARE(work.size(), 3);
+    QCOMPARE(work.at(0), (LocalWork::BranchWork{QStringLiteral("main"), 3, true, false}));
+    QCOMPARE(work.at(1), (LocalWork::BranchWork{QStringLiteral("topic"), 3, false, false}));
+    QCOMPARE(work.at(2), (LocalWork::BranchWork{QStringLiteral("old"), 0, true, true}));
 }
 
-void StatusParsingTest::statusEntries()
+void StatusParsingTest::worktrees()
 {
-    QFETCH(QString, output);
-    QFETCH(qint64, count);
-    QCOMPARE(StatusParsing::countStatusEntries(output), count);
+    const QByteArray output("worktree /r\0HEAD 11\0branch refs/heads/main\0\0"
+                            "worktree /w/line\nbreak\0HEAD 22\0detached\0\0"
+                            "worktree /gone\0HEAD 33\0branch refs/heads/x\0prunable gitdir file points to non-existent location\0\0",
+                            44 + 42 + 89);
+    const QList<StatusParsing::Worktree> trees = StatusParsing::parseWorktrees(output);
+    QCOMPARE(trees.size(), 3);
+    QCOMPARE(trees.at(0).branch, QStringLiteral("main"));
+    QCOMPARE(trees.at(1).path, QStringLiteral("/w/line\nbreak"));
+    QVERIFY(trees.at(1).detached);
+    QVERIFY(trees.at(2).prunable);
+    QVERIFY(!trees.at(0).prunable);
 }
 
 void StatusParsingTest::lastCommit_data()

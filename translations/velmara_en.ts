@@ -97,10 +97,6 @@ Exits with 1 when any push failed, 130 when interrupted.
 </translation>
     </message>
     <message>
-        <source>status [--json] [--fetch] [경로...]</source>
-        <translation>status [--json] [--fetch] [PATH...]</translation>
-    </message>
-    <message>
         <source>상태를 표나 JSON으로 보여 줍니다</source>
         <translation>Show the status as a table or as JSON</translation>
     </message>
@@ -197,6 +193,10 @@ One command explained: velmara help COMMAND
     <message>
         <source>알 수 없는 명령입니다: %1</source>
         <translation>Unknown command: %1</translation>
+    </message>
+    <message>
+        <source>status [--json] [--fetch] [--attention] [경로...]</source>
+        <translation>status [--json] [--fetch] [--attention] [PATH...]</translation>
     </message>
 </context>
 <context>
@@ -484,6 +484,34 @@ One command explained: velmara help COMMAND
         <source>오류</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>병합 중</source>
+        <translation>Merging</translation>
+    </message>
+    <message>
+        <source>리베이스 중</source>
+        <translation>Rebasing</translation>
+    </message>
+    <message>
+        <source>대화형 리베이스 중</source>
+        <translation>Interactive rebase</translation>
+    </message>
+    <message>
+        <source>체리픽 중</source>
+        <translation>Cherry-picking</translation>
+    </message>
+    <message>
+        <source>되돌리기 중</source>
+        <translation>Reverting</translation>
+    </message>
+    <message>
+        <source>이분 탐색 중</source>
+        <translation>Bisecting</translation>
+    </message>
+    <message>
+        <source>패치 적용 중</source>
+        <translation>Applying patches</translation>
+    </message>
 </context>
 <context>
     <name>RepoStore</name>
@@ -532,24 +560,26 @@ One command explained: velmara help COMMAND
 <context>
     <name>StatusCommand</name>
     <message>
-        <source>사용법: velmara status [--json] [--fetch] [경로...]
-  --json   JSON 배열로 출력합니다
-  --fetch  읽기 전에 &quot;git fetch --prune&quot;을 실행합니다
-경로가 없으면 등록된 저장소를 모두 읽습니다.
-</source>
-        <translation>Usage: velmara status [--json] [--fetch] [PATH...]
-  --json   print a JSON array
-  --fetch  run &quot;git fetch --prune&quot; before reading
-Without a PATH every registered repository is read.
-</translation>
-    </message>
-    <message>
         <source>알 수 없는 옵션: %1</source>
         <translation>Unknown option: %1</translation>
     </message>
     <message>
         <source>저장소 목록 파일을 읽을 수 없습니다: %1</source>
         <translation>The repository list file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>사용법: velmara status [--json] [--fetch] [--attention] [경로...]
+  --json       JSON 배열로 출력합니다
+  --fetch      읽기 전에 &quot;git fetch --prune&quot;을 실행합니다
+  --attention  남은 작업이 있는 저장소만 보여 주고, 하나라도 있으면 1로 끝납니다
+경로가 없으면 등록된 저장소를 모두 읽습니다.
+</source>
+        <translation>Usage: velmara status [--json] [--fetch] [--attention] [PATH...]
+  --json       print a JSON array
+  --fetch      run &quot;git fetch --prune&quot; before reading
+  --attention  show only repositories with work left, and exit with 1 when there is any
+Without paths, every registered repository is read.
+</translation>
     </message>
 </context>
 <context>
@@ -638,6 +668,80 @@ Without a PATH every registered repository is read.
     <message>
         <source>업데이트 정보에 버전이 있는 항목이 없습니다</source>
         <translation>The update information has no item with a version</translation>
+    </message>
+</context>
+<context>
+    <name>WorkBadges</name>
+    <message>
+        <source>원격에 없음 ↑%1</source>
+        <translation>Not on a remote ↑%1</translation>
+    </message>
+    <message>
+        <source>다른 브랜치 ↑%1</source>
+        <translation>Other branches ↑%1</translation>
+    </message>
+    <message>
+        <source>분리된 HEAD ↑%1</source>
+        <translation>Detached HEAD ↑%1</translation>
+    </message>
+    <message>
+        <source>스태시 %1</source>
+        <translation>Stashes %1</translation>
+    </message>
+    <message>
+        <source>작업 트리 %1</source>
+        <translation>Worktrees %1</translation>
+    </message>
+    <message>
+        <source>업스트림 삭제됨</source>
+        <translation>Upstream deleted</translation>
+    </message>
+    <message>
+        <source>원격 없음</source>
+        <translation>No remote</translation>
+    </message>
+    <message>
+        <source>%1: 끝내거나 취소해야 합니다</source>
+        <translation>%1: to be finished or aborted</translation>
+    </message>
+    <message numerus="yes">
+        <source>원격에 없는 커밋 %n개</source>
+        <translation>
+            <numerusform>%n commit on no remote</numerusform>
+            <numerusform>%n commits on no remote</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>다른 브랜치에 푸시 안 한 커밋 %n개</source>
+        <translation>
+            <numerusform>%n unpushed commit on other branches</numerusform>
+            <numerusform>%n unpushed commits on other branches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>분리된 HEAD에만 있는 커밋 %n개</source>
+        <translation>
+            <numerusform>%n commit only on the detached HEAD</numerusform>
+            <numerusform>%n commits only on the detached HEAD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>스태시 %n개</source>
+        <translation>
+            <numerusform>%n stash</numerusform>
+            <numerusform>%n stashes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>연결된 작업 트리 %n개</source>
+        <translation>
+            <numerusform>%n linked worktree</numerusform>
+            <numerusform>%n linked worktrees</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>업스트림 브랜치가 삭제됨</source>
+        <translation>the upstream branch was deleted</translation>
     </message>
 </context>
 <context>

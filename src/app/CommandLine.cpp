@@ -51,7 +51,7 @@ QList<CommandEntry> commands()
          LaunchText::tr("--yes 가 없으면 목록을 보여 주고 묻습니다. Ctrl+C는 지금 푸시를 멈추고 나머지를 건너뜁니다.\n"
                         "하나라도 실패하면 1, 중단하면 130으로 끝납니다.\n")},
         {QStringLiteral("status"),
-         {LaunchText::tr("status [--json] [--fetch] [경로...]"), LaunchText::tr("상태를 표나 JSON으로 보여 줍니다")}, {}},
+         {LaunchText::tr("status [--json] [--fetch] [--attention] [경로...]"), LaunchText::tr("상태를 표나 JSON으로 보여 줍니다")}, {}},
         {QStringLiteral("help"), {LaunchText::tr("help [명령]"), LaunchText::tr("명령의 사용법을 보여 줍니다")}, {}},
     };
 }

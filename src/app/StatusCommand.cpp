@@ -3,6 +3,7 @@
 #include "Console.h"
 
 #include "git/GitService.h"
+#include "model/WorkBadges.h"
 #include "platform/Localization.h"
 #include "platform/RelativeDate.h"
 #include "store/RegistryFile.h"
@@ -61,9 +62,10 @@ QCoro::Task<StatusCommand::Row> readOne(QString path, bool fetchFirst)
 
 QString StatusCommand::usage()
 {
-    return StatusText::tr("사용법: velmara status [--json] [--fetch] [경로...]\n"
-                          "  --json   JSON 배열로 출력합니다\n"
-                          "  --fetch  읽기 전에 \"git fetch --prune\"을 실행합니다\n"
+    return StatusText::tr("사용법: velmara status [--json] [--fetch] [--attention] [경로...]\n"
+                          "  --json       JSON 배열로 출력합니다\n"
+                          "  --fetch      읽기 전에 \"git fetch --prune\"을 실행합니다\n"
+                          "  --attention  남은 작업이 있는 저장소만 보여 주고, 하나라도 있으면 1로 끝납니다\n"
                           "경로가 없으면 등록된 저장소를 모두 읽습니다.\n");
 }
 
@@ -89,6 +91,28 @@ QByteArray StatusCommand::toJson(const QList<Row> &rows)
         object.insert(QStringLiteral("errorMessage"), optionalText(s.errorMessage));
         object.insert(QStringLiteral("isLoading"), s.isLoading);
         object.insert(QStringLiteral("state"), caseName(s.state()));
+        // Work beyond the current branch's push and pull.
+        object.insert(QStringLiteral("localOnlyCommits"), s.localOnlyCommits ? QJsonValue(*s.localOnlyCommits) : QJsonValue());
+        object.insert(QStringLiteral("otherBranchCommits"), s.otherBranchCommits);
+        object.insert(QStringLiteral("hasRemotes"), s.hasRemotes);
+        object.insert(QStringLiteral("stashCount"), s.stashCount);
+        object.insert(QStringLiteral("operation"), s.operation ? QJsonValue(caseName(*s.operation)) : QJsonValue());
+        object.insert(QStringLiteral("detached"), s.detached);
+        object.insert(QStringLiteral("detachedCommits"), s.detachedCommits);
+        object.insert(QStringLiteral("upstreamGone"), s.upstreamGone);
+        QJsonArray worktrees;
+        for (const WorktreeInfo &w : s.worktrees) {
+            QJsonObject tree;
+            tree.insert(QStringLiteral("path"), w.path);
+            tree.insert(QStringLiteral("branch"), w.branch);
+            tree.insert(QStringLiteral("changedCount"), w.changedCount);
+            tree.insert(QStringLiteral("operation"), w.operation ? QJsonValue(caseName(*w.operation)) : QJsonValue());
+            tree.insert(QStringLiteral("prunable"), w.prunable);
+            tree.insert(QStringLiteral("errorMessage"), optionalText(w.errorMessage));
+            worktrees.append(tree);
+        }
+        object.insert(QStringLiteral("worktrees"), worktrees);
+        object.insert(QStringLiteral("unfinished"), s.hasUnfinishedWork());
         array.append(object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
@@ -106,10 +130,13 @@ QString StatusCommand::toTable(const QList<Row> &rows, const QDateTime &now)
             counts = terminalText(*s.errorMessage);
             age.clear();
         }
+        QStringList facts;
+        for (const WorkBadge &badge : workBadges(s))
+            facts.append(badge.text);
         cells.append({terminalText(row.name), label(s.state()), s.branch.isEmpty() ? QStringLiteral("-") : terminalText(s.branch),
-                      counts, age});
+                      counts, age, facts.join(QStringLiteral(" \u00B7 "))});
     }
-    QList<int> widths(5, 0);
+    QList<int> widths(6, 0);
     for (const QStringList &line : cells) {
         for (int i = 0; i < line.size(); ++i)
             widths[i] = std::max(widths[i], displayWidth(line.at(i)));
@@ -128,6 +155,7 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
 {
     bool json = false;
     bool fetchFirst = false;
+    bool attentionOnly = false;
     QStringList paths;
     bool onlyPaths = false;
     for (const QString &argument : std::as_const(arguments)) {
@@ -135,6 +163,8 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
             json = true;
         } else if (!onlyPaths && argument == QStringLiteral("--fetch")) {
             fetchFirst = true;
+        } else if (!onlyPaths && argument == QStringLiteral("--attention")) {
+            attentionOnly = true;
         } else if (!onlyPaths && (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))) {
             print(stdout, usage());
             co_return 0;
@@ -177,11 +207,15 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
         rows.append(std::move(row));
     }
 
+    // The end-of-day check: only what still needs doing, and a code a
+    // script or a prompt can test.
+    if (attentionOnly)
+        rows.removeIf([](const Row &row) { return !row.snapshot.hasUnfinishedWork(); });
     if (json)
         print(stdout, QString::fromUtf8(toJson(rows)));
     else
         print(stdout, toTable(rows, QDateTime::currentDateTimeUtc()));
-    co_return 0;
+    co_return attentionOnly && !rows.isEmpty() ? 1 : 0;
 }
 
 } // namespace velmara

@@ -1,7 +1,12 @@
 #include "GitService.h"
 
+#include "GitDirState.h"
+#include "LocalWork.h"
 #include "RepoConfigGuard.h"
 #include "StatusParsing.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -50,6 +55,39 @@ QString GitService::readFailedMessage(const QString &detail)
                           : GitServiceText::tr("변경 사항을 읽지 못했습니다: %1").arg(text.left(500));
 }
 
+QCoro::Task<QList<WorktreeInfo>> GitService::linkedWorktrees(QString folder)
+{
+    RunOptions options;
+    options.keepBytes = true;
+    const GitCLI::Output listed = co_await GitCLI::run(StatusParsing::worktreeArguments(), folder, options);
+    QList<WorktreeInfo> result;
+    if (listed.code != 0 || !listed.completed())
+        co_return result;
+    const QList<StatusParsing::Worktree> trees = StatusParsing::parseWorktrees(listed.stdoutBytes);
+    // The first is the repository's own working tree.
+    for (qsizetype i = 1; i < trees.size(); ++i) {
+        const StatusParsing::Worktree &tree = trees.at(i);
+        WorktreeInfo info;
+        info.path = tree.path;
+        info.branch = tree.detached ? QStringLiteral("HEAD") : tree.branch;
+        info.prunable = tree.prunable;
+        if (!tree.prunable && !tree.bare) {
+            const std::shared_ptr<const RepoInspection> inspection = co_await RepoConfigGuard::inspect(tree.path);
+            QStringList args = StatusParsing::statusArguments();
+            args.append(QString::fromUtf16(backgroundSubmoduleOption));
+            const GitCLI::Output status = co_await GitCLI::run(args, tree.path, options);
+            if (inspection->inWorkTree && status.code == 0 && status.completed()) {
+                info.changedCount = StatusParsing::parseStatus(status.stdoutBytes).changedCount;
+                info.operation = GitDirState::operationIn(inspection->gitDir);
+            } else {
+                info.errorMessage = readFailedMessage(status.stderr);
+            }
+        }
+        result.append(std::move(info));
+    }
+    co_return result;
+}
+
 QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
 {
     RepoSnapshot snap;
@@ -73,34 +111,49 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
     }
 
     QStringList args;
-    // Exit code ignored: without commits git fails yet still prints "HEAD",
-    // and that is what the card shows.
-    args = {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
-    const GitCLI::Output head = co_await GitCLI::run(args, folder, shownText());
-    snap.branch = head.stdout.trimmed();
-
-    // Compares with the locally known upstream; failing means there is none.
-    args = {QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
-            QStringLiteral("HEAD...@{upstream}")};
-    const GitCLI::Output counts = co_await GitCLI::run(args, folder);
-    if (counts.code == 0) {
-        snap.hasUpstream = true;
-        const auto parsed = StatusParsing::parseAheadBehind(counts.stdout);
-        snap.ahead = parsed.ahead;
-        snap.behind = parsed.behind;
-    }
-
-    // Counted on lines of the raw output: a file name that is not UTF-8 is
-    // still one changed file.
-    args = {QStringLiteral("status"), QStringLiteral("--porcelain"), QString::fromUtf16(backgroundSubmoduleOption)};
-    const GitCLI::Output status = co_await GitCLI::run(args, folder, shownText());
-    if (status.code == 0 && status.completed())
-        snap.changedCount = StatusParsing::countStatusEntries(status.stdout);
-    else
+    // One status run: branch, upstream and the counts against it, stashes and every change.
+    args = StatusParsing::statusArguments();
+    args.append(QString::fromUtf16(backgroundSubmoduleOption));
+    RunOptions statusOptions;
+    statusOptions.keepBytes = true;
+    const GitCLI::Output status = co_await GitCLI::run(args, folder, statusOptions);
+    QList<GitCLI::Output> runs{status};
+    StatusParsing::Status read;
+    if (status.code == 0 && status.completed()) {
+        read = StatusParsing::parseStatus(status.stdoutBytes);
+        snap.branch = read.shownBranch();
+        // The counts come only with an upstream that exists here: a branch
+        // whose upstream is gone has none.
+        snap.hasUpstream = read.hasAheadBehind;
+        snap.ahead = read.ahead;
+        snap.behind = read.behind;
+        snap.changedCount = read.changedCount;
+        snap.stashCount = read.stashCount;
+        snap.detached = read.isDetached();
+        snap.upstreamGone = read.upstream.has_value() && !read.hasAheadBehind;
+    } else {
         snap.errorMessage = readFailedMessage(status.stderr);
+        // The card still names the branch and the counts it can: the runs
+        // that do not need the index (a damaged one fails the status).
+        args = {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
+        const GitCLI::Output head = co_await GitCLI::run(args, folder, shownText());
+        snap.branch = head.stdout.trimmed();
+        args = {QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
+                QStringLiteral("HEAD...@{upstream}")};
+        const GitCLI::Output counts = co_await GitCLI::run(args, folder);
+        if (counts.code == 0) {
+            const QStringList tokens = counts.stdout.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            snap.hasUpstream = true;
+            if (tokens.size() >= 2) {
+                snap.ahead = std::max<qint64>(0, StatusParsing::parseDecimal(tokens.at(0)).value_or(0));
+                snap.behind = std::max<qint64>(0, StatusParsing::parseDecimal(tokens.at(1)).value_or(0));
+            }
+        }
+    }
 
     args = {QStringLiteral("log"), QStringLiteral("-1"), QString::fromUtf16(StatusParsing::lastCommitFormat)};
     const GitCLI::Output log = co_await GitCLI::run(args, folder, shownText());
+    runs.append(log);
     if (log.code == 0 && log.completed()) {
         const auto last = StatusParsing::parseLastCommit(log.stdout);
         if (last.date)
@@ -109,13 +162,41 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
             snap.lastCommitSubject = *last.subject;
     }
 
+    snap.hasRemotes = inspection->hasRemotes;
+    snap.operation = GitDirState::operationIn(inspection->gitDir);
+    if (!snap.errorMessage) {
+        // Without a remote every commit is local: that is said, not counted.
+        if (snap.hasRemotes) {
+            args = LocalWork::arguments(snap.detached, localWorkLimit);
+            RunOptions work;
+            work.keepBytes = true;
+            const GitCLI::Output localOnly = co_await GitCLI::run(args, folder, work);
+            runs.append(localOnly);
+            if (localOnly.code == 0 && localOnly.completed()) {
+                const LocalWork::Graph graph = LocalWork::Graph::parse(localOnly.stdoutBytes);
+                snap.localOnlyCommits = graph.size();
+                snap.otherBranchCommits = graph.size() - graph.reachableFrom(read.oid);
+            }
+        }
+        if (snap.detached) {
+            args = {QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD"), QStringLiteral("--not"),
+                    QStringLiteral("--branches"), QStringLiteral("--remotes")};
+            const GitCLI::Output only = co_await GitCLI::run(args, folder);
+            runs.append(only);
+            if (only.code == 0)
+                snap.detachedCommits = std::max<qint64>(0, StatusParsing::parseDecimal(only.stdout.trimmed()).value_or(0));
+        }
+        if (!QDir(inspection->commonDir + QStringLiteral("/worktrees")).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot))
+            snap.worktrees = co_await linkedWorktrees(folder);
+    }
+
     snap.remoteURL = inspection->remoteURL;
 
     // A read that was stopped (its deadline, too much output) leaves the
     // card without a trustworthy count: say so instead of showing zeros.
-    for (const GitCLI::Output *out : {&head, &counts, &log}) {
+    for (const GitCLI::Output &out : std::as_const(runs)) {
         if (!snap.errorMessage) {
-            if (const auto reason = stoppedReason(*out))
+            if (const auto reason = stoppedReason(out))
                 snap.errorMessage = readFailedMessage(*reason);
         }
     }

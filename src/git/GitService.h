@@ -25,8 +25,14 @@ class RunCancel;
 class GitService
 {
 public:
-    // Six local runs, one after another; never fails, problems end up in the snapshot.
+    // A status, the last commit and the work that exists only here (a run
+    // each, one after another; what git said about the folder itself is
+    // kept between reads). Never fails: problems end up in the snapshot.
     static QCoro::Task<RepoSnapshot> snapshot(QString folder);
+    // The repository's linked working trees, each with its branch, changes and operation.
+    static QCoro::Task<QList<WorktreeInfo>> linkedWorktrees(QString folder);
+    // Local-only commits are counted up to this many; more reads as this many.
+    static constexpr qint64 localWorkLimit = 20000;
 
     // "fetch --prune" as a background run, queued by the host of the remote
     // it would fetch from.

@@ -23,38 +23,106 @@ std::optional<qint64> parseDecimal(const QString &token)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-AheadBehind parseAheadBehind(const QString &output)
+QStringList statusArguments()
 {
-    QStringList tokens;
-    QString current;
-    for (QChar c : output) {
-        if (c == u'\t' || c == u' ' || c == u'\n') {
-            if (!current.isEmpty())
-                tokens.append(std::exchange(current, QString()));
-        } else {
-            current.append(c);
-        }
-    }
-    if (!current.isEmpty())
-        tokens.append(current);
-
-    AheadBehind result;
-    if (tokens.size() >= 2) {
-        // Counts: a negative number is no count.
-        result.ahead = std::max<qint64>(0, parseDecimal(tokens.at(0)).value_or(0));
-        result.behind = std::max<qint64>(0, parseDecimal(tokens.at(1)).value_or(0));
-    }
-    return result;
+    return {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"),
+            QStringLiteral("--show-stash"), QStringLiteral("-z")};
 }
 
-qint64 countStatusEntries(const QString &output)
+QString Status::shownBranch() const
 {
-    qint64 count = 0;
-    for (const QStringView line : QStringView(output).split(u'\n')) {
-        if (!line.isEmpty())
-            ++count;
+    // What "rev-parse --abbrev-ref HEAD" prints in both cases, and cards have shown.
+    if (isDetached() || isUnborn())
+        return QStringLiteral("HEAD");
+    return head;
+}
+
+Status parseStatus(const QByteArray &output)
+{
+    Status status;
+    const QList<QByteArray> records = output.split('\0');
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QByteArray &r = records.at(i);
+        if (r.isEmpty())
+            continue;
+        if (r.startsWith("# ")) {
+            const qsizetype space = r.indexOf(' ', 2);
+            const QByteArray name = r.mid(2, space < 0 ? -1 : space - 2);
+            const QByteArray value = space < 0 ? QByteArray() : r.mid(space + 1);
+            if (name == "branch.oid") {
+                status.oid = value;
+                status.hasBranch = true;
+            } else if (name == "branch.head") {
+                // Shown, not handed back: a name that is not UTF-8 still shows.
+                status.head = QString::fromUtf8(value);
+            } else if (name == "branch.upstream") {
+                status.upstream = QString::fromUtf8(value);
+            } else if (name == "branch.ab") {
+                const QList<QByteArray> parts = value.split(' ');
+                if (parts.size() == 2 && parts.at(0).startsWith('+') && parts.at(1).startsWith('-')) {
+                    const auto ahead = parseDecimal(QString::fromLatin1(parts.at(0).mid(1)));
+                    const auto behind = parseDecimal(QString::fromLatin1(parts.at(1).mid(1)));
+                    if (ahead && behind && *ahead >= 0 && *behind >= 0) {
+                        status.hasAheadBehind = true;
+                        status.ahead = *ahead;
+                        status.behind = *behind;
+                    }
+                }
+            } else if (name == "stash") {
+                status.stashCount = std::max<qint64>(0, parseDecimal(QString::fromLatin1(value)).value_or(0));
+            }
+            continue;
+        }
+        switch (r.at(0)) {
+        case '2':
+            ++i; // the old path of a rename or copy
+            Q_FALLTHROUGH();
+        case '1':
+        case 'u':
+        case '?':
+            ++status.changedCount;
+            break;
+        default:
+            break; // "!" (ignored) is not asked for; anything else is not a change
+        }
     }
-    return count;
+    return status;
+}
+
+QStringList worktreeArguments()
+{
+    return {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain"), QStringLiteral("-z")};
+}
+
+QList<Worktree> parseWorktrees(const QByteArray &output)
+{
+    QList<Worktree> trees;
+    bool open = false;
+    for (const QByteArray &field : output.split('\0')) {
+        if (field.isEmpty()) {
+            open = false;
+            continue;
+        }
+        if (field.startsWith("worktree ")) {
+            trees.append({QString::fromUtf8(field.mid(9))});
+            open = true;
+            continue;
+        }
+        if (!open)
+            continue;
+        Worktree &tree = trees.last();
+        if (field.startsWith("branch ")) {
+            const QByteArray ref = field.mid(7);
+            tree.branch = QString::fromUtf8(ref.startsWith("refs/heads/") ? ref.mid(11) : ref);
+        } else if (field == "detached") {
+            tree.detached = true;
+        } else if (field == "bare") {
+            tree.bare = true;
+        } else if (field == "prunable" || field.startsWith("prunable ")) {
+            tree.prunable = true;
+        }
+    }
+    return trees;
 }
 
 LastCommit parseLastCommit(const QString &output)

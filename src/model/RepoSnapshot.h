@@ -3,10 +3,34 @@
 #include "RepoState.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
 namespace velmara {
+
+// An operation git left half done, read from the git directory.
+enum class RepoOperation { Merge, Rebase, InteractiveRebase, CherryPick, Revert, Bisect, ApplyMailbox };
+
+QString label(RepoOperation operation);
+// "merge", "rebase", "rebase-interactive", "cherry-pick", "revert", "bisect", "am".
+QString caseName(RepoOperation operation);
+// The git command that goes on with it and the one that gives it up ("git rebase").
+QString command(RepoOperation operation);
+
+// A linked working tree of the repository, with its own branch and changes.
+struct WorktreeInfo {
+    QString path;
+    QString branch; // "HEAD" when detached, as for the repository itself
+    qint64 changedCount = 0;
+    std::optional<RepoOperation> operation;
+    // Its folder is gone: git would prune it.
+    bool prunable = false;
+    std::optional<QString> errorMessage;
+
+    bool hasWork() const { return changedCount > 0 || operation.has_value(); }
+    friend bool operator==(const WorktreeInfo &, const WorktreeInfo &) = default;
+};
 
 // What one status read of a repository found.
 struct RepoSnapshot {
@@ -21,7 +45,33 @@ struct RepoSnapshot {
     std::optional<QString> errorMessage;
     bool isLoading = false;
 
+    // Work that exists nowhere else, on every branch, not just the current one.
+    // Commits of local branches (and of a detached HEAD) that no
+    // remote-tracking branch holds; absent when there is no remote or it
+    // was not read.
+    std::optional<qint64> localOnlyCommits;
+    // Of those, the ones the current branch does not hold: unpushed work on other branches.
+    qint64 otherBranchCommits = 0;
+    // Some remote has a URL (when none has, every commit is local: that is said, not counted).
+    bool hasRemotes = false;
+    qint64 stashCount = 0;
+    std::optional<RepoOperation> operation;
+    // The current branch's upstream was deleted on the remote (and pruned here).
+    bool upstreamGone = false;
+    bool detached = false;
+    // Commits only the detached HEAD holds: no branch, local or remote, has them.
+    qint64 detachedCommits = 0;
+    QList<WorktreeInfo> worktrees;
+
     RepoState state() const;
+    // Anything left to do here: to push, to commit, to finish, to come back to.
+    // Commits to pull are not work left behind; a read that failed may hide some.
+    bool hasUnfinishedWork() const;
+    // How urgent, for the tray and the status sort: a half-done operation
+    // first, then pushes, pulls, changes, other branches, stashes. Larger is
+    // less urgent; nothing to show gives noAttention.
+    int attentionRank() const;
+    static constexpr int noAttention = 100;
 };
 
 } // namespace velmara

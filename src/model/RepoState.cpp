@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace velmara {
 
 namespace {
@@ -56,6 +58,79 @@ RepoState RepoSnapshot::state() const
     if (changedCount > 0)
         return RepoState::HasChanges;
     return hasUpstream ? RepoState::UpToDate : RepoState::NoUpstream;
+}
+
+bool RepoSnapshot::hasUnfinishedWork() const
+{
+    if (isLoading)
+        return false;
+    if (errorMessage)
+        return true;
+    const bool worktreeWork = std::any_of(worktrees.cbegin(), worktrees.cend(), [](const WorktreeInfo &w) { return w.hasWork(); });
+    return ahead > 0 || changedCount > 0 || operation || stashCount > 0 || otherBranchCommits > 0 || detachedCommits > 0
+           || worktreeWork || (!hasUpstream && localOnlyCommits.value_or(0) > 0);
+}
+
+int RepoSnapshot::attentionRank() const
+{
+    if (isLoading || errorMessage)
+        return noAttention;
+    if (operation || std::any_of(worktrees.cbegin(), worktrees.cend(), [](const WorktreeInfo &w) { return w.operation.has_value(); }))
+        return 0;
+    if (ahead > 0 || (!hasUpstream && localOnlyCommits.value_or(0) > 0))
+        return 1;
+    if (behind > 0)
+        return 2;
+    if (changedCount > 0)
+        return 3;
+    if (otherBranchCommits > 0 || detachedCommits > 0
+        || std::any_of(worktrees.cbegin(), worktrees.cend(), [](const WorktreeInfo &w) { return w.hasWork(); }))
+        return 4;
+    if (stashCount > 0)
+        return 5;
+    return noAttention;
+}
+
+QString label(RepoOperation operation)
+{
+    switch (operation) {
+    case RepoOperation::Merge: return RepoStateText::tr("병합 중");
+    case RepoOperation::Rebase: return RepoStateText::tr("리베이스 중");
+    case RepoOperation::InteractiveRebase: return RepoStateText::tr("대화형 리베이스 중");
+    case RepoOperation::CherryPick: return RepoStateText::tr("체리픽 중");
+    case RepoOperation::Revert: return RepoStateText::tr("되돌리기 중");
+    case RepoOperation::Bisect: return RepoStateText::tr("이분 탐색 중");
+    case RepoOperation::ApplyMailbox: return RepoStateText::tr("패치 적용 중");
+    }
+    return {};
+}
+
+QString caseName(RepoOperation operation)
+{
+    switch (operation) {
+    case RepoOperation::Merge: return QStringLiteral("merge");
+    case RepoOperation::Rebase: return QStringLiteral("rebase");
+    case RepoOperation::InteractiveRebase: return QStringLiteral("rebase-interactive");
+    case RepoOperation::CherryPick: return QStringLiteral("cherry-pick");
+    case RepoOperation::Revert: return QStringLiteral("revert");
+    case RepoOperation::Bisect: return QStringLiteral("bisect");
+    case RepoOperation::ApplyMailbox: return QStringLiteral("am");
+    }
+    return {};
+}
+
+QString command(RepoOperation operation)
+{
+    switch (operation) {
+    case RepoOperation::Merge: return QStringLiteral("git merge");
+    case RepoOperation::Rebase:
+    case RepoOperation::InteractiveRebase: return QStringLiteral("git rebase");
+    case RepoOperation::CherryPick: return QStringLiteral("git cherry-pick");
+    case RepoOperation::Revert: return QStringLiteral("git revert");
+    case RepoOperation::Bisect: return QStringLiteral("git bisect");
+    case RepoOperation::ApplyMailbox: return QStringLiteral("git am");
+    }
+    return {};
 }
 
 } // namespace velmara

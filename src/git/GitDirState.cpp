@@ -1,0 +1,29 @@
+#include "GitDirState.h"
+
+#include <QFileInfo>
+
+namespace velmara::GitDirState {
+
+std::optional<RepoOperation> operationIn(const QString &gitDir)
+{
+    if (gitDir.isEmpty())
+        return std::nullopt;
+    auto has = [&](const char *name) { return QFileInfo::exists(gitDir + u'/' + QLatin1String(name)); };
+    // A rebase or am may stop on a conflict with CHERRY_PICK_HEAD or
+    // MERGE_HEAD beside it: the outer operation is the one to finish.
+    if (has("rebase-merge"))
+        return has("rebase-merge/interactive") ? RepoOperation::InteractiveRebase : RepoOperation::Rebase;
+    if (has("rebase-apply"))
+        return has("rebase-apply/applying") ? RepoOperation::ApplyMailbox : RepoOperation::Rebase;
+    if (has("MERGE_HEAD"))
+        return RepoOperation::Merge;
+    if (has("CHERRY_PICK_HEAD"))
+        return RepoOperation::CherryPick;
+    if (has("REVERT_HEAD"))
+        return RepoOperation::Revert;
+    if (has("BISECT_LOG"))
+        return RepoOperation::Bisect;
+    return std::nullopt;
+}
+
+} // namespace velmara::GitDirState
