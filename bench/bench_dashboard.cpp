@@ -5,8 +5,8 @@
 #include "platform/Settings.h"
 #include "store/RegistryFile.h"
 #include "store/RepoStore.h"
-#include "views/CardGridView.h"
-#include "views/DashboardView.h"
+#include "views/dashboard/CardGridView.h"
+#include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 #include "platform/Settings.h"
 #include "store/RepoStore.h"
-#include "views/DiffView.h"
+#include "views/detail/DiffView.h"
 #include "views/MainWindow.h"
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"

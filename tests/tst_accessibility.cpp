@@ -1,10 +1,10 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
-#include "views/CardGridView.h"
-#include "views/DashboardView.h"
+#include "views/dashboard/CardGridView.h"
+#include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
-#include "views/RepoListModel.h"
+#include "views/dashboard/RepoListModel.h"
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"
 #include "views/settings/SettingsWindow.h"

@@ -3,11 +3,11 @@
 
 #include "store/DashboardQuery.h"
 #include "store/RegistryFile.h"
-#include "views/CardGridView.h"
-#include "views/DashboardView.h"
+#include "views/dashboard/CardGridView.h"
+#include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
-#include "views/RepoCardDelegate.h"
-#include "views/RepoListModel.h"
+#include "views/dashboard/RepoCardDelegate.h"
+#include "views/dashboard/RepoListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

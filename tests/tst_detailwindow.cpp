@@ -3,10 +3,10 @@
 #include "TestRepo.h"
 
 #include "platform/UrlOpener.h"
-#include "views/DashboardView.h"
-#include "views/DiffView.h"
+#include "views/dashboard/DashboardView.h"
+#include "views/detail/DiffView.h"
 #include "views/MainWindow.h"
-#include "views/StateBadge.h"
+#include "views/common/StateBadge.h"
 #include "views/detail/BranchMenu.h"
 #include "views/detail/CommitComposer.h"
 #include "views/detail/RemoteButtons.h"

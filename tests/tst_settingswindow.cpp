@@ -8,8 +8,8 @@
 #include "services/AnonymousPing.h"
 #include "services/KeepAwake.h"
 #include "services/UpdaterService.h"
-#include "views/CardGridView.h"
-#include "views/DashboardView.h"
+#include "views/dashboard/CardGridView.h"
+#include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
 #include "views/settings/SettingsWindow.h"
 

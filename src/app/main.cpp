@@ -12,7 +12,7 @@
 #include "services/TrayItem.h"
 #include "services/UpdaterService.h"
 #include "store/RepoStore.h"
-#include "views/DashboardView.h"
+#include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "DashboardView.h"
+#include "dashboard/DashboardView.h"
 #include "detail/DetailWindow.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/UrlOpener.h"

@@ -1,7 +1,7 @@
 #include "BranchMenu.h"
 
 #include "DetailState.h"
-#include "views/PlainText.h"
+#include "views/common/PlainText.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -3,10 +3,10 @@
 #include "CommitFilesModel.h"
 #include "DetailState.h"
 #include "platform/DateTexts.h"
-#include "views/DiffView.h"
-#include "views/PlainText.h"
-#include "views/Spinner.h"
-#include "views/Divider.h"
+#include "views/detail/DiffView.h"
+#include "views/common/PlainText.h"
+#include "views/common/Spinner.h"
+#include "views/common/Divider.h"
 
 #include <QFontDatabase>
 #include <QFrame>

@@ -4,9 +4,9 @@
 #include "DetailState.h"
 #include "RemoteButtons.h"
 #include "platform/UrlOpener.h"
-#include "views/ElidedLabel.h"
-#include "views/Spinner.h"
-#include "views/StateBadge.h"
+#include "views/common/ElidedLabel.h"
+#include "views/common/Spinner.h"
+#include "views/common/StateBadge.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "DiffPane.h"
 #include "WorkingListView.h"
 #include "views/graph/CommitGraphView.h"
-#include "views/Divider.h"
+#include "views/common/Divider.h"
 
 #include <QFileInfo>
 #include <QFrame>

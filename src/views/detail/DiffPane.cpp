@@ -2,8 +2,8 @@
 
 #include "CommitPane.h"
 #include "DetailState.h"
-#include "views/DiffView.h"
-#include "views/Spinner.h"
+#include "views/detail/DiffView.h"
+#include "views/common/Spinner.h"
 
 #include <QIcon>
 #include <QLabel>

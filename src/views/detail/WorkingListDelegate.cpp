@@ -4,8 +4,8 @@
 #include "FileRowPainter.h"
 #include "WorkingListModel.h"
 #include "platform/DateTexts.h"
-#include "views/PlainText.h"
-#include "views/Spinner.h"
+#include "views/common/PlainText.h"
+#include "views/common/Spinner.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "git/GitService.h"
 #include "git/RunCancel.h"
 #include "platform/Settings.h"
-#include "views/Spinner.h"
+#include "views/common/Spinner.h"
 #include "views/detail/DetailState.h"
 
 #include <QKeyEvent>

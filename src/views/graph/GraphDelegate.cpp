@@ -2,7 +2,7 @@
 
 #include "GraphModel.h"
 #include "platform/DateTexts.h"
-#include "views/PlainText.h"
+#include "views/common/PlainText.h"
 
 #include <QAbstractItemView>
 #include <QFontDatabase>

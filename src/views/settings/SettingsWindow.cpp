@@ -10,7 +10,7 @@
 #include "services/Support.h"
 #include "services/UpdaterService.h"
 #include "store/RepoStore.h"
-#include "views/Divider.h"
+#include "views/common/Divider.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "DiffView.h"
 
-#include "ElidedLabel.h"
+#include "views/common/ElidedLabel.h"
 #include "platform/Settings.h"
-#include "views/Divider.h"
+#include "views/common/Divider.h"
 
 #include <QFontDatabase>
 #include <QFrame>

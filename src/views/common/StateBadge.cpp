@@ -1,6 +1,6 @@
 #include "StateBadge.h"
 
-#include "RepoCardDelegate.h"
+#include "views/dashboard/RepoCardDelegate.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "RepoListModel.h"
 
-#include "PlainText.h"
+#include "views/common/PlainText.h"
 #include "platform/DateTexts.h"
 
 #include "store/DashboardQuery.h"

@@ -2,14 +2,14 @@
 
 #include "CardGridView.h"
 #include "FolderPanels.h"
-#include "PlainText.h"
+#include "views/common/PlainText.h"
 #include "RepoListModel.h"
 #include "platform/DateTexts.h"
 #include "platform/UrlOpener.h"
 #include "platform/Settings.h"
 #include "store/DashboardQuery.h"
 #include "store/RepoStore.h"
-#include "views/Divider.h"
+#include "views/common/Divider.h"
 
 #include <QActionGroup>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "RepoCardDelegate.h"
 
-#include "PlainText.h"
+#include "views/common/PlainText.h"
 #include "RepoListModel.h"
 #include "platform/DateTexts.h"
 #include "store/DashboardQuery.h"
