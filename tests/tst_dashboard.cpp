@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
+#include <QAccessible>
 #include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void avatarColour();
     void helpTexts();
     void bulkPushButtonAndConfirmation();
+    void unfinishedChipAndBadges();
     void bulkPushCancelledFromTheWindow();
     void registryProblemsAreShown();
     void namesStayText();
@@ -234,6 +237,62 @@ void DashboardTest::bulkPushButtonAndConfirmation()
     QCOMPARE(view.operationScope()->size(), 1);
     view.setScope(QString());
     QVERIFY(!view.operationScope());
+}
+
+void DashboardTest::unfinishedChipAndBadges()
+{
+    TestRepo done(QStringLiteral("done"));
+    done.init().commit(QStringLiteral("c"));
+    done.makeBareRemote();
+    TestRepo stashed(QStringLiteral("stashed"));
+    stashed.init().write(QStringLiteral("a"), "a\n").commit(QStringLiteral("c"));
+    stashed.makeBareRemote();
+    stashed.write(QStringLiteral("a"), "b\n").git({QStringLiteral("stash"), QStringLiteral("-q")});
+    TestRepo rebasing(QStringLiteral("rebasing"));
+    rebasing.init().write(QStringLiteral("a"), "a\n").commit(QStringLiteral("c"));
+    rebasing.branch(QStringLiteral("side")).write(QStringLiteral("a"), "side\n").commit(QStringLiteral("side"));
+    rebasing.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    rebasing.write(QStringLiteral("a"), "main\n").commit(QStringLiteral("main"));
+    rebasing.gitCode({QStringLiteral("rebase"), QStringLiteral("side")});
+
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const QList<RepoEntry> added = store.addPaths({done.path(), stashed.path(), rebasing.path()}, std::nullopt);
+    QTRY_VERIFY(std::none_of(added.cbegin(), added.cend(), [&](const RepoEntry &e) { return store.isRefreshing(e.id); }));
+    DashboardView view(store, f.config());
+    view.resize(900, 700);
+    view.show();
+    auto *chip = view.findChild<QToolButton *>(QStringLiteral("unfinished"));
+    QVERIFY(chip);
+    QCOMPARE(chip->text(), QStringLiteral("확인 필요 2"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(chip)->text(QAccessible::Name), QStringLiteral("확인 필요 2"));
+
+    // The cards speak their work: the stash, and the rebase before anything else.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view.grid());
+    auto descriptionOf = [&](const QString &name) {
+        for (int i = 0; i < list->childCount(); ++i) {
+            if (list->child(i)->text(QAccessible::Name) == name)
+                return list->child(i)->text(QAccessible::Description);
+        }
+        return QString();
+    };
+    QVERIFY2(descriptionOf(QStringLiteral("stashed")).contains(QStringLiteral("스태시 1개")), qPrintable(descriptionOf(QStringLiteral("stashed"))));
+    QVERIFY2(descriptionOf(QStringLiteral("rebasing")).startsWith(QStringLiteral("리베이스 중")), qPrintable(descriptionOf(QStringLiteral("rebasing"))));
+    QVERIFY(!descriptionOf(QStringLiteral("done")).contains(QStringLiteral("스태시")));
+
+    // A click on the chip keeps only the cards with work left; a second brings all back.
+    QTest::mouseClick(chip, Qt::LeftButton);
+    QTRY_COMPARE(view.model().rowCount(), 2);
+    QStringList names;
+    for (const RepoEntry &e : view.model().rows())
+        names.append(QFileInfo(e.path).fileName());
+    QCOMPARE(names, (QStringList{QStringLiteral("stashed"), QStringLiteral("rebasing")}));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    QCOMPARE(view.model().rowCount(), 3);
+
+    // Sorted by state, the half-done rebase comes first.
+    view.setSortMode(QStringLiteral("status"));
+    QTRY_COMPARE(QFileInfo(view.model().rows().first().path).fileName(), QStringLiteral("rebasing"));
 }
 
 // `velmara DIR...`: a registered folder opens; a working copy not yet

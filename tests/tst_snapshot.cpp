@@ -4,6 +4,7 @@
 #include "git/GitCLI.h"
 #include "git/GitService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -15,6 +16,7 @@ using namespace velmara;
 using namespace velmara::test;
 
 Q_DECLARE_METATYPE(velmara::RepoState)
+struct Unfinished;
 
 class SnapshotTest : public QObject
 {
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void gitMissing();
     void failedStatusIsAnError();
     void stoppedStatusIsAnError();
+    void unfinishedWork_data();
+    void unfinishedWork();
 
 private:
     QString build(const QString &fixture);
@@ -243,6 +247,128 @@ void SnapshotTest::stoppedStatusIsAnError()
     repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), QStringLiteral("filter.slow.clean")});
     QCOMPARE(s.state(), RepoState::Error);
     QVERIFY(s.errorMessage && s.errorMessage->contains(ChildProcess::deadlineMessage(1)));
+}
+
+
+// The work a repository holds beyond the current branch, each kind alone
+// and together, made by real git.
+struct Unfinished {
+    std::optional<qint64> localOnly; // absent: no remote
+    qint64 otherBranches = 0;
+    qint64 stashes = 0;
+    QString operation; // caseName, empty for none
+    qint64 detachedCommits = 0;
+    int worktrees = 0;
+    qint64 worktreeChanges = 0;
+    bool upstreamGone = false;
+    bool unfinished = false;
+    int rank = RepoSnapshot::noAttention;
+};
+Q_DECLARE_METATYPE(Unfinished)
+
+void SnapshotTest::unfinishedWork_data()
+{
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<Unfinished>("expected");
+    auto row = [](const char *name, QStringList kinds, Unfinished u) { QTest::newRow(name) << kinds << u; };
+    row("nothing left", {}, {0});
+    row("commits on another branch", {QStringLiteral("other branch")}, {2, 2, 0, {}, 0, 0, 0, false, true, 4});
+    row("a forgotten stash", {QStringLiteral("stash")}, {0, 0, 1, {}, 0, 0, 0, false, true, 5});
+    row("an interrupted merge", {QStringLiteral("merge")}, {2, 1, 0, QStringLiteral("merge"), 0, 0, 0, false, true, 0});
+    row("an interrupted rebase", {QStringLiteral("rebase")}, {{}, 0, 0, QStringLiteral("rebase"), 0, 0, 0, false, true, 0});
+    row("an interrupted apply-backend rebase", {QStringLiteral("rebase apply")}, {{}, 0, 0, QStringLiteral("rebase"), 0, 0, 0, false, true, 0});
+    row("a cherry-pick stopped on a conflict", {QStringLiteral("cherry-pick")}, {{}, 0, 0, QStringLiteral("cherry-pick"), 0, 0, 0, false, true, 0});
+    row("commits only a detached HEAD holds", {QStringLiteral("detached")}, {1, 0, 0, {}, 1, 0, 0, false, true, 4});
+    row("a linked worktree with changes", {QStringLiteral("worktree")}, {0, 0, 0, {}, 0, 1, 1, false, true, 4});
+    row("a worktree whose folder is gone", {QStringLiteral("worktree gone")}, {0, 0, 0, {}, 0, 1, 0, false, false});
+    row("an upstream deleted on the remote", {QStringLiteral("gone")}, {2, 0, 0, {}, 0, 0, 0, true, true, 1});
+    row("no remote: said, not counted", {QStringLiteral("no remote")}, {{}, 0, 0, {}, 0, 0, 0, false, false});
+    row("a shallow clone", {QStringLiteral("shallow")}, {0, 0, 0, {}, 0, 0, 0, false, false});
+    row("stash, other branch and merge together", {QStringLiteral("stash"), QStringLiteral("other branch"), QStringLiteral("merge")},
+        {4, 3, 1, QStringLiteral("merge"), 0, 0, 0, false, true, 0});
+}
+
+void SnapshotTest::unfinishedWork()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(Unfinished, expected);
+    auto repo = std::make_unique<TestRepo>(QStringLiteral("work"));
+    TestRepo &r = *repo;
+    r.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    if (!kinds.contains(QStringLiteral("no remote")) && !kinds.contains(QStringLiteral("rebase"))
+        && !kinds.contains(QStringLiteral("rebase apply")) && !kinds.contains(QStringLiteral("cherry-pick")))
+        r.makeBareRemote();
+    const QString git = QStringLiteral("/usr/bin/git");
+    for (const QString &kind : kinds) {
+        if (kind == QStringLiteral("other branch")) {
+            r.branch(QStringLiteral("topic"));
+            r.commit(QStringLiteral("t1"));
+            r.commit(QStringLiteral("t2"));
+            r.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+        } else if (kind == QStringLiteral("stash")) {
+            r.write(QStringLiteral("a.txt"), "stashed\n");
+            r.git({QStringLiteral("stash"), QStringLiteral("-q")});
+        } else if (kind == QStringLiteral("merge") || kind == QStringLiteral("rebase") || kind == QStringLiteral("rebase apply")
+                   || kind == QStringLiteral("cherry-pick")) {
+            // Two branches that change the same line: git stops on the conflict.
+            r.branch(QStringLiteral("side"));
+            r.write(QStringLiteral("a.txt"), "side\n").commit(QStringLiteral("side"));
+            r.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+            r.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main"));
+            if (kind == QStringLiteral("merge"))
+                r.gitCode({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("side")});
+            else if (kind == QStringLiteral("rebase"))
+                r.gitCode({QStringLiteral("-c"), QStringLiteral("sequence.editor=true"), QStringLiteral("rebase"), QStringLiteral("-i"), QStringLiteral("side")});
+            else if (kind == QStringLiteral("rebase apply"))
+                r.gitCode({QStringLiteral("rebase"), QStringLiteral("--apply"), QStringLiteral("side")});
+            else
+                r.gitCode({QStringLiteral("cherry-pick"), QStringLiteral("side")});
+        } else if (kind == QStringLiteral("detached")) {
+            r.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("--detach")});
+            r.commit(QStringLiteral("adrift"));
+        } else if (kind == QStringLiteral("worktree") || kind == QStringLiteral("worktree gone")) {
+            const QString tree = r.scratch(QStringLiteral("linked")) + QStringLiteral("/tree");
+            r.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("wt"), tree});
+            QFile::copy(r.file(QStringLiteral("a.txt")), tree + QStringLiteral("/new.txt"));
+            if (kind == QStringLiteral("worktree gone"))
+                QDir(tree).removeRecursively();
+        } else if (kind == QStringLiteral("gone")) {
+            r.commit(QStringLiteral("unpushed"));
+            r.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main:feature")});
+            r.git({QStringLiteral("branch"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin/feature")});
+            r.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral(":feature")});
+            r.commit(QStringLiteral("after"));
+        } else if (kind == QStringLiteral("shallow")) {
+            r.commit(QStringLiteral("two"));
+            r.commit(QStringLiteral("three"));
+            r.git({QStringLiteral("push"), QStringLiteral("-q")});
+            auto shallow = std::make_unique<TestRepo>(QStringLiteral("shallow"));
+            QDir(shallow->path()).removeRecursively();
+            QProcess::execute(git, {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--depth=1"),
+                                    QStringLiteral("file://") + r.path(), shallow->path()});
+            m_keep.push_back(std::move(repo));
+            repo = std::move(shallow);
+        }
+    }
+
+    const RepoSnapshot s = QCoro::waitFor(GitService::snapshot(repo->path()));
+    QVERIFY2(!s.errorMessage, qPrintable(s.errorMessage.value_or(QString())));
+    QCOMPARE(s.localOnlyCommits, expected.localOnly);
+    QCOMPARE(s.hasRemotes, !kinds.contains(QStringLiteral("no remote")) && expected.localOnly.has_value());
+    QCOMPARE(s.otherBranchCommits, expected.otherBranches);
+    QCOMPARE(s.stashCount, expected.stashes);
+    QCOMPARE(s.operation ? caseName(*s.operation) : QString(), expected.operation);
+    QCOMPARE(s.detachedCommits, expected.detachedCommits);
+    QCOMPARE(s.worktrees.size(), expected.worktrees);
+    if (!s.worktrees.isEmpty()) {
+        QCOMPARE(s.worktrees.first().changedCount, expected.worktreeChanges);
+        QCOMPARE(s.worktrees.first().prunable, kinds.contains(QStringLiteral("worktree gone")));
+        QCOMPARE(s.worktrees.first().branch, QStringLiteral("wt"));
+    }
+    QCOMPARE(s.upstreamGone, expected.upstreamGone);
+    QCOMPARE(s.hasUnfinishedWork(), expected.unfinished);
+    QCOMPARE(s.attentionRank(), expected.rank);
+    m_keep.push_back(std::move(repo));
 }
 
 QTEST_GUILESS_MAIN(SnapshotTest)

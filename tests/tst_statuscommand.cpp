@@ -1,5 +1,6 @@
 #include "TestRepo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void badOption();
     void fetchFirst();
     void table();
+    void attention_data();
+    void attention();
 
 private:
     struct Result {
@@ -193,6 +196,57 @@ void StatusCommandTest::table()
     QVERIFY(lines.at(0).contains(QStringLiteral("\u21911 \u21930 \u270E0")));
     QVERIFY(lines.at(1).startsWith(QStringLiteral("plain")));
     QVERIFY(lines.at(1).contains(QStringLiteral("git 저장소가 아닙니다")));
+}
+
+void StatusCommandTest::attention_data()
+{
+    QTest::addColumn<QStringList>("kinds"); // one repository each
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("everything done") << QStringList{QStringLiteral("done")} << 0 << QStringList{};
+    QTest::newRow("commits to pull are not work left") << QStringList{QStringLiteral("behind")} << 0 << QStringList{};
+    QTest::newRow("only a stash left") << QStringList{QStringLiteral("stash")} << 1 << QStringList{QStringLiteral("stash")};
+    QTest::newRow("one done, one with a branch not pushed")
+        << QStringList{QStringLiteral("done"), QStringLiteral("branch")} << 1 << QStringList{QStringLiteral("branch")};
+    QTest::newRow("a folder that cannot be read") << QStringList{QStringLiteral("missing")} << 1 << QStringList{QStringLiteral("missing")};
+}
+
+void StatusCommandTest::attention()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(int, code);
+    QFETCH(QStringList, listed);
+    std::vector<std::unique_ptr<TestRepo>> repos;
+    QStringList paths;
+    for (const QString &kind : kinds) {
+        auto repo = std::make_unique<TestRepo>(kind);
+        if (kind != QStringLiteral("missing")) {
+            repo->init().write(QStringLiteral("a"), "a\n").commit(QStringLiteral("base"));
+            const QString url = repo->makeBareRemote();
+            if (kind == QStringLiteral("stash")) {
+                repo->write(QStringLiteral("a"), "b\n");
+                repo->git({QStringLiteral("stash"), QStringLiteral("-q")});
+            } else if (kind == QStringLiteral("branch")) {
+                repo->branch(QStringLiteral("topic")).commit(QStringLiteral("local"));
+                repo->git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+            } else if (kind == QStringLiteral("behind")) {
+                auto other = repo->clone(url, kind + QStringLiteral("-other"));
+                other->commit(QStringLiteral("theirs"));
+                other->git({QStringLiteral("push"), QStringLiteral("-q")});
+                repo->git({QStringLiteral("fetch"), QStringLiteral("-q")});
+            }
+        } else {
+            QDir(repo->path()).removeRecursively();
+        }
+        paths.append(repo->path());
+        repos.push_back(std::move(repo));
+    }
+    const Result r = velmara(QStringList{QStringLiteral("status"), QStringLiteral("--attention"), QStringLiteral("--json")} + paths);
+    QCOMPARE(r.code, code);
+    QStringList names;
+    for (const QJsonValue &row : QJsonDocument::fromJson(r.out).array())
+        names.append(row.toObject().value(QStringLiteral("name")).toString());
+    QCOMPARE(names, listed);
 }
 
 QTEST_GUILESS_MAIN(StatusCommandTest)

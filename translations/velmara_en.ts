@@ -493,10 +493,6 @@ One command explained: velmara help COMMAND
         <translation>Rebasing</translation>
     </message>
     <message>
-        <source>대화형 리베이스 중</source>
-        <translation>Interactive rebase</translation>
-    </message>
-    <message>
         <source>체리픽 중</source>
         <translation>Cherry-picking</translation>
     </message>
@@ -536,6 +532,10 @@ One command explained: velmara help COMMAND
     <message>
         <source>⏹ %1 — 취소됨</source>
         <translation>⏹ %1 — cancelled</translation>
+    </message>
+    <message>
+        <source>남은 작업: %1</source>
+        <translation>Work left: %1</translation>
     </message>
 </context>
 <context>
@@ -1100,6 +1100,18 @@ so you can see at a glance which projects have work to push.</translation>
         <source>추가할 수 없는 폴더:</source>
         <translation>Folders that cannot be added:</translation>
     </message>
+    <message>
+        <source>푸시 안 한 커밋, 커밋 안 한 변경, 스태시, 끝내지 않은 병합이나 리베이스가 있는 저장소만 보기</source>
+        <translation>Show only repositories with unpushed commits, uncommitted changes, stashes or an unfinished merge or rebase</translation>
+    </message>
+    <message>
+        <source>확인 필요 %1</source>
+        <translation>To check %1</translation>
+    </message>
+    <message>
+        <source>남은 작업이 없습니다. 모두 끝났습니다.</source>
+        <translation>Nothing left to do. Everything is done.</translation>
+    </message>
 </context>
 <context>
     <name>velmara::DetailHeader</name>
@@ -1574,6 +1586,97 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>업데이트 정보를 받지 못했습니다: %1</source>
         <translation>Could not get the update information: %1</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::WorkPanel</name>
+    <message>
+        <source>남은 작업</source>
+        <translation>Work left</translation>
+    </message>
+    <message numerus="yes">
+        <source>외 %n개</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>터미널에서 계속하기: %1
+그만두기: %2</source>
+        <translation>To go on, in a terminal: %1
+To give it up: %2</translation>
+    </message>
+    <message>
+        <source>이 컴퓨터에만 있는 브랜치 작업</source>
+        <translation>Branch work only on this computer</translation>
+    </message>
+    <message>
+        <source>(업스트림 삭제됨)</source>
+        <translation>(upstream deleted)</translation>
+    </message>
+    <message>
+        <source>(업스트림 없음)</source>
+        <translation>(no upstream)</translation>
+    </message>
+    <message>
+        <source>푸시</source>
+        <translation>Push</translation>
+    </message>
+    <message>
+        <source>%1 브랜치 푸시</source>
+        <translation>Push branch %1</translation>
+    </message>
+    <message>
+        <source>%1 브랜치를 %2/%3에 푸시합니다</source>
+        <translation>Pushes branch %1 to %2/%3</translation>
+    </message>
+    <message>
+        <source>브랜치 푸시</source>
+        <translation>Push branch</translation>
+    </message>
+    <message>
+        <source>브랜치: %1
+보낼 곳: %2 %3
+커밋 %4개를 푸시할까요?</source>
+        <translation>Branch: %1
+To: %2 %3
+Push %4 commits?</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message numerus="yes">
+        <source>스태시 %n개 (터미널에서 git stash pop으로 되살립니다)</source>
+        <translation>
+            <numerusform>%n stash (git stash pop in a terminal brings it back)</numerusform>
+            <numerusform>%n stashes (git stash pop in a terminal brings them back)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>연결된 작업 트리</source>
+        <translation>Linked worktrees</translation>
+    </message>
+    <message>
+        <source>폴더 없음</source>
+        <translation>folder missing</translation>
+    </message>
+    <message>
+        <source>변경 %1</source>
+        <translation>%1 changed</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>작업 트리 열기: %1</source>
+        <translation>Open worktree: %1</translation>
+    </message>
+    <message>
+        <source>이 작업 트리를 목록에 추가하고 저장소 창으로 엽니다</source>
+        <translation>Adds this worktree to the list and opens it in a repository window</translation>
     </message>
 </context>
 <context>

@@ -12,7 +12,7 @@ std::optional<RepoOperation> operationIn(const QString &gitDir)
     // A rebase or am may stop on a conflict with CHERRY_PICK_HEAD or
     // MERGE_HEAD beside it: the outer operation is the one to finish.
     if (has("rebase-merge"))
-        return has("rebase-merge/interactive") ? RepoOperation::InteractiveRebase : RepoOperation::Rebase;
+        return RepoOperation::Rebase; // the merge backend, interactive or not
     if (has("rebase-apply"))
         return has("rebase-apply/applying") ? RepoOperation::ApplyMailbox : RepoOperation::Rebase;
     if (has("MERGE_HEAD"))

@@ -89,4 +89,71 @@ QCoro::Task<QList<BranchInfo>> GitService::branches(QString folder)
     co_return result;
 }
 
+QCoro::Task<QList<LocalWork::BranchWork>> GitService::branchWork(QString folder, bool detached)
+{
+    RunOptions options;
+    options.keepBytes = true;
+    const GitCLI::Output branches = co_await GitCLI::run(LocalWork::branchArguments(), folder, options);
+    if (branches.code != 0 || !branches.completed())
+        co_return {};
+    const GitCLI::Output commits = co_await GitCLI::run(LocalWork::arguments(detached, localWorkLimit), folder, options);
+    const LocalWork::Graph graph = commits.code == 0 && commits.completed() ? LocalWork::Graph::parse(commits.stdoutBytes)
+                                                                             : LocalWork::Graph();
+    co_return LocalWork::branchesWithWork(branches.stdoutBytes, graph);
+}
+
+QCoro::Task<QList<StashInfo>> GitService::stashes(QString folder, int limit)
+{
+    const QStringList args{QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("-z"),
+                           QStringLiteral("--max-count=%1").arg(limit), QStringLiteral("--format=%gd%x1f%ct%x1f%gs")};
+    RunOptions options;
+    options.lenient = true;
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, options);
+    QList<StashInfo> result;
+    if (out.code != 0 || !out.completed())
+        co_return result;
+    for (const QString &record : out.stdout.split(u'\0', Qt::SkipEmptyParts)) {
+        const QStringList fields = record.trimmed().split(u'\x1f');
+        if (fields.size() < 3 || fields.at(0).isEmpty())
+            continue;
+        StashInfo stash{fields.at(0), std::nullopt, fields.mid(2).join(u'\x1f')};
+        bool ok = false;
+        const qint64 seconds = fields.at(1).toLongLong(&ok);
+        if (ok)
+            stash.date = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+        result.append(std::move(stash));
+    }
+    co_return result;
+}
+
+QCoro::Task<QString> GitService::operationHint(QString folder)
+{
+    // git's long status, read for its words about the operation only: the
+    // lines before the file lists.
+    const QStringList args{QStringLiteral("status"), QStringLiteral("--no-ahead-behind"), QString::fromUtf16(backgroundSubmoduleOption)};
+    RunOptions options;
+    options.lenient = true;
+    options.stdoutLineLimit = 200;
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, options);
+    if (out.code != 0 || !out.completed())
+        co_return QString();
+    QStringList kept;
+    for (const QString &line : out.stdout.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("You are ")) || line.contains(QStringLiteral(" in progress"))
+            || line.startsWith(QStringLiteral("  (fix ")) || line.startsWith(QStringLiteral("  (use \"git "))
+            || line.startsWith(QStringLiteral("  (all conflicts ")) || line.startsWith(QStringLiteral("  (run \"git ")))
+            kept.append(line.trimmed());
+    }
+    co_return kept.join(u'\n');
+}
+
+QCoro::Task<GitCLI::Output> GitService::pushBranch(LocalWork::BranchWork branch, QString folder, QPointer<RunCancel> cancel)
+{
+    // To the upstream's own remote and branch, whatever they are called.
+    const QStringList args{QStringLiteral("push"), QStringLiteral("--end-of-options"), branch.remote,
+                           QStringLiteral("refs/heads/") + branch.name + u':' + branch.remoteRef};
+    GitCLI::Output out = co_await userRun(args, folder, true, cancel);
+    co_return out;
+}
+
 } // namespace velmara

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GitCLI.h"
+#include "LocalWork.h"
 #include "model/BranchInfo.h"
 #include "model/CommitInfo.h"
 #include "model/DiffText.h"
@@ -19,6 +20,14 @@
 namespace velmara {
 
 class RunCancel;
+
+// One stash entry: "stash@{0}", its time and git's own line for it.
+struct StashInfo {
+    QString name;
+    std::optional<QDateTime> date;
+    QString message;
+    friend bool operator==(const StashInfo &, const StashInfo &) = default;
+};
 
 // Stateless git queries and operations, each a fixed argument list run
 // through GitCLI and parsed by a pure function.
@@ -55,6 +64,16 @@ public:
     // "origin/main": the short name of the current branch's upstream, or
     // empty when it has none.
     static QCoro::Task<QString> upstreamName(QString folder);
+    // Local branches with commits no remote holds, or whose upstream is gone.
+    static QCoro::Task<QList<LocalWork::BranchWork>> branchWork(QString folder, bool detached);
+    // The newest stashes, at most `limit`, newest first.
+    static QCoro::Task<QList<StashInfo>> stashes(QString folder, int limit = 200);
+    // What git itself says about an operation left half done (its status
+    // lines), for the sheet; empty when it says nothing.
+    static QCoro::Task<QString> operationHint(QString folder);
+    // Pushes one local branch to its upstream, as the user asked.
+    static QCoro::Task<GitCLI::Output> pushBranch(LocalWork::BranchWork branch, QString folder, QPointer<RunCancel> cancel = {});
+
     // Local branches in git's order, then remote-tracking ones.
     static QCoro::Task<QList<BranchInfo>> branches(QString folder);
 

@@ -51,7 +51,8 @@ qint64 Graph::reachableFrom(const QByteArray &tip) const
 QStringList branchArguments()
 {
     return {QStringLiteral("for-each-ref"),
-            QStringLiteral("--format=%(refname:short)%00%(objectname)%00%(upstream)%00%(upstream:track,nobracket)"),
+            QStringLiteral("--format=%(refname:short)%00%(objectname)%00%(upstream)%00%(upstream:track,nobracket)"
+                           "%00%(upstream:remotename)%00%(upstream:remoteref)"),
             QStringLiteral("refs/heads")};
 }
 
@@ -66,7 +67,12 @@ QList<BranchWork> branchesWithWork(const QByteArray &branchOutput, const Graph &
         const bool gone = fields.at(3) == "gone";
         if (count == 0 && !gone)
             continue;
-        result.append({QString::fromUtf8(fields.at(0)), count, !fields.at(2).isEmpty(), gone});
+        BranchWork work{QString::fromUtf8(fields.at(0)), count, !fields.at(2).isEmpty(), gone};
+        if (fields.size() >= 6) {
+            work.remote = QString::fromUtf8(fields.at(4));
+            work.remoteRef = QString::fromUtf8(fields.at(5));
+        }
+        result.append(std::move(work));
     }
     return result;
 }

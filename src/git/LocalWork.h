@@ -37,11 +37,15 @@ struct BranchWork {
     bool hasUpstream = false;
     // Its upstream was deleted on the remote (and pruned here).
     bool upstreamGone = false;
+    // Where a push of it goes: the upstream's remote and its branch there.
+    QString remote;
+    QString remoteRef;
     friend bool operator==(const BranchWork &, const BranchWork &) = default;
 };
 
-// "for-each-ref refs/heads" with this format: name, tip, upstream and its
-// track text, separated by NUL bytes, one branch a line.
+// "for-each-ref refs/heads" with this format: name, tip, upstream, its
+// track text, its remote and its branch there, separated by NUL bytes, one
+// branch a line.
 QStringList branchArguments();
 // Branches with commits only they hold, in git's order.
 QList<BranchWork> branchesWithWork(const QByteArray &branchOutput, const Graph &graph);

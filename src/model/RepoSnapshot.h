@@ -10,10 +10,10 @@
 namespace velmara {
 
 // An operation git left half done, read from the git directory.
-enum class RepoOperation { Merge, Rebase, InteractiveRebase, CherryPick, Revert, Bisect, ApplyMailbox };
+enum class RepoOperation { Merge, Rebase, CherryPick, Revert, Bisect, ApplyMailbox };
 
 QString label(RepoOperation operation);
-// "merge", "rebase", "rebase-interactive", "cherry-pick", "revert", "bisect", "am".
+// "merge", "rebase", "cherry-pick", "revert", "bisect", "am".
 QString caseName(RepoOperation operation);
 // The git command that goes on with it and the one that gives it up ("git rebase").
 QString command(RepoOperation operation);
@@ -62,6 +62,10 @@ struct RepoSnapshot {
     // Commits only the detached HEAD holds: no branch, local or remote, has them.
     qint64 detachedCommits = 0;
     QList<WorktreeInfo> worktrees;
+
+    // Commits of the current branch that exist nowhere else, when it has no
+    // upstream to count them against (the card's ahead count is then 0).
+    qint64 unpushedWithoutUpstream() const;
 
     RepoState state() const;
     // Anything left to do here: to push, to commit, to finish, to come back to.

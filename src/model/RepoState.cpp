@@ -60,6 +60,13 @@ RepoState RepoSnapshot::state() const
     return hasUpstream ? RepoState::UpToDate : RepoState::NoUpstream;
 }
 
+qint64 RepoSnapshot::unpushedWithoutUpstream() const
+{
+    if (hasUpstream || !localOnlyCommits)
+        return 0;
+    return std::max<qint64>(0, *localOnlyCommits - otherBranchCommits - detachedCommits);
+}
+
 bool RepoSnapshot::hasUnfinishedWork() const
 {
     if (isLoading)
@@ -68,7 +75,7 @@ bool RepoSnapshot::hasUnfinishedWork() const
         return true;
     const bool worktreeWork = std::any_of(worktrees.cbegin(), worktrees.cend(), [](const WorktreeInfo &w) { return w.hasWork(); });
     return ahead > 0 || changedCount > 0 || operation || stashCount > 0 || otherBranchCommits > 0 || detachedCommits > 0
-           || worktreeWork || (!hasUpstream && localOnlyCommits.value_or(0) > 0);
+           || worktreeWork || unpushedWithoutUpstream() > 0;
 }
 
 int RepoSnapshot::attentionRank() const
@@ -77,7 +84,7 @@ int RepoSnapshot::attentionRank() const
         return noAttention;
     if (operation || std::any_of(worktrees.cbegin(), worktrees.cend(), [](const WorktreeInfo &w) { return w.operation.has_value(); }))
         return 0;
-    if (ahead > 0 || (!hasUpstream && localOnlyCommits.value_or(0) > 0))
+    if (ahead > 0 || unpushedWithoutUpstream() > 0)
         return 1;
     if (behind > 0)
         return 2;
@@ -96,7 +103,6 @@ QString label(RepoOperation operation)
     switch (operation) {
     case RepoOperation::Merge: return RepoStateText::tr("병합 중");
     case RepoOperation::Rebase: return RepoStateText::tr("리베이스 중");
-    case RepoOperation::InteractiveRebase: return RepoStateText::tr("대화형 리베이스 중");
     case RepoOperation::CherryPick: return RepoStateText::tr("체리픽 중");
     case RepoOperation::Revert: return RepoStateText::tr("되돌리기 중");
     case RepoOperation::Bisect: return RepoStateText::tr("이분 탐색 중");
@@ -110,7 +116,6 @@ QString caseName(RepoOperation operation)
     switch (operation) {
     case RepoOperation::Merge: return QStringLiteral("merge");
     case RepoOperation::Rebase: return QStringLiteral("rebase");
-    case RepoOperation::InteractiveRebase: return QStringLiteral("rebase-interactive");
     case RepoOperation::CherryPick: return QStringLiteral("cherry-pick");
     case RepoOperation::Revert: return QStringLiteral("revert");
     case RepoOperation::Bisect: return QStringLiteral("bisect");
@@ -123,8 +128,7 @@ QString command(RepoOperation operation)
 {
     switch (operation) {
     case RepoOperation::Merge: return QStringLiteral("git merge");
-    case RepoOperation::Rebase:
-    case RepoOperation::InteractiveRebase: return QStringLiteral("git rebase");
+    case RepoOperation::Rebase: return QStringLiteral("git rebase");
     case RepoOperation::CherryPick: return QStringLiteral("git cherry-pick");
     case RepoOperation::Revert: return QStringLiteral("git revert");
     case RepoOperation::Bisect: return QStringLiteral("git bisect");

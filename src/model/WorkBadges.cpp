@@ -14,14 +14,6 @@ qint64 worktreesWithWork(const RepoSnapshot &s)
     return std::count_if(s.worktrees.cbegin(), s.worktrees.cend(), [](const WorktreeInfo &w) { return w.hasWork(); });
 }
 
-// Commits of the current branch that exist nowhere else, when it has no
-// upstream to count them against.
-qint64 unpushedWithoutUpstream(const RepoSnapshot &s)
-{
-    if (s.hasUpstream || !s.localOnlyCommits)
-        return 0;
-    return std::max<qint64>(0, *s.localOnlyCommits - s.otherBranchCommits - s.detachedCommits);
-}
 } // namespace
 
 QList<WorkBadge> workBadges(const RepoSnapshot &s)
@@ -32,7 +24,7 @@ QList<WorkBadge> workBadges(const RepoSnapshot &s)
     using Kind = WorkBadge::Kind;
     if (s.operation)
         badges.append({label(*s.operation), Kind::Operation});
-    if (const qint64 n = unpushedWithoutUpstream(s))
+    if (const qint64 n = s.unpushedWithoutUpstream())
         badges.append({BadgeText::tr("원격에 없음 \u2191%1").arg(n), Kind::Work});
     if (s.otherBranchCommits > 0)
         badges.append({BadgeText::tr("다른 브랜치 \u2191%1").arg(s.otherBranchCommits), Kind::Work});
@@ -59,7 +51,7 @@ QString workDescription(const RepoSnapshot &s)
         return {};
     if (s.operation)
         parts.append(BadgeText::tr("%1: 끝내거나 취소해야 합니다").arg(label(*s.operation)));
-    if (const qint64 n = unpushedWithoutUpstream(s))
+    if (const qint64 n = s.unpushedWithoutUpstream())
         parts.append(BadgeText::tr("원격에 없는 커밋 %n개", nullptr, int(n)));
     if (s.otherBranchCommits > 0)
         parts.append(BadgeText::tr("다른 브랜치에 푸시 안 한 커밋 %n개", nullptr, int(s.otherBranchCommits)));

@@ -1,19 +1,11 @@
 #include "TrayContent.h"
 
+#include "model/WorkBadges.h"
 #include "store/DashboardQuery.h"
 
 #include <algorithm>
 
 namespace velmara::TrayContent {
-
-namespace {
-int rank(const RepoSnapshot &s)
-{
-    if (s.ahead > 0)
-        return 0;
-    return s.behind > 0 ? 1 : 2;
-}
-} // namespace
 
 QList<Item> attention(const QList<RepoEntry> &entries, const QHash<QUuid, RepoSnapshot> &snapshots)
 {
@@ -22,11 +14,13 @@ QList<Item> attention(const QList<RepoEntry> &entries, const QHash<QUuid, RepoSn
         const auto it = snapshots.constFind(entry.id);
         if (it == snapshots.constEnd())
             continue;
-        if (it->ahead > 0 || it->behind > 0 || it->changedCount >= 1)
+        if (it->attentionRank() < RepoSnapshot::noAttention)
             items.append({entry, *it});
     }
+    // A half-done operation first, then pushes and pulls, changes, other
+    // branches, and last a forgotten stash; the store's order within each.
     std::stable_sort(items.begin(), items.end(),
-                     [](const Item &a, const Item &b) { return rank(a.snapshot) < rank(b.snapshot); });
+                     [](const Item &a, const Item &b) { return a.snapshot.attentionRank() < b.snapshot.attentionRank(); });
     return items;
 }
 
@@ -39,6 +33,10 @@ QString summary(const RepoSnapshot &s)
         parts.append(QStringLiteral("\u2193") + QString::number(s.behind));
     if (s.changedCount >= 1)
         parts.append(QStringLiteral("\u270E") + QString::number(s.changedCount));
+    for (const WorkBadge &badge : workBadges(s)) {
+        if (badge.kind != WorkBadge::Kind::Neutral)
+            parts.append(badge.text);
+    }
     return parts.join(u' ');
 }
 

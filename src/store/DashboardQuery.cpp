@@ -84,10 +84,24 @@ SortMode effectiveSortMode(const QString &sortModeRaw)
     return sortModeFromRaw(sortModeRaw).value_or(SortMode::Manual);
 }
 
+QList<RepoEntry> unfinished(const QList<RepoEntry> &entries, const Snapshots &snapshots)
+{
+    QList<RepoEntry> result;
+    for (const RepoEntry &entry : entries) {
+        const auto it = snapshots.constFind(entry.id);
+        if (it != snapshots.cend() && it->hasUnfinishedWork())
+            result.append(entry);
+    }
+    return result;
+}
+
 int statusPriority(const std::optional<RepoSnapshot> &snapshot)
 {
     if (!snapshot)
         return 4;
+    // A half-done merge or rebase is the first thing to go back to.
+    if (snapshot->operation && !snapshot->isLoading && !snapshot->errorMessage)
+        return -1;
     switch (snapshot->state()) {
     case RepoState::NeedsPush:
     case RepoState::Diverged: return 0;

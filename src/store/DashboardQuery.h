@@ -27,6 +27,9 @@ QList<RepoEntry> groupFiltered(const QList<RepoEntry> &entries, const QString &s
 QList<RepoEntry> groupAhead(const QList<RepoEntry> &scoped, const Snapshots &snapshots);
 // Folder names only, case-insensitive; the text is not trimmed.
 QList<RepoEntry> searched(const QList<RepoEntry> &scoped, const QString &search);
+// Repositories with anything left to do (RepoSnapshot::hasUnfinishedWork):
+// the "확인 필요" chip's list.
+QList<RepoEntry> unfinished(const QList<RepoEntry> &entries, const Snapshots &snapshots);
 // Stable sorts; unknown stored modes are manual.
 QList<RepoEntry> sorted(const QList<RepoEntry> &entries, const QString &sortModeRaw, const Snapshots &snapshots);
 SortMode effectiveSortMode(const QString &sortModeRaw);

@@ -1,6 +1,8 @@
 // Refresh scheduling, auto-fetch with its notifications, and bulk push.
 #include "RepoStore.h"
 
+#include "model/WorkBadges.h"
+
 #include "git/GitCLI.h"
 #include "git/GitService.h"
 #include "git/RunCancel.h"
@@ -249,7 +251,16 @@ void RepoStore::notifyIfRemoteChanged(const RepoEntry &entry, const std::optiona
     if (!old || old->isLoading || current.behind <= old->behind)
         return;
     const QString title = QFileInfo(entry.path).fileName();
-    const QString body = StoreText::tr("원격에 새 커밋 %n개 — 당김이 필요합니다", nullptr, int(current.behind));
+    QString body = StoreText::tr("원격에 새 커밋 %n개 — 당김이 필요합니다", nullptr, int(current.behind));
+    // What stands in the way of a pull here: a half-done rebase, work on
+    // other branches, a stash to come back to.
+    QStringList left;
+    for (const WorkBadge &badge : workBadges(current)) {
+        if (badge.kind != WorkBadge::Kind::Neutral)
+            left.append(badge.text);
+    }
+    if (!left.isEmpty())
+        body += u'\n' + StoreText::tr("남은 작업: %1").arg(left.join(QStringLiteral(" \u00B7 ")));
     m_notifications->notify(QStringLiteral("pull-") + canonicalUuidText(entry.id), title, body);
 }
 

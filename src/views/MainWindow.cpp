@@ -22,6 +22,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPalette>
+#include "views/common/ColorRoles.h"
+
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -31,28 +33,6 @@
 namespace velmara {
 
 namespace {
-
-QPalette darkPalette()
-{
-    QPalette p;
-    const QColor window(30, 30, 32), base(44, 44, 46), text(235, 235, 240), mid(140, 140, 146);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, base);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::ToolTipBase, base);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, mid);
-    p.setColor(QPalette::Mid, mid);
-    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Disabled, QPalette::Text, mid);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, mid);
-    return p;
-}
 
 // What the desktop last said about light and dark: the portal's colour
 // scheme (read once, then followed through its signal), else the palette
@@ -281,7 +261,7 @@ void MainWindow::applyAppearance(const QString &appearance)
         const auto portal = portalPrefersDark();
         dark = portal ? *portal : platformPalette().color(QPalette::Window).lightness() < 128;
     }
-    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(dark ? ColorRoles::darkPalette() : QApplication::style()->standardPalette());
 }
 
 void MainWindow::showEvent(QShowEvent *event)

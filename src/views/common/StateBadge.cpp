@@ -1,5 +1,6 @@
 #include "StateBadge.h"
 
+#include "views/common/ColorRoles.h"
 #include "views/dashboard/RepoCardDelegate.h"
 
 #include <QPainter>
@@ -16,8 +17,8 @@ StateBadge::StateBadge(QWidget *parent) : QWidget(parent)
 
 void StateBadge::setSnapshot(const RepoSnapshot &snapshot)
 {
-    m_text = label(snapshot.state());
-    m_color = RepoCardDelegate::stateColor(snapshot);
+    m_text = RepoCardDelegate::badgeText(snapshot);
+    m_role = int(ColorRoles::stateRole(snapshot));
     setAccessibleName(m_text);
     updateGeometry();
     update();
@@ -34,12 +35,13 @@ void StateBadge::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = m_color;
-    fill.setAlphaF(0.15f);
+    const auto role = ColorRoles::Role(m_role);
+    const QColor background = palette().color(QPalette::Window);
+    const bool dark = ColorRoles::isDark(palette());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
+    painter.setBrush(ColorRoles::capsuleFill(role, background, dark));
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.setPen(m_color);
+    painter.setPen(ColorRoles::capsuleText(role, background, dark));
     painter.drawText(rect(), Qt::AlignCenter, m_text);
 }
 

@@ -21,7 +21,7 @@ protected:
 
 private:
     QString m_text;
-    QColor m_color;
+    int m_role = 0; // a ColorRoles::Role
 };
 
 } // namespace velmara

@@ -148,6 +148,9 @@ DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *pare
             applyDensity();
     });
 
+    // With "확인 필요" on, a read can take the last card away (or bring one).
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateContent(); });
+
     applyDensity();
     entriesChanged();
 }
@@ -169,6 +172,18 @@ QWidget *DashboardView::buildHeader()
     m_count->setObjectName(QStringLiteral("count"));
     m_count->setStyleSheet(QStringLiteral("color: palette(mid);"));
     row->addWidget(m_count, 0, Qt::AlignBottom);
+
+    // "Did I leave anything anywhere?": the cards with work left, at a click.
+    m_unfinished = new QToolButton(header);
+    m_unfinished->setObjectName(QStringLiteral("unfinished"));
+    m_unfinished->setCheckable(true);
+    m_unfinished->setToolTip(tr("푸시 안 한 커밋, 커밋 안 한 변경, 스태시, 끝내지 않은 병합이나 리베이스가 있는 저장소만 보기"));
+    connect(m_unfinished, &QToolButton::toggled, this, [this](bool on) {
+        m_model->setUnfinishedOnly(on);
+        updateHeader();
+        updateContent();
+    });
+    row->addWidget(m_unfinished, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
     m_search = new QLineEdit(header);
@@ -399,6 +414,10 @@ QList<RepoEntry> DashboardView::groupAhead() const
 void DashboardView::updateHeader()
 {
     m_count->setText(tr("%n개", nullptr, int(m_store.entries().size())));
+    const qsizetype left = DashboardQuery::unfinished(DashboardQuery::groupFiltered(m_store.entries(), scope()), m_store.snapshots()).size();
+    m_unfinished->setText(tr("확인 필요 %1").arg(left));
+    m_unfinished->setAccessibleName(tr("확인 필요 %1").arg(left));
+    m_unfinished->setAccessibleDescription(m_unfinished->toolTip());
     m_sort->setToolTip(DashboardQuery::sortHelp(m_model->sortMode()));
     m_autoFetch->setToolTip(DashboardQuery::autoFetchHelp(m_store.autoFetchMinutes()));
     m_autoFetch->setAccessibleName(m_autoFetch->toolTip());
@@ -432,9 +451,11 @@ void DashboardView::updateContent()
     }
     if (m_model->rowCount() == 0) {
         const bool searching = !m_model->search().isEmpty();
-        m_noResultsText->setText(searching ? tr("검색 결과가 없습니다") : tr("이 그룹에 저장소가 없습니다"));
+        m_noResultsText->setText(searching                     ? tr("검색 결과가 없습니다")
+                                 : m_model->unfinishedOnly() ? tr("남은 작업이 없습니다. 모두 끝났습니다.")
+                                                             : tr("이 그룹에 저장소가 없습니다"));
         const auto group = DashboardQuery::currentGroup(scope());
-        const bool offerAdd = !searching && group.has_value();
+        const bool offerAdd = !searching && !m_model->unfinishedOnly() && group.has_value();
         m_noResultsAdd->setVisible(offerAdd);
         m_noResultsScan->setVisible(offerAdd);
         if (group)

@@ -91,6 +91,7 @@ private:
     QLabel *m_count = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_sort = nullptr;
+    QToolButton *m_unfinished = nullptr;
     QPushButton *m_bulkPush = nullptr;
     QPushButton *m_cancelBulkPush = nullptr;
     QPushButton *m_fetch = nullptr;

@@ -1,9 +1,11 @@
 #include "RepoCardDelegate.h"
 
-#include "views/common/PlainText.h"
 #include "RepoListModel.h"
+#include "model/WorkBadges.h"
 #include "platform/DateTexts.h"
 #include "store/DashboardQuery.h"
+#include "views/common/ColorRoles.h"
+#include "views/common/PlainText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -62,21 +64,17 @@ QList<CountBox> countBoxes(const QRect &row, const QFont &font)
 
 RepoCardDelegate::RepoCardDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-QColor RepoCardDelegate::stateColor(const RepoSnapshot &s)
+QColor RepoCardDelegate::stateColor(const RepoSnapshot &s, bool dark)
 {
-    static const QColor gray(142, 142, 147), red(255, 59, 48), orange(255, 149, 0), purple(175, 82, 222),
-        blue(0, 122, 255), green(52, 199, 89);
-    if (s.isLoading)
-        return gray;
-    if (s.errorMessage)
-        return red;
-    if (s.ahead >= 1)
-        return s.behind > 0 ? red : orange;
-    if (s.behind > 0)
-        return purple;
-    if (s.changedCount > 0)
-        return blue;
-    return s.hasUpstream ? green : gray;
+    return ColorRoles::fill(ColorRoles::stateRole(s), dark);
+}
+
+QString RepoCardDelegate::badgeText(const RepoSnapshot &s)
+{
+    // A half-done operation outranks every state: it is what to finish first.
+    if (s.operation && !s.isLoading && !s.errorMessage)
+        return label(*s.operation);
+    return label(s.state());
 }
 
 QColor RepoCardDelegate::avatarColor(const QString &name)
@@ -94,9 +92,12 @@ int RepoCardDelegate::cardHeight() const
     const int caption = QFontMetrics(scaled(base, 0.85)).height();
     const int sub = QFontMetrics(scaled(base, 0.95)).height();
     const Metrics m = metricsFor(m_compact);
+    // The badge line under the counts is kept on every card, so the grid's
+    // rows line up whether a card has badges or not.
+    const int badges = m.spacing / 2 + QFontMetrics(scaled(base, 0.75)).height() + 4;
     if (m_compact)
-        return 2 * m.padding + headline + m.spacing + caption + m.spacing + caption + 2;
-    return 2 * m.padding + 34 + m.spacing + caption + m.spacing + 2 * sub + m.spacing + 1 + m.spacing + caption + 2;
+        return 2 * m.padding + headline + m.spacing + caption + m.spacing + caption + badges + 2;
+    return 2 * m.padding + 34 + m.spacing + caption + m.spacing + 2 * sub + m.spacing + 1 + m.spacing + caption + badges + 2;
 }
 
 QSize RepoCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -119,8 +120,9 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const QFont caption = scaled(base, 0.85);
     const QFont captionBold = scaled(base, 0.85, true);
     const QFont small = scaled(base, 0.75);
-    const QColor secondary = faded(pal.color(QPalette::Text), 0.6);
-    const QColor tertiary = faded(pal.color(QPalette::Text), 0.4);
+    const bool dark = ColorRoles::isDark(pal);
+    const QColor background = pal.color(QPalette::Base);
+    const QColor secondary = ColorRoles::text(ColorRoles::Role::SecondaryText, background, dark);
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -134,7 +136,8 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     p->drawRoundedRect(card.translated(0, 1.5), 12, 12);
     p->setBrush(pal.color(QPalette::Base));
     const bool ahead = snap.ahead >= 1;
-    QPen border(ahead ? faded(QColor(255, 149, 0), 0.55) : faded(pal.color(QPalette::Text), 0.07), ahead ? 1.5 : 1.0);
+    QPen border(ahead ? faded(ColorRoles::fill(ColorRoles::Role::Orange, dark), 0.55) : ColorRoles::fill(ColorRoles::Role::Separator, dark),
+                ahead ? 1.5 : 1.0);
     p->setPen(border);
     p->drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     if (option.state & QStyle::State_HasFocus) {
@@ -148,8 +151,9 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     int y = area.top();
 
     // Badge at the right of the header.
-    const QColor color = stateColor(snap);
-    const QString badgeText = label(snap.state());
+    const ColorRoles::Role stateRole = ColorRoles::stateRole(snap);
+    const QColor color = ColorRoles::capsuleText(stateRole, background, dark);
+    const QString badgeText = RepoCardDelegate::badgeText(snap);
     const QFontMetrics badgeMetrics(captionBold);
     const int spinner = snap.isLoading ? badgeMetrics.height() - 4 : 0;
     const QSize badgeSize(badgeMetrics.horizontalAdvance(badgeText) + 18 + (spinner ? spinner + 4 : 0),
@@ -158,7 +162,7 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const QRect badge(area.right() - badgeSize.width() + 1, y + (headerHeight - badgeSize.height()) / 2,
                       badgeSize.width(), badgeSize.height());
     p->setPen(Qt::NoPen);
-    p->setBrush(faded(color, 0.15));
+    p->setBrush(ColorRoles::capsuleFill(stateRole, background, dark));
     p->drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
     p->setFont(captionBold);
     QRect badgeTextRect = badge.adjusted(9, 0, -9, 0);
@@ -216,9 +220,9 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
         const int left = branchLeft + QFontMetrics(mono).horizontalAdvance(branchText) + 6;
         const QRect capsule(left, y + 1, QFontMetrics(small).horizontalAdvance(*entry.group) + 12, captionHeight - 2);
         p->setPen(Qt::NoPen);
-        p->setBrush(faded(secondary, 0.14));
+        p->setBrush(ColorRoles::capsuleFill(ColorRoles::Role::Gray, background, dark));
         p->drawRoundedRect(capsule, capsule.height() / 2.0, capsule.height() / 2.0);
-        p->setPen(secondary);
+        p->setPen(ColorRoles::capsuleText(ColorRoles::Role::SecondaryText, background, dark));
         p->setFont(small);
         p->drawText(capsule, Qt::AlignCenter, *entry.group);
     }
@@ -234,7 +238,7 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
         p->drawText(QRect(area.left(), y, area.width(), lines), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                     subject);
         y += lines + m.spacing;
-        p->setPen(QPen(faded(pal.color(QPalette::Text), 0.1), 1));
+        p->setPen(QPen(ColorRoles::fill(ColorRoles::Role::Separator, dark), 1));
         p->drawLine(area.left(), y, area.right(), y);
         y += 1 + m.spacing;
     }
@@ -242,20 +246,47 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     // Counts, faded at zero, and the age at the right.
     const QRect row(area.left(), y, area.width(), captionHeight);
     const QList<CountBox> boxes = countBoxes(row, captionBold);
-    const std::array<std::tuple<QString, qint64, QColor>, 3> counts{
-        std::tuple{QStringLiteral("\u2191"), snap.ahead, QColor(255, 149, 0)},
-        std::tuple{QStringLiteral("\u2193"), snap.behind, QColor(175, 82, 222)},
-        std::tuple{QStringLiteral("\u270E"), snap.changedCount, QColor(0, 122, 255)}};
+    using ColorRoles::Role;
+    const std::array<std::tuple<QString, qint64, Role>, 3> counts{std::tuple{QStringLiteral("\u2191"), snap.ahead, Role::Orange},
+                                                                  std::tuple{QStringLiteral("\u2193"), snap.behind, Role::Purple},
+                                                                  std::tuple{QStringLiteral("\u270E"), snap.changedCount, Role::Blue}};
     p->setFont(captionBold);
     for (size_t i = 0; i < counts.size(); ++i) {
         const auto &[icon, value, tint] = counts[i];
-        p->setPen(value > 0 ? tint : faded(secondary, 0.4));
+        // A zero is quieter than a count, and still readable.
+        p->setPen(value > 0 ? ColorRoles::text(tint, background, dark) : secondary);
         p->drawText(boxes[qsizetype(i)].rect, Qt::AlignVCenter | Qt::AlignLeft, icon + u' ' + QString::number(value));
     }
     if (snap.lastCommitDate) {
-        p->setPen(tertiary);
+        p->setPen(secondary);
         p->setFont(caption);
         p->drawText(row, Qt::AlignVCenter | Qt::AlignRight, DateTexts::relative(*snap.lastCommitDate));
+    }
+    y += captionHeight + m.spacing / 2;
+
+    // Work beyond the counts, as small capsules; what does not fit is counted.
+    const QList<WorkBadge> badges = workBadges(snap);
+    const QFontMetrics smallMetrics(small);
+    int x = area.left();
+    p->setFont(small);
+    for (qsizetype i = 0; i < badges.size(); ++i) {
+        const WorkBadge &b = badges.at(i);
+        const int width = smallMetrics.horizontalAdvance(b.text) + 12;
+        const QString more = QStringLiteral("+%1").arg(badges.size() - i);
+        const bool last = i + 1 == badges.size();
+        if (x + width > area.right() + 1 - (last ? 0 : smallMetrics.horizontalAdvance(more) + 16)) {
+            p->setPen(secondary);
+            p->drawText(QRect(x, y, area.right() - x, smallMetrics.height() + 4), Qt::AlignVCenter | Qt::AlignLeft, more);
+            break;
+        }
+        const Role role = ColorRoles::badgeRole(b.kind);
+        const QRect capsule(x, y, width, smallMetrics.height() + 4);
+        p->setPen(Qt::NoPen);
+        p->setBrush(ColorRoles::capsuleFill(role, background, dark));
+        p->drawRoundedRect(capsule, capsule.height() / 2.0, capsule.height() / 2.0);
+        p->setPen(ColorRoles::capsuleText(role == Role::Gray ? Role::SecondaryText : role, background, dark));
+        p->drawText(capsule, Qt::AlignCenter, b.text);
+        x += width + 4;
     }
     p->restore();
 }
@@ -270,7 +301,8 @@ bool RepoCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
     const Metrics m = metricsFor(m_compact);
     const QRect area = option.rect.adjusted(2 + m.padding, 2 + m.padding, -2 - m.padding, -3 - m.padding);
     const int captionHeight = QFontMetrics(scaled(option.font, 0.85)).height();
-    const QRect row(area.left(), area.bottom() - captionHeight - 1, area.width(), captionHeight + 2);
+    const int badgeLine = m.spacing / 2 + QFontMetrics(scaled(option.font, 0.75)).height() + 4;
+    const QRect row(area.left(), area.bottom() - badgeLine - captionHeight - 1, area.width(), captionHeight + 2);
     QString tip;
     for (const CountBox &box : countBoxes(row, scaled(option.font, 0.85, true))) {
         if (box.rect.contains(event->pos()))

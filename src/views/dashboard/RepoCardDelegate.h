@@ -23,7 +23,9 @@ public:
                    const QModelIndex &index) override;
 
     int cardHeight() const;
-    static QColor stateColor(const RepoSnapshot &snapshot);
+    static QColor stateColor(const RepoSnapshot &snapshot, bool dark = false);
+    // The state's label, or the operation left half done, which outranks it.
+    static QString badgeText(const RepoSnapshot &snapshot);
     static QColor avatarColor(const QString &name);
 
 private:

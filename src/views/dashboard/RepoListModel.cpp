@@ -1,5 +1,8 @@
 #include "RepoListModel.h"
 
+#include "RepoCardDelegate.h"
+#include "model/WorkBadges.h"
+
 #include "views/common/PlainText.h"
 #include "platform/DateTexts.h"
 
@@ -42,7 +45,8 @@ QVariant RepoListModel::data(const QModelIndex &index, int role) const
 
 QString RepoListModel::describe(const RepoEntry &entry, const RepoSnapshot &snap)
 {
-    QStringList parts{label(snap.state())};
+    // An operation left half done is said first, as the badge shows it.
+    QStringList parts{RepoCardDelegate::badgeText(snap)};
     if (snap.isLoading)
         return parts.constFirst();
     if (snap.errorMessage)
@@ -56,6 +60,9 @@ QString RepoListModel::describe(const RepoEntry &entry, const RepoSnapshot &snap
     parts.append(tr("커밋 안 된 변경 파일 %n개", nullptr, int(snap.changedCount)));
     if (snap.lastCommitDate)
         parts.append(tr("마지막 커밋 %1").arg(DateTexts::relative(*snap.lastCommitDate)));
+    const QString work = workDescription(snap);
+    if (!work.isEmpty())
+        parts.append(work);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -86,7 +93,9 @@ int RepoListModel::rowOf(const QUuid &id) const
 
 QList<RepoEntry> RepoListModel::derive() const
 {
-    const QList<RepoEntry> scoped = DashboardQuery::groupFiltered(m_store.entries(), m_scope);
+    QList<RepoEntry> scoped = DashboardQuery::groupFiltered(m_store.entries(), m_scope);
+    if (m_unfinishedOnly)
+        scoped = DashboardQuery::unfinished(scoped, m_store.snapshots());
     return DashboardQuery::sorted(DashboardQuery::searched(scoped, m_search), m_sortMode, m_store.snapshots());
 }
 
@@ -124,7 +133,7 @@ void RepoListModel::rebuild()
 void RepoListModel::onSnapshotChanged(const QUuid &id)
 {
     const SortMode mode = DashboardQuery::effectiveSortMode(m_sortMode);
-    if ((mode == SortMode::RecentCommit || mode == SortMode::Status) && !m_rebuildQueued) {
+    if ((mode == SortMode::RecentCommit || mode == SortMode::Status || m_unfinishedOnly) && !m_rebuildQueued) {
         // A thousand first reads arrive one by one: sort once per turn of
         // the event loop, not once per snapshot.
         m_rebuildQueued = true;
@@ -159,6 +168,14 @@ void RepoListModel::setSortMode(const QString &raw)
     if (raw == m_sortMode)
         return;
     m_sortMode = raw;
+    rebuild();
+}
+
+void RepoListModel::setUnfinishedOnly(bool on)
+{
+    if (on == m_unfinishedOnly)
+        return;
+    m_unfinishedOnly = on;
     rebuild();
 }
 

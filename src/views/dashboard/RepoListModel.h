@@ -38,6 +38,9 @@ public:
     void setScope(const QString &scope);
     void setSearch(const QString &search);
     void setSortMode(const QString &raw);
+    // Only repositories with work left ("확인 필요").
+    void setUnfinishedOnly(bool on);
+    bool unfinishedOnly() const { return m_unfinishedOnly; }
     const QString &scope() const { return m_scope; }
     const QString &search() const { return m_search; }
     const QString &sortMode() const { return m_sortMode; }
@@ -59,6 +62,7 @@ private:
     QString m_scope;
     QString m_search;
     QString m_sortMode = QStringLiteral("manual");
+    bool m_unfinishedOnly = false;
     std::optional<QUuid> m_dragged;
 };
 

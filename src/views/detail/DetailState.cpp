@@ -196,6 +196,30 @@ QCoro::Task<> DetailState::loadDetails()
     m_branches = std::move(readBranches);
     Q_EMIT branchesChanged();
 
+    // Only what the snapshot says is there: most repositories have none of it.
+    const RepoSnapshot snap = snapshot();
+    QList<LocalWork::BranchWork> work;
+    if (snap.otherBranchCommits > 0 || snap.upstreamGone || (!snap.hasUpstream && snap.localOnlyCommits.value_or(0) > 0))
+        work = co_await GitService::branchWork(folder, snap.detached);
+    if (!current())
+        co_return;
+    QList<StashInfo> stashes;
+    if (snap.stashCount > 0)
+        stashes = co_await GitService::stashes(folder);
+    if (!current())
+        co_return;
+    QString hint;
+    if (snap.operation)
+        hint = co_await GitService::operationHint(folder);
+    if (!current())
+        co_return;
+    if (work != m_branchWork || stashes != m_stashes || hint != m_operationHint) {
+        m_branchWork = std::move(work);
+        m_stashes = std::move(stashes);
+        m_operationHint = std::move(hint);
+        Q_EMIT workChanged();
+    }
+
     setLoading(false);
     syncSelectionAfterReload();
     if (!m_selection) {
@@ -499,6 +523,29 @@ QCoro::Task<GitCLI::Output> DetailState::switchBranch(QString name)
     Operation run = [folder, name](QPointer<RunCancel> cancel) { return GitService::switchBranch(name, folder, cancel); };
     GitCLI::Output out = co_await runOperation(label, std::move(run));
     co_return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::pushBranch(LocalWork::BranchWork branch)
+{
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "푸시 중…");
+    Operation run = [folder, branch](QPointer<RunCancel> cancel) { return GitService::pushBranch(branch, folder, cancel); };
+    GitCLI::Output out = co_await runOperation(label, std::move(run));
+    co_return out;
+}
+
+void DetailState::openWorktree(const QString &path)
+{
+    std::optional<RepoEntry> entry = m_store.entryAt(path);
+    if (!entry) {
+        // A sheet shows a registered repository: the working tree joins the
+        // list, in the group of the repository it belongs to.
+        const QList<RepoEntry> added = m_store.addPaths({path}, m_entry.group);
+        if (added.isEmpty())
+            return;
+        entry = added.first();
+    }
+    m_store.setRequestedDetail(*entry);
 }
 
 QCoro::Task<GitCLI::Output> DetailState::createBranch(QString typed)

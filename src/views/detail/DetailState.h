@@ -1,6 +1,7 @@
 #pragma once
 
 #include "git/GitCLI.h"
+#include "git/GitService.h"
 #include "model/BranchInfo.h"
 #include "model/CommitInfo.h"
 #include "model/DiffSelection.h"
@@ -49,6 +50,10 @@ public:
     const QList<CommitInfo> &commits() const { return m_commits; }
     const QList<WorkingChange> &workingChanges() const { return m_workingChanges; }
     const QList<BranchInfo> &branches() const { return m_branches; }
+    // Work beyond the current branch, read when the snapshot says there is some.
+    const QList<LocalWork::BranchWork> &branchWork() const { return m_branchWork; }
+    const QList<StashInfo> &stashes() const { return m_stashes; }
+    const QString &operationHint() const { return m_operationHint; }
     // The files of a commit once read; null while they are not known.
     const QList<FileChange> *commitFiles(const QString &hash) const;
     const std::optional<QString> &expandedCommit() const { return m_expandedCommit; }
@@ -103,6 +108,10 @@ public:
     QCoro::Task<GitCLI::Output> pull();
     QCoro::Task<GitCLI::Output> push();
     QCoro::Task<GitCLI::Output> switchBranch(QString name);
+    // One branch with local-only work, to its upstream.
+    QCoro::Task<GitCLI::Output> pushBranch(LocalWork::BranchWork branch);
+    // A linked working tree's own sheet (registered first when it is not).
+    void openWorktree(const QString &path);
     // Spaces and tabs trimmed; an empty name does nothing.
     QCoro::Task<GitCLI::Output> createBranch(QString typed);
     bool canPull() const { return snapshot().behind != 0; }
@@ -129,6 +138,7 @@ Q_SIGNALS:
     void commitsChanged();
     void workingChangesChanged();
     void branchesChanged();
+    void workChanged();
     void commitFilesChanged(const QString &hash);
     void expandedCommitChanged();
     void selectionChanged();
@@ -158,6 +168,9 @@ private:
     QList<CommitInfo> m_commits;
     QList<WorkingChange> m_workingChanges;
     QList<BranchInfo> m_branches;
+    QList<LocalWork::BranchWork> m_branchWork;
+    QList<StashInfo> m_stashes;
+    QString m_operationHint;
     QHash<QString, QList<FileChange>> m_commitFiles;
     std::optional<QString> m_expandedCommit;
     std::optional<DiffSelection> m_selection;

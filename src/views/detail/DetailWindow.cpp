@@ -4,6 +4,7 @@
 #include "DetailHeader.h"
 #include "DetailState.h"
 #include "DiffPane.h"
+#include "WorkPanel.h"
 #include "WorkingListView.h"
 #include "views/graph/CommitGraphView.h"
 #include "views/common/Divider.h"
@@ -48,6 +49,8 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     workingColumn->setSpacing(0);
     m_list = new WorkingListView(*m_state, working);
     m_composer = new CommitComposer(*m_state, working);
+    m_work = new WorkPanel(*m_state, working);
+    workingColumn->addWidget(m_work);
     workingColumn->addWidget(m_list, 1);
     workingColumn->addWidget(divider(working));
     workingColumn->addWidget(m_composer);

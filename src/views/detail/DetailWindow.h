@@ -18,6 +18,7 @@ class DiffPane;
 class RepoStore;
 class Settings;
 class WorkingListView;
+class WorkPanel;
 
 // One repository in depth, over the dashboard: header, the working area or
 // the commit graph on the left, the diff pane on the right. The rules live in
@@ -33,6 +34,7 @@ public:
     DetailState &state() const { return *m_state; }
     DetailHeader &header() const { return *m_header; }
     WorkingListView &workingList() const { return *m_list; }
+    WorkPanel &workPanel() const { return *m_work; }
     CommitComposer &composer() const { return *m_composer; }
     DiffPane &diffPane() const { return *m_diff; }
     CommitGraphView &graph() const { return *m_graph; }
@@ -53,6 +55,7 @@ private:
     DetailHeader *m_header;
     QStackedWidget *m_left;
     WorkingListView *m_list;
+    WorkPanel *m_work;
     CommitComposer *m_composer;
     DiffPane *m_diff;
     CommitGraphView *m_graph;

@@ -1,0 +1,172 @@
+#include "ColorRoles.h"
+
+#include <QPalette>
+
+#include <cmath>
+
+namespace velmara::ColorRoles {
+
+namespace {
+
+struct Tones {
+    QColor light;
+    QColor dark;
+};
+
+Tones tonesOf(Role role)
+{
+    switch (role) {
+    case Role::Text: return {QColor(29, 29, 31), QColor(235, 235, 240)};
+    case Role::SecondaryText: return {QColor(94, 94, 100), QColor(170, 170, 178)};
+    case Role::Separator: return {QColor(0, 0, 0, 26), QColor(255, 255, 255, 36)};
+    case Role::Accent: return {QColor(0, 110, 220), QColor(64, 156, 255)};
+    case Role::Green: return {QColor(52, 199, 89), QColor(48, 209, 88)};
+    case Role::Orange: return {QColor(255, 149, 0), QColor(255, 159, 10)};
+    case Role::Red: return {QColor(255, 59, 48), QColor(255, 69, 58)};
+    case Role::Purple: return {QColor(175, 82, 222), QColor(191, 90, 242)};
+    case Role::Blue: return {QColor(0, 122, 255), QColor(10, 132, 255)};
+    case Role::Gray: return {QColor(142, 142, 147), QColor(152, 152, 157)};
+    case Role::Magenta: return {QColor(214, 0, 140), QColor(255, 80, 190)};
+    case Role::Teal: return {QColor(0, 140, 180), QColor(100, 210, 255)};
+    }
+    return {Qt::black, Qt::white};
+}
+
+double channel(double c)
+{
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &c)
+{
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+constexpr double textContrast = 4.5;
+
+} // namespace
+
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128;
+}
+
+QColor fill(Role role, bool dark)
+{
+    const Tones t = tonesOf(role);
+    return dark ? t.dark : t.light;
+}
+
+QColor fill(Role role, const QPalette &palette)
+{
+    return fill(role, isDark(palette));
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)), float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+QColor text(Role role, const QColor &background, bool dark)
+{
+    QColor c = fill(role, dark);
+    c.setAlpha(255);
+    // Toward black on light backgrounds, toward white on dark ones, in small
+    // steps, keeping the hue.
+    for (int step = 0; step < 40 && contrast(c, background) < textContrast; ++step) {
+        float h, s, l, a;
+        c.getHslF(&h, &s, &l, &a);
+        l = dark ? std::min(1.0f, l + 0.025f) : std::max(0.0f, l - 0.025f);
+        c = QColor::fromHslF(h, s, l, 1.0f);
+    }
+    return c;
+}
+
+QColor text(Role role, const QPalette &palette)
+{
+    return text(role, palette.color(QPalette::Base), isDark(palette));
+}
+
+QColor capsuleFill(Role role, const QColor &background, bool dark)
+{
+    QColor c = fill(role, dark);
+    c.setAlphaF(0.15f);
+    return over(c, background);
+}
+
+QColor capsuleText(Role role, const QColor &background, bool dark)
+{
+    return text(role, capsuleFill(role, background, dark), dark);
+}
+
+Role stateRole(const RepoSnapshot &s)
+{
+    if (s.isLoading)
+        return Role::Gray;
+    if (s.errorMessage)
+        return Role::Red;
+    if (s.operation)
+        return Role::Magenta;
+    if (s.ahead >= 1)
+        return s.behind > 0 ? Role::Red : Role::Orange;
+    if (s.behind > 0)
+        return Role::Purple;
+    if (s.changedCount > 0)
+        return Role::Blue;
+    return s.hasUpstream ? Role::Green : Role::Gray;
+}
+
+Role badgeRole(WorkBadge::Kind kind)
+{
+    switch (kind) {
+    case WorkBadge::Kind::Operation: return Role::Magenta;
+    case WorkBadge::Kind::Work: return Role::Orange;
+    case WorkBadge::Kind::Neutral: return Role::Gray;
+    }
+    return Role::Gray;
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(30, 30, 32), base(44, 44, 46), button(58, 58, 62), text = fill(Role::Text, true);
+    const QColor secondary = fill(Role::SecondaryText, true);
+    // Disabled: dimmer text on a flatter face, clearly unlike the enabled control.
+    const QColor disabledText(118, 118, 124), disabledButton(40, 40, 42);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, off ? disabledText : text);
+        p.setColor(group, QPalette::Base, off ? window : base);
+        p.setColor(group, QPalette::AlternateBase, window);
+        p.setColor(group, QPalette::Text, off ? disabledText : text);
+        p.setColor(group, QPalette::Button, off ? disabledButton : button);
+        p.setColor(group, QPalette::ButtonText, off ? disabledText : text);
+        p.setColor(group, QPalette::BrightText, Qt::white);
+        p.setColor(group, QPalette::ToolTipBase, base);
+        p.setColor(group, QPalette::ToolTipText, text);
+        p.setColor(group, QPalette::PlaceholderText, secondary);
+        // Fusion draws frames and check-box outlines from these.
+        p.setColor(group, QPalette::Light, QColor(96, 96, 102));
+        p.setColor(group, QPalette::Midlight, QColor(78, 78, 84));
+        p.setColor(group, QPalette::Mid, off ? QColor(70, 70, 74) : QColor(120, 120, 126));
+        p.setColor(group, QPalette::Dark, QColor(16, 16, 18));
+        p.setColor(group, QPalette::Shadow, Qt::black);
+        p.setColor(group, QPalette::Highlight, off ? QColor(60, 60, 64) : QColor(10, 102, 210));
+        p.setColor(group, QPalette::HighlightedText, off ? disabledText : Qt::white);
+        p.setColor(group, QPalette::Link, fill(Role::Accent, true));
+        p.setColor(group, QPalette::LinkVisited, fill(Role::Purple, true));
+    }
+    return p;
+}
+
+} // namespace velmara::ColorRoles

@@ -1,0 +1,196 @@
+#include "WorkPanel.h"
+
+#include "DetailState.h"
+#include "model/WorkBadges.h"
+#include "platform/DateTexts.h"
+#include "views/common/ColorRoles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmara {
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent, bool bold = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+QString continueCommand(RepoOperation op)
+{
+    return op == RepoOperation::Bisect ? QStringLiteral("git bisect good | git bisect bad") : command(op) + QStringLiteral(" --continue");
+}
+
+QString abortCommand(RepoOperation op)
+{
+    return op == RepoOperation::Bisect ? QStringLiteral("git bisect reset") : command(op) + QStringLiteral(" --abort");
+}
+
+} // namespace
+
+WorkPanel::WorkPanel(DetailState &state, QWidget *parent) : QFrame(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("workPanel"));
+    setAccessibleName(tr("남은 작업"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(12, 8, 12, 8);
+    m_column->setSpacing(4);
+    connect(&state, &DetailState::workChanged, this, &WorkPanel::rebuild);
+    connect(&state, &DetailState::snapshotChanged, this, &WorkPanel::rebuild);
+    rebuild();
+}
+
+void WorkPanel::rebuild()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item->layout();
+        delete item;
+    }
+    const RepoSnapshot snap = m_state.snapshot();
+    const bool dark = ColorRoles::isDark(palette());
+    const QColor background = palette().color(QPalette::Window);
+    auto section = [&](const QString &title) {
+        QLabel *label = plainLabel(title, this, true);
+        m_column->addWidget(label);
+        return label;
+    };
+    auto row = [&](QWidget *text, QPushButton *action = nullptr) {
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(8, 0, 0, 0);
+        line->addWidget(text, 1);
+        if (action)
+            line->addWidget(action);
+        m_column->addLayout(line);
+    };
+    auto more = [&](qsizetype hidden) {
+        if (hidden > 0)
+            row(plainLabel(tr("외 %n개", nullptr, int(hidden)), this));
+    };
+    bool any = false;
+
+    if (snap.operation && !snap.errorMessage) {
+        any = true;
+        QLabel *title = section(label(*snap.operation));
+        title->setObjectName(QStringLiteral("operationTitle"));
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(ColorRoles::text(ColorRoles::Role::Magenta, background, dark).name()));
+        if (!m_state.operationHint().isEmpty()) {
+            QLabel *hint = plainLabel(m_state.operationHint(), this);
+            hint->setObjectName(QStringLiteral("operationHint"));
+            hint->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            row(hint);
+        }
+        // Finishing or giving it up happens in a terminal, where the conflicts are.
+        QLabel *commands = plainLabel(tr("터미널에서 계속하기: %1\n그만두기: %2").arg(continueCommand(*snap.operation), abortCommand(*snap.operation)), this);
+        commands->setObjectName(QStringLiteral("operationCommands"));
+        commands->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        row(commands);
+    }
+
+    const QList<LocalWork::BranchWork> &branches = m_state.branchWork();
+    if (!branches.isEmpty()) {
+        any = true;
+        section(tr("이 컴퓨터에만 있는 브랜치 작업"));
+        for (qsizetype i = 0; i < std::min<qsizetype>(branches.size(), shownRows); ++i) {
+            const LocalWork::BranchWork b = branches.at(i);
+            QString text = b.name;
+            if (b.localOnlyCommits > 0)
+                text += QStringLiteral("  \u2191") + QString::number(b.localOnlyCommits);
+            if (b.upstreamGone)
+                text += QStringLiteral("  ") + tr("(업스트림 삭제됨)");
+            else if (!b.hasUpstream)
+                text += QStringLiteral("  ") + tr("(업스트림 없음)");
+            QLabel *name = plainLabel(text, this);
+            name->setObjectName(QStringLiteral("branchWork"));
+            QPushButton *push = nullptr;
+            if (b.hasUpstream && !b.upstreamGone && b.localOnlyCommits > 0) {
+                push = new QPushButton(tr("푸시"), this);
+                push->setObjectName(QStringLiteral("pushBranch"));
+                push->setAccessibleName(tr("%1 브랜치 푸시").arg(b.name));
+                push->setToolTip(tr("%1 브랜치를 %2/%3에 푸시합니다").arg(b.name, b.remote, b.remoteRef.section(u'/', 2)));
+                push->setEnabled(!m_state.isOperating());
+                connect(push, &QPushButton::clicked, this, [this, b] {
+                    auto *box = new QMessageBox(QMessageBox::Question, tr("브랜치 푸시"),
+                                                tr("브랜치: %1\n보낼 곳: %2 %3\n커밋 %4개를 푸시할까요?")
+                                                    .arg(b.name, b.remote, b.remoteRef.section(u'/', 2))
+                                                    .arg(b.localOnlyCommits),
+                                                QMessageBox::NoButton, this);
+                    box->setObjectName(QStringLiteral("pushBranchConfirm"));
+                    box->setTextFormat(Qt::PlainText);
+                    box->setAttribute(Qt::WA_DeleteOnClose);
+                    QPushButton *yes = box->addButton(tr("푸시"), QMessageBox::AcceptRole);
+                    box->addButton(tr("취소"), QMessageBox::RejectRole);
+                    connect(box, &QMessageBox::finished, this, [this, box, yes, b] {
+                        if (box->clickedButton() == yes)
+                            QCoro::connect(m_state.pushBranch(b), this, [](const GitCLI::Output &) {});
+                    });
+                    box->open();
+                });
+            }
+            row(name, push);
+        }
+        more(branches.size() - shownRows);
+    }
+
+    const QList<StashInfo> &stashes = m_state.stashes();
+    if (!stashes.isEmpty()) {
+        any = true;
+        section(tr("스태시 %n개 (터미널에서 git stash pop으로 되살립니다)", nullptr, int(snap.stashCount)));
+        for (qsizetype i = 0; i < std::min<qsizetype>(stashes.size(), shownRows); ++i) {
+            const StashInfo &st = stashes.at(i);
+            QString text = st.name + QStringLiteral("  ") + st.message;
+            if (st.date)
+                text += QStringLiteral("  \u00B7 ") + DateTexts::relative(*st.date);
+            QLabel *line = plainLabel(text, this);
+            line->setObjectName(QStringLiteral("stash"));
+            row(line);
+        }
+        more(snap.stashCount - std::min<qsizetype>(stashes.size(), shownRows));
+    }
+
+    if (!snap.worktrees.isEmpty() && !snap.errorMessage) {
+        any = true;
+        section(tr("연결된 작업 트리"));
+        for (qsizetype i = 0; i < std::min<qsizetype>(snap.worktrees.size(), shownRows); ++i) {
+            const WorktreeInfo &w = snap.worktrees.at(i);
+            QStringList parts{w.path, w.branch};
+            if (w.prunable)
+                parts.append(tr("폴더 없음"));
+            else if (w.errorMessage)
+                parts.append(*w.errorMessage);
+            if (w.operation)
+                parts.append(label(*w.operation));
+            if (w.changedCount > 0)
+                parts.append(tr("변경 %1").arg(w.changedCount));
+            QLabel *line = plainLabel(parts.join(QStringLiteral("  \u00B7 ")), this);
+            line->setObjectName(QStringLiteral("worktree"));
+            QPushButton *open = nullptr;
+            if (!w.prunable) {
+                open = new QPushButton(tr("열기"), this);
+                open->setObjectName(QStringLiteral("openWorktree"));
+                open->setAccessibleName(tr("작업 트리 열기: %1").arg(w.path));
+                open->setToolTip(tr("이 작업 트리를 목록에 추가하고 저장소 창으로 엽니다"));
+                const QString path = w.path;
+                connect(open, &QPushButton::clicked, this, [this, path] { m_state.openWorktree(path); });
+            }
+            row(line, open);
+        }
+        more(snap.worktrees.size() - shownRows);
+    }
+    setVisible(any);
+}
+
+} // namespace velmara
