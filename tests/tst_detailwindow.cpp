@@ -18,6 +18,7 @@
 #include "views/detail/WorkingListDelegate.h"
 #include "views/detail/WorkingListModel.h"
 #include "views/detail/WorkingListView.h"
+#include "views/detail/WorkPanel.h"
 #include "views/graph/CommitGraphView.h"
 
 #include <QAbstractItemModelTester>
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void branchMenuByKeys();
     void newBranchDialog_data();
     void newBranchDialog();
+    void workPanel();
 
 private:
     struct Opened {
@@ -673,6 +675,67 @@ void DetailWindowTest::newBranchDialog()
     }
     QTRY_COMPARE(o->repo->git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), current);
     QCOMPARE(bool(w.errorAlert()), error);
+}
+
+void DetailWindowTest::workPanel()
+{
+    // Another branch with commits only here, a stash, and a linked worktree.
+    auto o = std::make_unique<Opened>();
+    o->repo = std::make_unique<TestRepo>(QStringLiteral("left"));
+    TestRepo &r = *o->repo;
+    r.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    const QString url = r.makeBareRemote();
+    r.branch(QStringLiteral("topic")).commit(QStringLiteral("topic work"));
+    r.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin"), QStringLiteral("topic")});
+    r.commit(QStringLiteral("more topic work"));
+    r.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    r.write(QStringLiteral("a.txt"), "stashed\n").git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("half an idea")});
+    const QString tree = r.scratch(QStringLiteral("trees")) + QStringLiteral("/wt");
+    r.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("wt"), tree});
+    RepoStore &store = o->fixture.make();
+    o->entry = store.addPaths({r.path()}, std::nullopt).first();
+    QTRY_VERIFY(store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id));
+    o->window = std::make_unique<DetailWindow>(store, o->fixture.config(), o->entry);
+    o->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(o->window.get()));
+    WorkPanel &panel = o->window->workPanel();
+    QTRY_VERIFY(panel.isVisible() && panel.findChild<QLabel *>(QStringLiteral("stash")));
+
+    auto texts = [&](const QString &name) {
+        QStringList out;
+        for (const QLabel *label : panel.findChildren<QLabel *>(name))
+            out.append(label->text());
+        return out;
+    };
+    QCOMPARE(texts(QStringLiteral("branchWork")), QStringList{QStringLiteral("topic  \u21911")});
+    QVERIFY(texts(QStringLiteral("stash")).first().contains(QStringLiteral("half an idea")));
+    QVERIFY(texts(QStringLiteral("worktree")).first().startsWith(tree));
+    // Every row and button is in the accessibility tree, by name.
+    auto *push = panel.findChild<QPushButton *>(QStringLiteral("pushBranch"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(push)->text(QAccessible::Name), QStringLiteral("topic 브랜치 푸시"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(panel.findChild<QLabel *>(QStringLiteral("stash")))->text(QAccessible::Name),
+             texts(QStringLiteral("stash")).first());
+
+    // Push from the panel: a click, the confirmation names the target, a click there.
+    QTest::mouseClick(push, Qt::LeftButton);
+    QMessageBox *confirm = nullptr;
+    QTRY_VERIFY((confirm = o->window->findChild<QMessageBox *>(QStringLiteral("pushBranchConfirm"))));
+    QVERIFY2(confirm->text().contains(QStringLiteral("보낼 곳: origin topic")), qPrintable(confirm->text()));
+    QPushButton *yes = nullptr;
+    for (QAbstractButton *b : confirm->buttons())
+        if (b->text() == QStringLiteral("푸시"))
+            yes = qobject_cast<QPushButton *>(b);
+    QTest::mouseClick(yes, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(r.git({QStringLiteral("rev-parse"), QStringLiteral("origin/topic")}), r.git({QStringLiteral("rev-parse"), QStringLiteral("topic")}), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(texts(QStringLiteral("branchWork")).isEmpty(), 20000);
+    Q_UNUSED(url);
+
+    // The worktree opens as a sheet of its own, registered on the way.
+    QSignalSpy requested(&store, &RepoStore::requestedDetailChanged);
+    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("openWorktree")), Qt::LeftButton);
+    QTRY_VERIFY(!requested.isEmpty());
+    QVERIFY(store.entryAt(tree));
+    QCOMPARE(store.requestedDetail()->path, store.entryAt(tree)->path);
 }
 
 QTEST_MAIN(DetailWindowTest)

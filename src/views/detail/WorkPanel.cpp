@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace velmara {
 
 namespace {
@@ -26,6 +28,12 @@ QLabel *plainLabel(const QString &text, QWidget *parent, bool bold = false)
         label->setFont(f);
     }
     return label;
+}
+
+// "feature/x" of "refs/heads/feature/x": the branch as the remote names it.
+QString remoteBranch(const QString &ref)
+{
+    return ref.startsWith(QStringLiteral("refs/heads/")) ? ref.mid(11) : ref;
 }
 
 QString continueCommand(RepoOperation op)
@@ -54,12 +62,20 @@ WorkPanel::WorkPanel(DetailState &state, QWidget *parent) : QFrame(parent), m_st
 
 void WorkPanel::rebuild()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
+    // Rows are rebuilt whole: a row is a layout holding its label and button.
+    std::function<void(QLayoutItem *)> drop = [&](QLayoutItem *item) {
+        if (QLayout *inner = item->layout()) {
+            while (QLayoutItem *child = inner->takeAt(0))
+                drop(child);
+            delete inner; // the item is the layout itself
+            return;
+        }
         if (QWidget *w = item->widget())
             w->deleteLater();
-        delete item->layout();
         delete item;
-    }
+    };
+    while (QLayoutItem *item = m_column->takeAt(0))
+        drop(item);
     const RepoSnapshot snap = m_state.snapshot();
     const bool dark = ColorRoles::isDark(palette());
     const QColor background = palette().color(QPalette::Window);
@@ -120,12 +136,12 @@ void WorkPanel::rebuild()
                 push = new QPushButton(tr("푸시"), this);
                 push->setObjectName(QStringLiteral("pushBranch"));
                 push->setAccessibleName(tr("%1 브랜치 푸시").arg(b.name));
-                push->setToolTip(tr("%1 브랜치를 %2/%3에 푸시합니다").arg(b.name, b.remote, b.remoteRef.section(u'/', 2)));
+                push->setToolTip(tr("%1 브랜치를 %2/%3에 푸시합니다").arg(b.name, b.remote, remoteBranch(b.remoteRef)));
                 push->setEnabled(!m_state.isOperating());
                 connect(push, &QPushButton::clicked, this, [this, b] {
                     auto *box = new QMessageBox(QMessageBox::Question, tr("브랜치 푸시"),
                                                 tr("브랜치: %1\n보낼 곳: %2 %3\n커밋 %4개를 푸시할까요?")
-                                                    .arg(b.name, b.remote, b.remoteRef.section(u'/', 2))
+                                                    .arg(b.name, b.remote, remoteBranch(b.remoteRef))
                                                     .arg(b.localOnlyCommits),
                                                 QMessageBox::NoButton, this);
                     box->setObjectName(QStringLiteral("pushBranchConfirm"));
