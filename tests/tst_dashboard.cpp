@@ -589,7 +589,7 @@ void DashboardTest::cardMenu()
         return list;
     };
     QMenu *menu = view.buildCardMenu(e, &view);
-    QCOMPARE(texts(menu), (QStringList{QStringLiteral("Finder에서 열기"), QStringLiteral("새로고침"), QStringLiteral("맨 위로 이동"),
+    QCOMPARE(texts(menu), (QStringList{QStringLiteral("파일 관리자에서 열기"), QStringLiteral("새로고침"), QStringLiteral("맨 위로 이동"),
                                        QStringLiteral("그룹 지정"), QStringLiteral("---"), QStringLiteral("목록에서 제거")}));
     QMenu *groups = menu->actions().at(3)->menu();
     QCOMPARE(texts(groups), (QStringList{QStringLiteral("g2"), QStringLiteral("g1"), QStringLiteral("---"),
@@ -603,7 +603,7 @@ void DashboardTest::cardMenu()
     QMenu *stale = view.buildCardMenu(e, &view);
     store.remove(e);
     for (QAction *a : stale->actions()) {
-        if (!a->isSeparator() && !a->menu() && a->text() != QStringLiteral("Finder에서 열기"))
+        if (!a->isSeparator() && !a->menu() && a->text() != QStringLiteral("파일 관리자에서 열기"))
             a->trigger();
     }
     QVERIFY(store.entries().isEmpty());

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "Gate.h"
 #include "TestRepo.h"
+#include "HttpServer.h"
 #include "Waiting.h"
 
 #include "git/GitService.h"
@@ -37,6 +38,10 @@ private Q_SLOTS:
     void composerEnableRule();
     void errorText_data();
     void errorText();
+    void failuresExplained_data();
+    void failuresExplained();
+    void readableText_data();
+    void readableText();
     void commitThenPushCreatesUpstream();
     void failedCommitKeepsMessage();
     void staleDiffNeverShows();
@@ -331,7 +336,7 @@ void DetailStateTest::errorText_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("stderr");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("git's words as they are") << 1 << QStringLiteral("error: failed\nhint: x\n") << QStringLiteral("error: failed\nhint: x\n");
+    QTest::newRow("git's words as they are") << 1 << QStringLiteral("error: failed\nhint: x\n") << QStringLiteral("error: failed\nhint: x");
     QTest::newRow("exit 128, nothing said") << 128 << QString() << QStringLiteral("명령이 실패했습니다 (코드 128)");
 }
 
@@ -384,7 +389,9 @@ void DetailStateTest::failedCommitKeepsMessage()
     s.setPushAfterCommit(true);
     s.setCommitMessage(QStringLiteral("kept"));
     QCoro::waitFor(s.commitStaged());
-    QCOMPARE(s.errorMessage(), std::optional<QString>(QStringLiteral("refused by hook\n")));
+    // The hook's own words, which are written for people, under what happened.
+    QCOMPARE(s.error()->kind, GitFailure::Kind::HookRefused);
+    QVERIFY2(s.errorMessage()->endsWith(QStringLiteral("\nrefused by hook")), qPrintable(*s.errorMessage()));
     QCOMPARE(s.commitMessage(), QStringLiteral("kept"));
     QCOMPARE(s.snapshot().ahead, 0);
 }
@@ -439,7 +446,9 @@ void DetailStateTest::stuckOperationIsCancelled()
     s.cancelOperation();
     QCoro::waitFor(commit);
     QVERIFY(!s.isOperating());
-    QVERIFY(s.errorMessage() && s.errorMessage()->contains(QStringLiteral("취소됨")));
+    // Asked for: a neutral note, no error.
+    QVERIFY(!s.errorMessage());
+    QCOMPARE(s.note(), QStringLiteral("취소됨"));
     QCOMPARE(s.commitMessage(), QStringLiteral("stuck"));
     QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("--format=%s")}).trimmed(), QStringLiteral("base"));
     QVERIFY(!QFile::exists(repo.file(QStringLiteral(".git/index.lock"))));
@@ -611,6 +620,133 @@ void DetailStateTest::badInput()
         QTRY_VERIFY(!s.isDiffLoading());
         QVERIFY(!s.diff().text.contains(QStringLiteral("base")));
     }
+}
+
+// Failures a user meets every week, made by real git against real remotes:
+// each explained, with its action where there is one, git's words kept.
+void DetailStateTest::failuresExplained_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("failure"); // GitFailure::Kind
+    QTest::addColumn<int>("action");  // GitFailure::Action
+    QTest::addColumn<QString>("gitSaid"); // part of the details
+    using K = GitFailure::Kind;
+    using A = GitFailure::Action;
+    QTest::newRow("a rejected push") << QStringLiteral("rejected") << int(K::Rejected) << int(A::Pull) << QStringLiteral("[rejected]");
+    QTest::newRow("a pre-commit hook exits 1") << QStringLiteral("hook") << int(K::HookRefused) << int(A::None) << QStringLiteral("tests failed");
+    QTest::newRow("a pre-push hook exits 1") << QStringLiteral("push hook") << int(K::HookRefused) << int(A::None) << QStringLiteral("not on fridays");
+    QTest::newRow("a held index.lock") << QStringLiteral("lock") << int(K::Locked) << int(A::Retry) << QStringLiteral("index.lock");
+    QTest::newRow("a remote path that does not exist") << QStringLiteral("missing remote") << int(K::RemoteUnreachable) << int(A::Retry)
+                                                        << QStringLiteral("does not appear to be a git repository");
+    QTest::newRow("an HTTP remote answering 401") << QStringLiteral("401") << int(K::Authentication) << int(A::None) << QStringLiteral("fatal");
+    QTest::newRow("a push without upstream") << QStringLiteral("no upstream") << int(K::NoUpstream) << int(A::PushSettingUpstream)
+                                            << QStringLiteral("has no upstream branch");
+    QTest::newRow("a pull that cannot fast-forward") << QStringLiteral("diverged") << int(K::NotFastForward) << int(A::None)
+                                                    << QStringLiteral("fast-forward");
+    QTest::newRow("a pull that would overwrite a change") << QStringLiteral("overwrite") << int(K::WouldOverwrite) << int(A::None)
+                                                         << QStringLiteral("a.txt");
+    QTest::newRow("a commit with nothing staged") << QStringLiteral("nothing staged") << int(K::NothingStaged) << int(A::None)
+                                                  << QStringLiteral("nothing");
+}
+
+void DetailStateTest::failuresExplained()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, failure);
+    QFETCH(int, action);
+    QFETCH(QString, gitSaid);
+    auto o = open(kind == QStringLiteral("no upstream") ? QStringLiteral("no upstream") : QStringLiteral("in sync"));
+    TestRepo &repo = *o->repo;
+    DetailState &s = *o->state;
+    auto remoteUrl = [&] { return repo.git({QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")}).trimmed(); };
+    auto theirs = [&] {
+        std::unique_ptr<TestRepo> other = repo.clone(remoteUrl(), QStringLiteral("theirs"));
+        other->write(QStringLiteral("a.txt"), "theirs\n").commit(QStringLiteral("theirs"));
+        other->git({QStringLiteral("push"), QStringLiteral("-q")});
+    };
+    auto hook = [&](const QString &name, const QByteArray &said) {
+        repo.write(QStringLiteral(".git/hooks/") + name, "#!/bin/sh\necho '" + said + "' >&2\nexit 1\n");
+        QFile::setPermissions(repo.file(QStringLiteral(".git/hooks/") + name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    HttpServer server;
+    if (kind == QStringLiteral("rejected")) {
+        theirs();
+        repo.commit(QStringLiteral("mine"));
+        QCoro::waitFor(s.push());
+    } else if (kind == QStringLiteral("hook")) {
+        hook(QStringLiteral("pre-commit"), "tests failed");
+        repo.write(QStringLiteral("a.txt"), "x\n").git({QStringLiteral("add"), QStringLiteral("a.txt")});
+        QCoro::waitFor(s.reloadWorking());
+        s.setCommitMessage(QStringLiteral("m"));
+        QCoro::waitFor(s.commitStaged());
+    } else if (kind == QStringLiteral("push hook")) {
+        hook(QStringLiteral("pre-push"), "not on fridays");
+        repo.commit(QStringLiteral("mine"));
+        QCoro::waitFor(s.push());
+    } else if (kind == QStringLiteral("lock")) {
+        repo.write(QStringLiteral(".git/index.lock"), "");
+        repo.write(QStringLiteral("a.txt"), "x\n");
+        QCoro::waitFor(s.reloadWorking());
+        s.setCommitMessage(QStringLiteral("m"));
+        s.stageAll();
+        QCoro::waitFor(s.runOperation(QStringLiteral("스테이징 중…"), [folder = repo.path()](QPointer<RunCancel> cancel) {
+            return GitService::userRun({QStringLiteral("add"), QStringLiteral("-A")}, folder, false, cancel);
+        }));
+    } else if (kind == QStringLiteral("missing remote")) {
+        repo.git({QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), repo.scratch(QStringLiteral("gone")) + QStringLiteral("/no.git")});
+        QCoro::waitFor(s.fetch());
+    } else if (kind == QStringLiteral("401")) {
+        server.answer("/private.git/info/refs?service=git-upload-pack", {401, QByteArray(), "text/plain"});
+        repo.git({QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), server.url(QStringLiteral("/private.git")).toString()});
+        QCoro::waitFor(s.fetch());
+    } else if (kind == QStringLiteral("no upstream")) {
+        const QString bare = repo.scratch(QStringLiteral("up.git"));
+        repo.git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), bare});
+        repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), QStringLiteral("file://") + bare});
+        QCoro::waitFor(s.push());
+    } else if (kind == QStringLiteral("diverged")) {
+        theirs();
+        repo.commit(QStringLiteral("mine"));
+        QCoro::waitFor(s.fetch());
+        QCoro::waitFor(s.pull());
+    } else if (kind == QStringLiteral("overwrite")) {
+        theirs();
+        QCoro::waitFor(s.fetch());
+        repo.write(QStringLiteral("a.txt"), "mine, uncommitted\n");
+        QCoro::waitFor(s.pull());
+    } else if (kind == QStringLiteral("nothing staged")) {
+        QCoro::waitFor(s.runOperation(QStringLiteral("커밋 중…"), [folder = repo.path()](QPointer<RunCancel> cancel) {
+            return GitService::commit(QStringLiteral("m"), folder, cancel);
+        }, GitFailure::Command::Commit));
+    }
+    QVERIFY(s.error());
+    QVERIFY2(int(s.error()->kind) == failure, qPrintable(s.error()->details));
+    QCOMPARE(int(s.error()->action), action);
+    QVERIFY(!s.error()->title.isEmpty());
+    QVERIFY2(s.error()->details.contains(gitSaid) || s.error()->explanation.contains(gitSaid),
+             qPrintable(s.error()->details + u'|' + s.error()->explanation));
+    // What happened is said in Korean, not as git's hints.
+    QVERIFY(!s.error()->explanation.startsWith(QStringLiteral("hint:")));
+}
+
+void DetailStateTest::readableText_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ANSI colours from a hook") << QStringLiteral("\x1b[31mFAIL\x1b[0m: lint") << QStringLiteral("FAIL: lint");
+    QTest::newRow("a bell and a backspace") << QStringLiteral("a\x07" "b\x08" "c") << QStringLiteral("a\u2407" "b\u2408" "c");
+    QTest::newRow("a right-to-left override") << QStringLiteral("x\u202Eyz") << QStringLiteral("x\\u202eyz");
+    QTest::newRow("carriage returns") << QStringLiteral("a\r\nb") << QStringLiteral("a\n\nb");
+    QTest::newRow("Hangul and tabs stay") << QStringLiteral("한글\t브랜치") << QStringLiteral("한글\t브랜치");
+}
+
+void DetailStateTest::readableText()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, shown);
+    QCOMPARE(GitFailure::readable(raw), shown);
+    // 100 KB of output is cut, never shown whole.
+    QVERIFY(GitFailure::readable(QString(100 * 1024, u'x')).size() < 21000);
 }
 
 QTEST_GUILESS_MAIN(DetailStateTest)

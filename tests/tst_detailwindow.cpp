@@ -15,6 +15,7 @@
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"
 #include "views/detail/DiffPane.h"
+#include "views/detail/ErrorDialog.h"
 #include "views/detail/WorkingListDelegate.h"
 #include "views/detail/WorkingListModel.h"
 #include "views/detail/WorkingListView.h"
@@ -344,9 +345,12 @@ void DetailWindowTest::errorAlertAndCancel()
     QCOMPARE(w.header().operationLabel()->text(), QStringLiteral("커밋 중…"));
     QVERIFY(!w.composer().commitButton()->isEnabled());
     QTest::mouseClick(w.header().cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY(w.errorAlert());
-    QCOMPARE(w.errorAlert()->windowTitle(), QStringLiteral("오류"));
-    QVERIFY(w.errorAlert()->text().contains(QStringLiteral("취소됨")));
+    // Asked for: a note in the header, no error alert.
+    QTRY_VERIFY(!s.isOperating());
+    QVERIFY(!w.errorAlert());
+    QCOMPARE(s.note(), QStringLiteral("취소됨"));
+    QVERIFY(w.header().operationLabel()->isVisible());
+    QCOMPARE(w.header().operationLabel()->text(), QStringLiteral("취소됨"));
     QVERIFY(!w.header().cancelButton()->isVisible());
     QCOMPARE(w.composer().messageField()->toPlainText(), QStringLiteral("stuck"));
 
@@ -354,8 +358,10 @@ void DetailWindowTest::errorAlertAndCancel()
     QCoro::waitFor(s.runOperation(QStringLiteral("x"), [](QPointer<RunCancel>) -> QCoro::Task<GitCLI::Output> {
         co_return GitCLI::Output{128, QString(), QString()};
     }));
+    QTRY_VERIFY(w.errorAlert());
+    QCOMPARE(w.errorAlert()->title(), QStringLiteral("오류"));
     QCOMPARE(w.errorAlert()->text(), QStringLiteral("명령이 실패했습니다 (코드 128)"));
-    QTest::mouseClick(w.errorAlert()->buttons().first(), Qt::LeftButton);
+    QTest::mouseClick(w.errorAlert()->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(!w.errorAlert());
     QVERIFY(!s.errorMessage());
 }
@@ -440,10 +446,10 @@ void DetailWindowTest::pushTitle_data()
     QTest::addColumn<QString>("branch");
     QTest::addColumn<QString>("upstream");
     QTest::addColumn<QString>("title");
-    QTest::newRow("origin") << "main" << "origin/main" << "origin/main 으로 커밋 3개를 푸시할까요?";
-    QTest::newRow("upstream not known yet") << "main" << "" << "origin/main 으로 커밋 3개를 푸시할까요?";
-    QTest::newRow("another remote is named") << "main" << "fork/main" << "fork/main 으로 커밋 3개를 푸시할까요?";
-    QTest::newRow("another branch is named") << "main" << "origin/trunk" << "origin/trunk 으로 커밋 3개를 푸시할까요?";
+    QTest::newRow("origin") << "main" << "origin/main" << "커밋 3개를 origin/main에 푸시할까요?";
+    QTest::newRow("upstream not known yet") << "main" << "" << "커밋 3개를 origin/main에 푸시할까요?";
+    QTest::newRow("another remote is named") << "main" << "fork/main" << "커밋 3개를 fork/main에 푸시할까요?";
+    QTest::newRow("another branch is named") << "main" << "origin/trunk" << "커밋 3개를 origin/trunk에 푸시할까요?";
 }
 
 void DetailWindowTest::pushTitle()
@@ -478,7 +484,7 @@ void DetailWindowTest::remoteCommands()
     // Push asks first, naming where; cancelling runs nothing.
     QTest::mouseClick(buttons.pushButton(), Qt::LeftButton);
     QTRY_VERIFY(buttons.pushConfirmation());
-    QCOMPARE(buttons.pushConfirmation()->text(), QStringLiteral("origin/main 으로 커밋 2개를 푸시할까요?"));
+    QCOMPARE(buttons.pushConfirmation()->text(), QStringLiteral("커밋 2개를 origin/main에 푸시할까요?"));
     QTest::mouseClick(buttons.pushConfirmation()->buttons().last(), Qt::LeftButton);
     QTRY_VERIFY(!buttons.pushConfirmation());
     // Confirmed: rejected as not a fast-forward, with git's words; nothing lost.
@@ -486,8 +492,10 @@ void DetailWindowTest::remoteCommands()
     QTRY_VERIFY(buttons.pushConfirmation());
     QTest::mouseClick(buttons.pushConfirmation()->buttons().first(), Qt::LeftButton);
     QTRY_VERIFY(w.errorAlert());
-    QVERIFY2(w.errorAlert()->text().contains(QStringLiteral("rejected")), qPrintable(w.errorAlert()->text()));
-    QTest::mouseClick(w.errorAlert()->buttons().first(), Qt::LeftButton);
+    QCOMPARE(w.errorAlert()->title(), QStringLiteral("푸시가 거절되었습니다"));
+    QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("rejected")), qPrintable(w.errorAlert()->details()));
+    QCOMPARE(w.errorAlert()->actionButton()->text(), QStringLiteral("Pull"));
+    QTest::mouseClick(w.errorAlert()->closeButton(), Qt::LeftButton);
     QCOMPARE(w.state().snapshot().ahead, 2);
 
     // While an operation runs: push waits, fetch and pull do not.
@@ -519,7 +527,8 @@ void DetailWindowTest::pullRefusedKeepsTheTree()
     const QString head = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
     QTest::mouseClick(w.header().remoteButtons()->pullButton(), Qt::LeftButton);
     QTRY_VERIFY(w.errorAlert());
-    QVERIFY2(w.errorAlert()->text().contains(QStringLiteral("fast-forward")), qPrintable(w.errorAlert()->text()));
+    QCOMPARE(w.errorAlert()->title(), QStringLiteral("빨리 감기로 당길 수 없습니다"));
+    QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("fast-forward")), qPrintable(w.errorAlert()->details()));
     QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), head);
     QFile changed(repo.file(QStringLiteral("a.txt")));
     QVERIFY(changed.open(QIODevice::ReadOnly));
@@ -565,8 +574,9 @@ void DetailWindowTest::branchMenu()
     // A local change in the way: git's refusal is shown and nothing is lost.
     remote->actions().at(1)->trigger();
     QTRY_VERIFY(w.errorAlert());
-    QVERIFY2(w.errorAlert()->text().contains(QStringLiteral("a.txt")), qPrintable(w.errorAlert()->text()));
-    QTest::mouseClick(w.errorAlert()->buttons().first(), Qt::LeftButton);
+    QCOMPARE(w.errorAlert()->title(), QStringLiteral("로컬 변경이 덮어써집니다"));
+    QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("a.txt")), qPrintable(w.errorAlert()->details()));
+    QTest::mouseClick(w.errorAlert()->closeButton(), Qt::LeftButton);
     QCOMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("main"));
     repo.git({QStringLiteral("stash"), QStringLiteral("-q"), QStringLiteral("-u")});
 

@@ -273,8 +273,12 @@ One command explained: velmara help COMMAND
         <source>&apos;%1&apos; 생성 중…</source>
         <translation>Creating &apos;%1&apos;…</translation>
     </message>
+    <message>
+        <source>취소됨</source>
+        <translation>Cancelled</translation>
+    </message>
     <message numerus="yes">
-        <source>%1 으로 커밋 %n개를 푸시할까요?</source>
+        <source>커밋 %n개를 %1에 푸시할까요?</source>
         <translation>
             <numerusform>Push %n commit to %1?</numerusform>
             <numerusform>Push %n commits to %1?</numerusform>
@@ -356,6 +360,133 @@ One command explained: velmara help COMMAND
     <message>
         <source>git을 찾을 수 없습니다. git을 설치하거나 PATH에 넣어 주세요.</source>
         <translation>git cannot be found. Install git or add it to PATH.</translation>
+    </message>
+</context>
+<context>
+    <name>GitFailure</name>
+    <message>
+        <source>Pull</source>
+        <translation>Pull</translation>
+    </message>
+    <message>
+        <source>업스트림을 만들며 푸시</source>
+        <translation>Push and create the upstream</translation>
+    </message>
+    <message>
+        <source>다시 시도</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>요청한 대로 멈췄습니다. 바뀐 것은 없습니다.</source>
+        <translation>Stopped as asked. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>디스크 공간이 부족합니다</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>git이 파일을 쓰지 못했습니다. 공간을 비운 뒤 다시 시도하세요.</source>
+        <translation>git could not write its files. Free some space and try again.</translation>
+    </message>
+    <message>
+        <source>다른 git 작업이 진행 중입니다</source>
+        <translation>Another git operation is running</translation>
+    </message>
+    <message>
+        <source>다른 git 프로그램이 이 저장소를 쓰고 있어 잠겨 있습니다. 그 작업이 끝난 뒤 다시 시도하세요. 남은 프로그램이 없는데도 계속되면, 오류 내용에 적힌 .lock 파일을 지우면 됩니다.</source>
+        <translation>Another git program is writing to this repository and holds its lock. Try again once it has finished. If no such program is left and this goes on, delete the .lock file named in the details.</translation>
+    </message>
+    <message>
+        <source>인증에 실패했습니다</source>
+        <translation>Authentication failed</translation>
+    </message>
+    <message>
+        <source>원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 자격 증명 도우미나 SSH 키를 확인한 뒤 다시 시도하세요. 터미널에서 한 번 직접 실행하면 비밀번호를 물어볼 수 있습니다.</source>
+        <translation>The remote did not accept this account. Check your credential helper or SSH key and try again. Running the command once in a terminal lets git ask for a password.</translation>
+    </message>
+    <message>
+        <source>원격 저장소의 훅이 푸시를 거절했습니다</source>
+        <translation>A hook on the remote refused the push</translation>
+    </message>
+    <message>
+        <source>원격 저장소가 남긴 설명을 확인하세요.</source>
+        <translation>Read what the remote said:</translation>
+    </message>
+    <message>
+        <source>푸시가 거절되었습니다</source>
+        <translation>The push was rejected</translation>
+    </message>
+    <message>
+        <source>원격에 이 컴퓨터에 없는 커밋이 있습니다. 먼저 Pull로 가져온 뒤 다시 푸시하세요.</source>
+        <translation>The remote has commits this computer does not have. Pull them first, then push again.</translation>
+    </message>
+    <message>
+        <source>업스트림 브랜치가 없습니다</source>
+        <translation>This branch has no upstream</translation>
+    </message>
+    <message>
+        <source>이 브랜치는 아직 원격에 없습니다. origin에 같은 이름으로 만들면서 푸시할 수 있습니다.</source>
+        <translation>This branch is not on the remote yet. It can be pushed to origin under the same name, which creates it there.</translation>
+    </message>
+    <message>
+        <source>원격 저장소에 연결할 수 없습니다</source>
+        <translation>Cannot reach the remote</translation>
+    </message>
+    <message>
+        <source>주소가 맞는지, 네트워크가 연결되어 있는지 확인한 뒤 다시 시도하세요.</source>
+        <translation>Check the remote&apos;s address and the network, then try again.</translation>
+    </message>
+    <message>
+        <source>로컬 변경이 덮어써집니다</source>
+        <translation>Local changes would be overwritten</translation>
+    </message>
+    <message>
+        <source>커밋하지 않은 변경이 덮어써지므로 아무것도 바꾸지 않았습니다. 변경을 커밋하거나 스태시한 뒤 다시 하세요.</source>
+        <translation>Uncommitted changes would have been overwritten, so nothing was changed. Commit or stash them, then try again.</translation>
+    </message>
+    <message>
+        <source>빨리 감기로 당길 수 없습니다</source>
+        <translation>Cannot pull by fast-forward</translation>
+    </message>
+    <message>
+        <source>이 브랜치와 원격이 서로 다른 커밋을 갖고 있습니다. 작업 트리는 그대로입니다. 터미널에서 병합하거나 리베이스하세요(git merge 또는 git rebase).</source>
+        <translation>This branch and the remote each have commits the other lacks. The working tree is untouched. Merge or rebase in a terminal (git merge or git rebase).</translation>
+    </message>
+    <message>
+        <source>스테이징된 변경이 없습니다</source>
+        <translation>Nothing is staged</translation>
+    </message>
+    <message>
+        <source>커밋할 파일을 먼저 스테이징하세요.</source>
+        <translation>Stage the files to commit first.</translation>
+    </message>
+    <message>
+        <source>훅이 거절했습니다</source>
+        <translation>A hook refused</translation>
+    </message>
+    <message>
+        <source>이 저장소의 커밋 훅이 커밋을 막았습니다. 훅이 남긴 설명:</source>
+        <translation>This repository&apos;s commit hook stopped the commit. What the hook said:</translation>
+    </message>
+    <message>
+        <source>이 저장소의 pre-push 훅이 푸시를 막았습니다. 훅이 남긴 설명:</source>
+        <translation>This repository&apos;s pre-push hook stopped the push. What the hook said:</translation>
+    </message>
+    <message>
+        <source>(훅이 아무것도 출력하지 않았습니다)</source>
+        <translation>(the hook printed nothing)</translation>
+    </message>
+    <message>
+        <source>명령이 실패했습니다 (코드 %1)</source>
+        <translation>The command failed (code %1)</translation>
+    </message>
+    <message>
+        <source>오류</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
@@ -596,10 +727,6 @@ Without paths, every registered repository is read.
         <translation>Unknown option: %1</translation>
     </message>
     <message>
-        <source>저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두었습니다</source>
-        <translation>The repository list file could not be read and was moved to %1</translation>
-    </message>
-    <message>
         <source>추가됨: %1</source>
         <translation>Added: %1</translation>
     </message>
@@ -653,6 +780,10 @@ Without paths, every registered repository is read.
     <message>
         <source>추가한 저장소가 없습니다</source>
         <translation>No repository was added</translation>
+    </message>
+    <message>
+        <source>저장소 목록 파일을 읽을 수 없어 옮겨 두었습니다: %1</source>
+        <translation>The repository list could not be read and was moved aside: %1</translation>
     </message>
 </context>
 <context>
@@ -778,10 +909,6 @@ Without paths, every registered repository is read.
         <translation>New branch</translation>
     </message>
     <message>
-        <source>현재 커밋(%1)에서 새 브랜치를 만들고 전환합니다</source>
-        <translation>Creates a new branch at the current commit (%1) and switches to it</translation>
-    </message>
-    <message>
         <source>브랜치 이름 (예: feature/login)</source>
         <translation>Branch name (e.g. feature/login)</translation>
     </message>
@@ -796,6 +923,10 @@ Without paths, every registered repository is read.
     <message>
         <source>취소</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>지금 체크아웃된 커밋에서 새 브랜치를 만들고 그 브랜치로 전환합니다</source>
+        <translation>Creates a new branch at the commit checked out now and switches to it</translation>
     </message>
 </context>
 <context>
@@ -868,10 +999,6 @@ Without paths, every registered repository is read.
 </context>
 <context>
     <name>velmara::DashboardView</name>
-    <message>
-        <source>저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두고 빈 목록으로 시작했습니다</source>
-        <translation>The repository list file could not be read. It was moved to %1 and the list starts empty.</translation>
-    </message>
     <message>
         <source>전체 푸시 결과</source>
         <translation>Push results</translation>
@@ -998,10 +1125,6 @@ so you can see at a glance which projects have work to push.</translation>
         <translation>Delete Group</translation>
     </message>
     <message>
-        <source>Finder에서 열기</source>
-        <translation>Open in File Manager</translation>
-    </message>
-    <message>
         <source>새로고침</source>
         <translation>Refresh</translation>
     </message>
@@ -1112,6 +1235,14 @@ so you can see at a glance which projects have work to push.</translation>
         <source>남은 작업이 없습니다. 모두 끝났습니다.</source>
         <translation>Nothing left to do. Everything is done.</translation>
     </message>
+    <message>
+        <source>저장소 목록 파일을 읽을 수 없어 옮겨 두고 빈 목록으로 시작했습니다. 옮긴 파일: %1</source>
+        <translation>The repository list could not be read; it was moved aside and an empty list started. Moved file: %1</translation>
+    </message>
+    <message>
+        <source>파일 관리자에서 열기</source>
+        <translation>Open in File Manager</translation>
+    </message>
 </context>
 <context>
     <name>velmara::DetailHeader</name>
@@ -1136,19 +1267,12 @@ so you can see at a glance which projects have work to push.</translation>
         <translation>Graph</translation>
     </message>
     <message>
-        <source>Finder에서 열기</source>
+        <source>파일 관리자에서 열기</source>
         <translation>Open in File Manager</translation>
     </message>
-</context>
-<context>
-    <name>velmara::DetailWindow</name>
     <message>
-        <source>오류</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>확인</source>
-        <translation>OK</translation>
+        <source>origin 없음</source>
+        <translation>no origin</translation>
     </message>
 </context>
 <context>
@@ -1178,6 +1302,29 @@ so you can see at a glance which projects have work to push.</translation>
             <numerusform>… %n line left out (the diff is too large)</numerusform>
             <numerusform>… %n lines left out (the diff is too large)</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>velmara::ErrorDialog</name>
+    <message>
+        <source>경고</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>git이 남긴 내용</source>
+        <translation>What git said</translation>
+    </message>
+    <message>
+        <source>자세히</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>git이 남긴 원래 메시지를 보여 줍니다</source>
+        <translation>Shows git&apos;s own message</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1431,20 +1578,12 @@ so you can see at a glance which projects have work to push.</translation>
         <translation>Diff font size</translation>
     </message>
     <message>
-        <source>메뉴 막대에 아이콘 표시</source>
-        <translation>Show icon in the menu bar</translation>
-    </message>
-    <message>
         <source>이 데스크톱에는 아이콘을 받아 줄 트레이가 없습니다. 창에서 모든 기능을 쓸 수 있습니다</source>
         <translation>This desktop has no tray to hold the icon. Everything is available from the window</translation>
     </message>
     <message>
         <source>원격 변경(당김 필요) 알림</source>
         <translation>Notify about remote changes (pull needed)</translation>
-    </message>
-    <message>
-        <source>자동 fetch 로 원격에 새 커밋이 감지되면 알립니다</source>
-        <translation>Notifies when auto-fetch finds new commits on the remote</translation>
     </message>
     <message>
         <source>이 데스크톱은 알림 권한을 따로 묻지 않습니다: 켜면 바로 알립니다</source>
@@ -1537,6 +1676,14 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>보내는 곳: %1</source>
         <translation>Sent to: %1</translation>
+    </message>
+    <message>
+        <source>패널에 트레이 아이콘 표시</source>
+        <translation>Show an icon in the panel&apos;s tray</translation>
+    </message>
+    <message>
+        <source>자동 fetch로 원격에 새 커밋이 감지되면 알립니다</source>
+        <translation>Notifies when an automatic fetch finds new commits on the remote</translation>
     </message>
 </context>
 <context>

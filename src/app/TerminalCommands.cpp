@@ -170,7 +170,7 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
 
     RepoStore store(Settings::shared(), {QString(), false});
     if (!store.setAsideStoreFile().isEmpty())
-        print(stderr, CommandText::tr("저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두었습니다").arg(store.setAsideStoreFile()) + u'\n');
+        print(stderr, CommandText::tr("저장소 목록 파일을 읽을 수 없어 옮겨 두었습니다: %1").arg(store.setAsideStoreFile()) + u'\n');
     for (const QString &repair : store.registryRepairs())
         print(stderr, terminalText(repair) + u'\n');
     if (!store.registryProblem().isEmpty()) {

@@ -1,5 +1,8 @@
 #include "GitService.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "ChangeParsing.h"
 #include "CommitParsing.h"
 
@@ -145,6 +148,23 @@ QCoro::Task<QString> GitService::operationHint(QString folder)
             kept.append(line.trimmed());
     }
     co_return kept.join(u'\n');
+}
+
+QCoro::Task<bool> GitService::hookInstalled(QString folder, QStringList names)
+{
+    // Where the user's own git would look: the user's whole configuration.
+    QStringList args{QStringLiteral("rev-parse")};
+    for (const QString &name : std::as_const(names))
+        args << QStringLiteral("--git-path") << QStringLiteral("hooks/") + name;
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
+    if (out.code != 0)
+        co_return false;
+    for (const QString &line : out.stdout.split(u'\n', Qt::SkipEmptyParts)) {
+        const QFileInfo hook(QDir(folder).absoluteFilePath(line));
+        if (hook.isFile() && hook.isExecutable())
+            co_return true;
+    }
+    co_return false;
 }
 
 QCoro::Task<GitCLI::Output> GitService::pushBranch(LocalWork::BranchWork branch, QString folder, QPointer<RunCancel> cancel)

@@ -71,6 +71,9 @@ public:
     // What git itself says about an operation left half done (its status
     // lines), for the sheet; empty when it says nothing.
     static QCoro::Task<QString> operationHint(QString folder);
+    // Whether one of these hooks is there and would run (core.hooksPath
+    // considered, as git resolves it).
+    static QCoro::Task<bool> hookInstalled(QString folder, QStringList names);
     // Pushes one local branch to its upstream, as the user asked.
     static QCoro::Task<GitCLI::Output> pushBranch(LocalWork::BranchWork branch, QString folder, QPointer<RunCancel> cancel = {});
 

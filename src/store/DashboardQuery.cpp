@@ -119,7 +119,7 @@ QList<RepoEntry> sorted(const QList<RepoEntry> &entries, const QString &sortMode
     case SortMode::Manual:
         break;
     case SortMode::Name: {
-        // Finder-like: case-insensitive, digit runs compared as numbers.
+        // As file managers sort: case-insensitive, digit runs compared as numbers.
         // The C locale's collator knows no numeric mode: use the app's.
         QCollator collator{QLocale(Localization::localeName())};
         collator.setNumericMode(true);

@@ -435,7 +435,7 @@ void DashboardView::updateStoreNotice()
 {
     QStringList lines;
     if (!m_store.setAsideStoreFile().isEmpty())
-        lines.append(tr("저장소 목록 파일을 읽을 수 없어 %1(으)로 옮겨 두고 빈 목록으로 시작했습니다").arg(m_store.setAsideStoreFile()));
+        lines.append(tr("저장소 목록 파일을 읽을 수 없어 옮겨 두고 빈 목록으로 시작했습니다. 옮긴 파일: %1").arg(m_store.setAsideStoreFile()));
     if (!m_store.registryProblem().isEmpty())
         lines.append(m_store.registryProblem());
     lines.append(m_store.registryRepairs());
@@ -557,8 +557,7 @@ QMenu *DashboardView::buildCardMenu(const RepoEntry &entry, QWidget *parent)
     auto *menu = new QMenu(parent);
     // Actions act on the entry's id: a card removed while its menu is open
     // leaves them harmless.
-    menu->addAction(tr("Finder에서 열기"), this,
-                    [path = entry.path] { UrlOpener::open(QUrl::fromLocalFile(path)); });
+    menu->addAction(tr("파일 관리자에서 열기"), this, [path = entry.path] { UrlOpener::showFolder(path); });
     menu->addAction(tr("새로고침"), this, [this, entry] {
         if (m_store.indexOf(entry.id) >= 0)
             m_store.refresh(entry, false);

@@ -185,7 +185,7 @@ void BranchMenu::openNewBranchDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(tr("새 브랜치"));
     auto *column = new QVBoxLayout(dialog);
-    auto *message = new QLabel(tr("현재 커밋(%1)에서 새 브랜치를 만들고 전환합니다").arg(m_state.snapshot().branch), dialog);
+    auto *message = new QLabel(tr("지금 체크아웃된 커밋에서 새 브랜치를 만들고 그 브랜치로 전환합니다"), dialog);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     auto *field = new QLineEdit(dialog);

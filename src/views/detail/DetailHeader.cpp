@@ -4,6 +4,7 @@
 #include "DetailState.h"
 #include "RemoteButtons.h"
 #include "platform/UrlOpener.h"
+#include "views/common/ColorRoles.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/Spinner.h"
 #include "views/common/StateBadge.h"
@@ -67,8 +68,8 @@ DetailHeader::DetailHeader(DetailState &state, QWidget *parent) : QWidget(parent
     path->setObjectName(QStringLiteral("repoPath"));
     path->setTextFormat(Qt::PlainText);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    path->setFont(scaled(font(), 0.75));
-    path->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    path->setFont(scaled(font(), 0.8));
+    path->setStyleSheet(QStringLiteral("color: %1;").arg(ColorRoles::text(ColorRoles::Role::SecondaryText, palette().color(QPalette::Window), ColorRoles::isDark(palette())).name()));
     identity->addWidget(path);
     first->addLayout(identity, 1);
 
@@ -91,11 +92,10 @@ DetailHeader::DetailHeader(DetailState &state, QWidget *parent) : QWidget(parent
     m_operation = new QLabel(this);
     m_operation->setObjectName(QStringLiteral("operationLabel"));
     m_operation->setFont(scaled(font(), 0.85));
-    m_operation->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_operation->setStyleSheet(QStringLiteral("color: %1;").arg(ColorRoles::text(ColorRoles::Role::SecondaryText, palette().color(QPalette::Window), ColorRoles::isDark(palette())).name()));
     m_cancel = new QPushButton(tr("취소"), this);
     m_cancel->setObjectName(QStringLiteral("cancelOperation"));
     m_cancel->setToolTip(tr("진행 중인 git 작업을 멈춥니다"));
-    m_cancel->setFlat(true);
     connect(m_cancel, &QPushButton::clicked, &state, &DetailState::cancelOperation);
     second->addWidget(m_spinner);
     second->addWidget(m_operation);
@@ -124,15 +124,15 @@ DetailHeader::DetailHeader(DetailState &state, QWidget *parent) : QWidget(parent
         m_graph->setChecked(m_state.mode() == DetailState::Mode::Graph);
     });
 
-    m_openFolder = new QPushButton(QIcon(QStringLiteral(":/icons/folder.svg")), tr("Finder에서 열기"), this);
+    m_openFolder = new QPushButton(QIcon(QStringLiteral(":/icons/folder.svg")), tr("파일 관리자에서 열기"), this);
     m_openFolder->setObjectName(QStringLiteral("openFolder"));
-    connect(m_openFolder, &QPushButton::clicked, this,
-            [this] { UrlOpener::open(QUrl::fromLocalFile(m_state.entry().path)); });
+    connect(m_openFolder, &QPushButton::clicked, this, [this] { UrlOpener::showFolder(m_state.entry().path); });
     second->addWidget(m_openFolder);
     column->addLayout(second);
 
     connect(&state, &DetailState::snapshotChanged, this, &DetailHeader::updateSnapshot);
     connect(&state, &DetailState::operatingChanged, this, &DetailHeader::updateOperation);
+    connect(&state, &DetailState::noteChanged, this, &DetailHeader::updateOperation);
     updateSnapshot();
     updateOperation();
 }
@@ -141,17 +141,18 @@ void DetailHeader::updateSnapshot()
 {
     const RepoSnapshot snapshot = m_state.snapshot();
     m_badge->setSnapshot(snapshot);
-    m_remote->setText(snapshot.remoteURL.value_or(QString()));
-    m_remote->setVisible(snapshot.remoteURL.has_value());
+    // Always there, so the branch button beside it never moves.
+    m_remote->setText(snapshot.remoteURL.value_or(snapshot.isLoading ? QString() : tr("origin 없음")));
 }
 
 void DetailHeader::updateOperation()
 {
     const bool running = m_state.isOperating();
     m_spinner->setVisible(running);
-    m_operation->setVisible(running);
     m_cancel->setVisible(running);
-    m_operation->setText(m_state.operationLabel());
+    // Running: what runs. Stopped on request: a quiet "취소됨".
+    m_operation->setText(running ? m_state.operationLabel() : m_state.note());
+    m_operation->setVisible(running || !m_state.note().isEmpty());
 }
 
 } // namespace velmara

@@ -130,19 +130,66 @@ void DetailState::select(const std::optional<DiffSelection> &selection)
     Q_EMIT selectionChanged();
 }
 
-void DetailState::setError(const std::optional<QString> &message)
+void DetailState::setError(const std::optional<GitFailure> &failure)
 {
     // A second failure while the alert is open replaces its text.
-    m_errorMessage = message;
+    m_error = failure;
     Q_EMIT errorChanged();
 }
 
 void DetailState::clearError()
 {
-    if (!m_errorMessage)
+    if (!m_error)
         return;
-    m_errorMessage.reset();
+    m_error.reset();
     Q_EMIT errorChanged();
+}
+
+void DetailState::setNote(const QString &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    Q_EMIT noteChanged();
+}
+
+QCoro::Task<GitFailure> DetailState::explain(GitCLI::Output out, GitFailure::Command command)
+{
+    GitFailure failure = GitFailure::explain(out, command);
+    if (failure.kind == GitFailure::Kind::Unknown
+        && (command == GitFailure::Command::Commit || command == GitFailure::Command::Push)) {
+        // git says nothing of its own when a hook refuses: ask whether one is there.
+        const QStringList hooks = command == GitFailure::Command::Commit
+                                      ? QStringList{QStringLiteral("pre-commit"), QStringLiteral("prepare-commit-msg"), QStringLiteral("commit-msg")}
+                                      : QStringList{QStringLiteral("pre-push")};
+        const bool installed = co_await GitService::hookInstalled(m_entry.path, hooks);
+        if (installed)
+            failure = GitFailure::explain(out, command, true);
+    }
+    co_return failure;
+}
+
+void DetailState::runErrorAction()
+{
+    if (!m_error)
+        return;
+    const GitFailure::Action action = m_error->action;
+    clearError();
+    switch (action) {
+    case GitFailure::Action::Pull: QCoro::connect(pull(), this, [](const GitCLI::Output &) {}); break;
+    case GitFailure::Action::PushSettingUpstream: {
+        const QString folder = m_entry.path;
+        Operation push = [folder](QPointer<RunCancel> cancel) { return GitService::pushCurrent(folder, false, cancel); };
+        QCoro::connect(runOperation(QCoreApplication::translate("DetailState", "푸시 중…"), push, GitFailure::Command::Push), this,
+                       [](const GitCLI::Output &) {});
+        break;
+    }
+    case GitFailure::Action::Retry:
+        if (m_lastAction)
+            QCoro::connect(runOperation(m_lastLabel, m_lastAction, m_lastCommand), this, [](const GitCLI::Output &) {});
+        break;
+    case GitFailure::Action::None: break;
+    }
 }
 
 void DetailState::setLoading(bool loading)
@@ -317,8 +364,12 @@ QCoro::Task<> DetailState::ensureCommitFiles(QString hash)
     Q_EMIT commitFilesChanged(hash);
 }
 
-QCoro::Task<GitCLI::Output> DetailState::runOperation(QString label, Operation action)
+QCoro::Task<GitCLI::Output> DetailState::runOperation(QString label, Operation action, GitFailure::Command command)
 {
+    m_lastLabel = label;
+    m_lastAction = action;
+    m_lastCommand = command;
+    setNote(QString());
     QPointer<DetailState> self(this);
     auto *cancel = new RunCancel(this);
     m_operationCancel = cancel;
@@ -333,8 +384,15 @@ QCoro::Task<GitCLI::Output> DetailState::runOperation(QString label, Operation a
     cancel->deleteLater();
     m_operating = false;
     Q_EMIT operatingChanged();
-    if (out.code != 0)
-        setError(errorText(out));
+    if (out.ending == RunEnding::Cancelled) {
+        // Asked for: a note, not an error.
+        setNote(QCoreApplication::translate("DetailState", "취소됨"));
+    } else if (out.code != 0) {
+        const GitFailure failure = co_await explain(out, command);
+        if (!self)
+            co_return out;
+        setError(failure);
+    }
     m_store.refresh(m_entry, false);
     co_await loadDetails();
     co_return out;
@@ -421,9 +479,8 @@ void DetailState::toggleStage(const WorkingChange &change)
             out = co_await GitService::stage(change.path, folder);
         if (!self)
             co_return;
-        // As git said it, even when it said nothing.
         if (out.code != 0)
-            self->setError(out.stderr);
+            self->setError(GitFailure::explain(out, GitFailure::Command::Stage));
         co_await self->reloadWorking();
     };
     QCoro::connect(run(this, change, m_entry.path), this, [] {});
@@ -472,7 +529,7 @@ QCoro::Task<> DetailState::commitStaged()
     // Label and action as named values: see loadDiff.
     const QString committing = QCoreApplication::translate("DetailState", "커밋 중…");
     Operation commit = [message, folder](QPointer<RunCancel> cancel) { return GitService::commit(message, folder, cancel); };
-    const GitCLI::Output committed = co_await runOperation(committing, std::move(commit));
+    const GitCLI::Output committed = co_await runOperation(committing, std::move(commit), GitFailure::Command::Commit);
     // A failed commit keeps the message in the field and pushes nothing.
     if (!self || committed.code != 0)
         co_return;
@@ -482,7 +539,7 @@ QCoro::Task<> DetailState::commitStaged()
         Operation push = [folder, hadUpstream](QPointer<RunCancel> cancel) {
             return GitService::pushCurrent(folder, hadUpstream, cancel);
         };
-        co_await runOperation(pushing, std::move(push));
+        co_await runOperation(pushing, std::move(push), GitFailure::Command::Push);
     }
 }
 
@@ -512,7 +569,11 @@ QCoro::Task<GitCLI::Output> DetailState::runRemoteCommand(QString label, QString
     Operation run = [folder, arguments](QPointer<RunCancel> cancel) {
         return GitService::userRun(arguments, folder, true, cancel);
     };
-    GitCLI::Output out = co_await runOperation(label, std::move(run));
+    const QString verb = arguments.value(0);
+    const GitFailure::Command command = verb == QStringLiteral("push")   ? GitFailure::Command::Push
+                                        : verb == QStringLiteral("pull") ? GitFailure::Command::Pull
+                                                                         : GitFailure::Command::Fetch;
+    GitCLI::Output out = co_await runOperation(label, std::move(run), command);
     co_return out;
 }
 
@@ -521,7 +582,7 @@ QCoro::Task<GitCLI::Output> DetailState::switchBranch(QString name)
     const QString folder = m_entry.path;
     const QString label = QCoreApplication::translate("DetailState", "'%1' 전환 중…").arg(name);
     Operation run = [folder, name](QPointer<RunCancel> cancel) { return GitService::switchBranch(name, folder, cancel); };
-    GitCLI::Output out = co_await runOperation(label, std::move(run));
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Switch);
     co_return out;
 }
 
@@ -530,7 +591,7 @@ QCoro::Task<GitCLI::Output> DetailState::pushBranch(LocalWork::BranchWork branch
     const QString folder = m_entry.path;
     const QString label = QCoreApplication::translate("DetailState", "푸시 중…");
     Operation run = [folder, branch](QPointer<RunCancel> cancel) { return GitService::pushBranch(branch, folder, cancel); };
-    GitCLI::Output out = co_await runOperation(label, std::move(run));
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Push);
     co_return out;
 }
 
@@ -564,7 +625,7 @@ QString DetailState::pushConfirmTitle(const QString &branch, qint64 ahead, const
 {
     const QString target = upstream.isEmpty() || upstream == QStringLiteral("origin/") + branch ? QStringLiteral("origin/") + branch
                                                                                                 : upstream;
-    return QCoreApplication::translate("DetailState", "%1 으로 커밋 %n개를 푸시할까요?", nullptr, int(ahead)).arg(target);
+    return QCoreApplication::translate("DetailState", "커밋 %n개를 %1에 푸시할까요?", nullptr, int(ahead)).arg(target);
 }
 
 QString DetailState::localNameOf(const QString &remoteBranch)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "git/GitCLI.h"
+#include "git/GitFailure.h"
 #include "git/GitService.h"
 #include "model/BranchInfo.h"
 #include "model/CommitInfo.h"
@@ -63,7 +64,11 @@ public:
     bool isLoading() const { return m_loading; }
     bool isOperating() const { return m_operating; }
     const QString &operationLabel() const { return m_operationLabel; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The last failure, explained; its explanation is errorMessage().
+    const std::optional<GitFailure> &error() const { return m_error; }
+    std::optional<QString> errorMessage() const { return m_error ? std::optional<QString>(m_error->explanation) : std::nullopt; }
+    // A neutral word about the last operation ("취소됨"), not an error.
+    const QString &note() const { return m_note; }
     const QString &commitMessage() const { return m_commitMessage; }
     bool pushAfterCommit() const;
     Mode mode() const { return m_mode; }
@@ -87,7 +92,11 @@ public:
     void syncSelectionAfterReload();
     // Runs one operation with a label, reports its failure, then has the
     // store refresh the repository and reloads the lists.
-    QCoro::Task<GitCLI::Output> runOperation(QString label, Operation action);
+    QCoro::Task<GitCLI::Output> runOperation(QString label, Operation action,
+                                             GitFailure::Command command = GitFailure::Command::Other);
+    // What the error alert's action button does: Pull, push creating the
+    // upstream, or the failed operation again.
+    void runErrorAction();
     // Stops the running operation's whole process group ("취소됨").
     void cancelOperation();
 
@@ -116,7 +125,7 @@ public:
     QCoro::Task<GitCLI::Output> createBranch(QString typed);
     bool canPull() const { return snapshot().behind != 0; }
     bool canPush() const { return snapshot().ahead != 0 && !m_operating; }
-    // "origin/main 으로 커밋 3개를 푸시할까요?": the real upstream named when it
+    // "커밋 3개를 origin/main에 푸시할까요?": the real upstream named when it
     // is not origin's branch of the same name.
     static QString pushConfirmTitle(const QString &branch, qint64 ahead, const QString &upstream);
     // A remote branch is switched to by its name without the remote.
@@ -146,6 +155,7 @@ Q_SIGNALS:
     void loadingChanged();
     void operatingChanged();
     void errorChanged();
+    void noteChanged();
     void commitMessageChanged();
     void pushAfterCommitChanged();
     void modeChanged();
@@ -157,7 +167,10 @@ private:
     QCoro::Task<> ensureCommitFiles(QString hash);
     void setLoading(bool loading);
     void setDiff(const DiffText &diff, bool loading);
-    void setError(const std::optional<QString> &message);
+    void setError(const std::optional<GitFailure> &failure);
+    void setNote(const QString &note);
+    // Explains a failed run; asks where the hooks are only when it has to.
+    QCoro::Task<GitFailure> explain(GitCLI::Output out, GitFailure::Command command);
     void reloadSoon();
     void onSnapshotChanged();
 
@@ -180,7 +193,12 @@ private:
     bool m_loading = true;
     bool m_operating = false;
     QString m_operationLabel;
-    std::optional<QString> m_errorMessage;
+    std::optional<GitFailure> m_error;
+    QString m_note;
+    // The last operation, for "다시 시도".
+    QString m_lastLabel;
+    Operation m_lastAction;
+    GitFailure::Command m_lastCommand = GitFailure::Command::Other;
     Mode m_mode = Mode::Changes;
     QList<CommitInfo> m_graphCommits;
     // Only the newest load and the newest diff read may show their results.

@@ -4,6 +4,7 @@
 #include "DetailHeader.h"
 #include "DetailState.h"
 #include "DiffPane.h"
+#include "ErrorDialog.h"
 #include "WorkPanel.h"
 #include "WorkingListView.h"
 #include "views/graph/CommitGraphView.h"
@@ -13,7 +14,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -73,6 +73,11 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
 
 DetailWindow::~DetailWindow() = default;
 
+ErrorDialog *DetailWindow::errorAlert() const
+{
+    return m_alert.data();
+}
+
 QWidget *DetailWindow::leftPane() const
 {
     return m_left->currentWidget();
@@ -105,24 +110,24 @@ void DetailWindow::keyPressEvent(QKeyEvent *event)
 
 void DetailWindow::showError()
 {
-    const auto &message = m_state->errorMessage();
-    if (!message) {
+    const auto &failure = m_state->error();
+    if (!failure) {
         if (m_alert)
             m_alert->close();
         return;
     }
     // A second failure while the alert is open replaces its text.
     if (!m_alert) {
-        m_alert = new QMessageBox(QMessageBox::Warning, tr("오류"), QString(), QMessageBox::NoButton, this);
-        m_alert->setObjectName(QStringLiteral("errorAlert"));
+        m_alert = new ErrorDialog(this);
         m_alert->setAttribute(Qt::WA_DeleteOnClose);
-        m_alert->setTextFormat(Qt::PlainText);
-        m_alert->addButton(tr("확인"), QMessageBox::RejectRole);
-        // However the alert goes, the message goes with it.
-        connect(m_alert, &QMessageBox::finished, m_state, &DetailState::clearError);
+        // However the alert goes, the message goes with it; its action runs after.
+        connect(m_alert, &QDialog::rejected, m_state, &DetailState::clearError);
+        connect(m_alert, &ErrorDialog::actionRequested, m_state, &DetailState::runErrorAction);
+        m_alert->setFailure(*failure);
         m_alert->open();
+        return;
     }
-    m_alert->setText(*message);
+    m_alert->setFailure(*failure);
 }
 
 } // namespace velmara

@@ -3,7 +3,6 @@
 #include "model/RepoEntry.h"
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QPointer>
 
 class QStackedWidget;
@@ -15,6 +14,7 @@ class CommitGraphView;
 class DetailHeader;
 class DetailState;
 class DiffPane;
+class ErrorDialog;
 class RepoStore;
 class Settings;
 class WorkingListView;
@@ -38,7 +38,7 @@ public:
     CommitComposer &composer() const { return *m_composer; }
     DiffPane &diffPane() const { return *m_diff; }
     CommitGraphView &graph() const { return *m_graph; }
-    QMessageBox *errorAlert() const { return m_alert; }
+    ErrorDialog *errorAlert() const;
     QWidget *leftPane() const;
 
     static constexpr QSize minimum{920, 540};
@@ -59,7 +59,7 @@ private:
     CommitComposer *m_composer;
     DiffPane *m_diff;
     CommitGraphView *m_graph;
-    QPointer<QMessageBox> m_alert;
+    QPointer<ErrorDialog> m_alert;
     bool m_shownOnce = false;
 };
 

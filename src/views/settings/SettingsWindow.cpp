@@ -113,7 +113,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
 
     // 3. Tray and notifications.
     s = section();
-    m_showMenuBar = toggle(QStringLiteral("showMenuBar"), tr("메뉴 막대에 아이콘 표시"));
+    m_showMenuBar = toggle(QStringLiteral("showMenuBar"), tr("패널에 트레이 아이콘 표시"));
     s->addWidget(m_showMenuBar);
     m_trayMissing = caption(tr("이 데스크톱에는 아이콘을 받아 줄 트레이가 없습니다. 창에서 모든 기능을 쓸 수 있습니다"), page);
     m_trayMissing->setObjectName(QStringLiteral("trayMissing"));
@@ -121,7 +121,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     s->addWidget(m_trayMissing);
     m_notify = toggle(QStringLiteral("notifyNeedsPull"), tr("원격 변경(당김 필요) 알림"));
     s->addWidget(m_notify);
-    m_notifyCaption = caption(tr("자동 fetch 로 원격에 새 커밋이 감지되면 알립니다") + u'\n'
+    m_notifyCaption = caption(tr("자동 fetch로 원격에 새 커밋이 감지되면 알립니다") + u'\n'
                                   + tr("이 데스크톱은 알림 권한을 따로 묻지 않습니다: 켜면 바로 알립니다"),
                               page);
     s->addWidget(m_notifyCaption);

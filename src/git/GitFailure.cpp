@@ -1,0 +1,154 @@
+#include "GitFailure.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace velmara {
+
+namespace {
+
+struct FailureText {
+    Q_DECLARE_TR_FUNCTIONS(GitFailure)
+};
+
+bool has(const QString &text, const char *part)
+{
+    return text.contains(QLatin1String(part), Qt::CaseInsensitive);
+}
+
+bool hasAny(const QString &text, std::initializer_list<const char *> parts)
+{
+    return std::any_of(parts.begin(), parts.end(), [&](const char *p) { return has(text, p); });
+}
+
+// The lines a remote's hook printed ("remote: …"), without the prefix.
+QString remoteLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("remote: ")))
+            lines.append(line.mid(8));
+    }
+    return lines.join(u'\n').trimmed();
+}
+
+} // namespace
+
+QString GitFailure::readable(const QString &text, qsizetype limit)
+{
+    static const QRegularExpression ansi(QStringLiteral("\\x1b\\[[0-9;?]*[ -/]*[@-~]"));
+    QString clean = text;
+    clean.remove(ansi);
+    QString out;
+    out.reserve(std::min(clean.size(), limit));
+    for (const QChar c : std::as_const(clean)) {
+        if (out.size() >= limit) {
+            out += QStringLiteral("\n…");
+            break;
+        }
+        if (c == u'\n' || c == u'\t') {
+            out += c;
+        } else if (c == u'\r') {
+            out += u'\n';
+        } else if (c.unicode() < 0x20) {
+            out += QChar(0x2400 + c.unicode()); // shown, not obeyed: ␛ for escape
+        } else if (c.unicode() == 0x7f) {
+            out += QChar(0x2421);
+        } else if ((c.unicode() >= 0x80 && c.unicode() < 0xa0) || (c.unicode() >= 0x202a && c.unicode() <= 0x202e)
+                   || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069) || c.unicode() == 0x200e || c.unicode() == 0x200f
+                   || c.unicode() == 0x061c) {
+            // C1 controls and direction overrides: their code, so text reads in order.
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            out += c;
+        }
+    }
+    // Many blank lines read as one.
+    static const QRegularExpression blanks(QStringLiteral("\\n{3,}"));
+    out.replace(blanks, QStringLiteral("\n\n"));
+    return out;
+}
+
+QString GitFailure::actionLabel(Action action)
+{
+    switch (action) {
+    case Action::Pull: return FailureText::tr("Pull");
+    case Action::PushSettingUpstream: return FailureText::tr("업스트림을 만들며 푸시");
+    case Action::Retry: return FailureText::tr("다시 시도");
+    case Action::None: break;
+    }
+    return {};
+}
+
+GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool hookInstalled)
+{
+    GitFailure f;
+    // What git wrote to either stream: some failures ("nothing to commit") go to standard output.
+    const QString all = out.stderr + u'\n' + out.stdout;
+    f.details = readable((out.stderr.trimmed().isEmpty() ? out.stdout : out.stderr).trimmed());
+    auto set = [&](Kind kind, const QString &title, const QString &explanation, Action action = Action::None) {
+        f.kind = kind;
+        f.title = title;
+        f.explanation = explanation;
+        f.action = action;
+    };
+
+    if (out.ending == RunEnding::Cancelled) {
+        set(Kind::Cancelled, FailureText::tr("취소됨"), FailureText::tr("요청한 대로 멈췄습니다. 바뀐 것은 없습니다."));
+    } else if (has(all, "No space left on device")) {
+        set(Kind::DiskFull, FailureText::tr("디스크 공간이 부족합니다"),
+            FailureText::tr("git이 파일을 쓰지 못했습니다. 공간을 비운 뒤 다시 시도하세요."), Action::Retry);
+    } else if (has(all, ".lock': File exists") || has(all, "Another git process seems to be running")) {
+        set(Kind::Locked, FailureText::tr("다른 git 작업이 진행 중입니다"),
+            FailureText::tr("다른 git 프로그램이 이 저장소를 쓰고 있어 잠겨 있습니다. 그 작업이 끝난 뒤 다시 시도하세요. "
+                            "남은 프로그램이 없는데도 계속되면, 오류 내용에 적힌 .lock 파일을 지우면 됩니다."),
+            Action::Retry);
+    } else if (hasAny(all, {"Authentication failed", "could not read Username", "could not read Password",
+                            "terminal prompts disabled", "Permission denied (publickey", "HTTP Basic: Access denied",
+                            "returned error: 401", "returned error: 403", "Invalid username or password"})) {
+        set(Kind::Authentication, FailureText::tr("인증에 실패했습니다"),
+            FailureText::tr("원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 자격 증명 도우미나 SSH 키를 확인한 뒤 "
+                            "다시 시도하세요. 터미널에서 한 번 직접 실행하면 비밀번호를 물어볼 수 있습니다."));
+    } else if (has(all, "[remote rejected]")) {
+        set(Kind::HookRefused, FailureText::tr("원격 저장소의 훅이 푸시를 거절했습니다"),
+            FailureText::tr("원격 저장소가 남긴 설명을 확인하세요."));
+        const QString said = remoteLines(out.stderr);
+        if (!said.isEmpty())
+            f.explanation += u'\n' + readable(said, 4000);
+    } else if (has(all, "[rejected]") && hasAny(all, {"non-fast-forward", "fetch first"})) {
+        set(Kind::Rejected, FailureText::tr("푸시가 거절되었습니다"),
+            FailureText::tr("원격에 이 컴퓨터에 없는 커밋이 있습니다. 먼저 Pull로 가져온 뒤 다시 푸시하세요."), Action::Pull);
+    } else if (has(all, "has no upstream branch")) {
+        set(Kind::NoUpstream, FailureText::tr("업스트림 브랜치가 없습니다"),
+            FailureText::tr("이 브랜치는 아직 원격에 없습니다. origin에 같은 이름으로 만들면서 푸시할 수 있습니다."),
+            Action::PushSettingUpstream);
+    } else if (hasAny(all, {"does not appear to be a git repository", "Could not resolve host", "Connection refused",
+                            "Could not read from remote repository", "unable to access", "Connection timed out",
+                            "No route to host", "not found", "No such remote"})) {
+        set(Kind::RemoteUnreachable, FailureText::tr("원격 저장소에 연결할 수 없습니다"),
+            FailureText::tr("주소가 맞는지, 네트워크가 연결되어 있는지 확인한 뒤 다시 시도하세요."), Action::Retry);
+    } else if (hasAny(all, {"would be overwritten by", "Please commit your changes or stash them"})) {
+        set(Kind::WouldOverwrite, FailureText::tr("로컬 변경이 덮어써집니다"),
+            FailureText::tr("커밋하지 않은 변경이 덮어써지므로 아무것도 바꾸지 않았습니다. 변경을 커밋하거나 스태시한 뒤 다시 하세요."));
+    } else if (hasAny(all, {"Not possible to fast-forward", "have diverged"})) {
+        set(Kind::NotFastForward, FailureText::tr("빨리 감기로 당길 수 없습니다"),
+            FailureText::tr("이 브랜치와 원격이 서로 다른 커밋을 갖고 있습니다. 작업 트리는 그대로입니다. 터미널에서 병합하거나 "
+                            "리베이스하세요(git merge 또는 git rebase)."));
+    } else if (command == Command::Commit && hasAny(all, {"nothing to commit", "no changes added to commit", "nothing added to commit"})) {
+        set(Kind::NothingStaged, FailureText::tr("스테이징된 변경이 없습니다"),
+            FailureText::tr("커밋할 파일을 먼저 스테이징하세요."));
+    } else if (hookInstalled && (command == Command::Commit || command == Command::Push)) {
+        // git adds nothing of its own when a hook says no: what was written is the hook's.
+        set(Kind::HookRefused, FailureText::tr("훅이 거절했습니다"),
+            command == Command::Commit ? FailureText::tr("이 저장소의 커밋 훅이 커밋을 막았습니다. 훅이 남긴 설명:")
+                                       : FailureText::tr("이 저장소의 pre-push 훅이 푸시를 막았습니다. 훅이 남긴 설명:"));
+        const QString said = readable((out.stderr + out.stdout).trimmed(), 4000);
+        f.explanation += u'\n' + (said.isEmpty() ? FailureText::tr("(훅이 아무것도 출력하지 않았습니다)") : said);
+    } else {
+        const QString words = f.details.isEmpty() ? FailureText::tr("명령이 실패했습니다 (코드 %1)").arg(out.code) : f.details;
+        set(Kind::Unknown, FailureText::tr("오류"), words);
+    }
+    return f;
+}
+
+} // namespace velmara

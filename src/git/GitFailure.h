@@ -1,0 +1,47 @@
+#pragma once
+
+#include "GitCLI.h"
+
+#include <QString>
+
+namespace velmara {
+
+// What a failed git run the user started means, in words a person can act
+// on: recognised from git's exit code and the stable parts of its messages
+// (git runs in English), never from whole sentences. git's own text stays
+// with it, for "자세히".
+struct GitFailure {
+    enum class Kind {
+        Unknown,           // shown as git said it
+        Cancelled,         // the user stopped it: a note, not an error
+        Rejected,          // push refused: the remote has commits we lack
+        Authentication,    // credentials missing or refused
+        NoUpstream,        // push of a branch that has nowhere to go yet
+        RemoteUnreachable, // no such remote, host, path or server
+        Locked,            // another git process holds a lock file
+        HookRefused,       // a hook said no; its own words explain why
+        WouldOverwrite,    // local changes would be lost
+        NotFastForward,    // pull would have to merge or rebase
+        NothingStaged,     // commit with nothing to commit
+        DiskFull,
+    };
+    enum class Action { None, Pull, PushSettingUpstream, Retry };
+    // The command that failed, for the cases that depend on it.
+    enum class Command { Other, Fetch, Pull, Push, Commit, Stage, Switch };
+
+    Kind kind = Kind::Unknown;
+    Action action = Action::None;
+    QString title;
+    QString explanation;
+    // git's words as they came, control characters made visible; empty when git said nothing.
+    QString details;
+
+    static GitFailure explain(const GitCLI::Output &output, Command command, bool hookInstalled = false);
+    // The button that does the action, or empty.
+    static QString actionLabel(Action action);
+    // Text shown from a program: no control characters but newline and tab;
+    // ANSI colour sequences dropped; at most `limit` characters.
+    static QString readable(const QString &text, qsizetype limit = 20000);
+};
+
+} // namespace velmara
