@@ -6,6 +6,7 @@
 #include "views/MainWindow.h"
 #include "views/dashboard/RepoListModel.h"
 #include "views/detail/DetailState.h"
+#include "views/common/ColorRoles.h"
 #include "views/detail/DetailWindow.h"
 #include "views/settings/SettingsWindow.h"
 
@@ -15,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QStyle>
 #include <QContextMenuEvent>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void everyControlHasAName_data();
     void everyControlHasAName();
     void noControlIsNameless();
+    void contrastOfRoles_data();
+    void contrastOfRoles();
     void arrowsFollowTheGrid_data();
     void arrowsFollowTheGrid();
     void enterSpaceAndMenuKeys();
@@ -309,6 +313,92 @@ void AccessibilityTest::noControlIsNameless()
         }
     }
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
+
+    // Read top-down as a screen reader does: every description is plain
+    // text, and the buttons on the working list's header row are there.
+    QStringList markup;
+    QStringList names;
+    std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *node, int depth) {
+        if (!node || depth > 40)
+            return;
+        const QString description = node->text(QAccessible::Description);
+        if (description.contains(u'<') && description.contains(u'>'))
+            markup.append(node->text(QAccessible::Name) + QStringLiteral(": ") + description);
+        names.append(node->text(QAccessible::Name));
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(detail), 0);
+    QVERIFY2(markup.isEmpty(), qPrintable(markup.join(QStringLiteral("; "))));
+    QVERIFY2(names.contains(QStringLiteral("모두 스테이징")), qPrintable(names.join(u'|')));
+    QTest::mouseClick(detail->findChild<QPushButton *>(QStringLiteral("stageAll")), Qt::LeftButton);
+    QTRY_VERIFY(detail->state().stagedCount() >= 1);
+    names.clear();
+    walk(QAccessible::queryAccessibleInterface(detail), 0);
+    QVERIFY2(names.contains(QStringLiteral("모두 해제")), qPrintable(names.join(u'|')));
+}
+
+// Text against its background, in both appearances: 4.5:1 for text, 3:1
+// for edges a control is recognised by.
+void AccessibilityTest::contrastOfRoles_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("pair");
+    QTest::addColumn<double>("atLeast");
+    for (const bool dark : {false, true}) {
+        const char *theme = dark ? "dark" : "light";
+        for (const char *pair : {"secondary text on window", "secondary text on base", "text on base", "state badges",
+                                 "count colours on a card", "diff lines", "filled buttons", "disabled text is dimmer",
+                                 "field edges"})
+            QTest::addRow("%s: %s", theme, pair) << dark << QString::fromLatin1(pair) << (QByteArray(pair) == "field edges" ? 3.0 : 4.5);
+    }
+}
+
+void AccessibilityTest::contrastOfRoles()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, pair);
+    QFETCH(double, atLeast);
+    using namespace ColorRoles;
+    const QPalette palette = dark ? darkPalette() : QApplication::style()->standardPalette();
+    QCOMPARE(isDark(palette), dark);
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    QList<std::pair<QColor, QColor>> pairs;
+    if (pair == QStringLiteral("secondary text on window"))
+        pairs = {{text(Role::SecondaryText, window, dark), window}};
+    else if (pair == QStringLiteral("secondary text on base"))
+        pairs = {{text(Role::SecondaryText, base, dark), base}};
+    else if (pair == QStringLiteral("text on base"))
+        pairs = {{palette.color(QPalette::Text), base}, {palette.color(QPalette::WindowText), window}};
+    else if (pair == QStringLiteral("state badges")) {
+        for (Role r : {Role::Gray, Role::Red, Role::Magenta, Role::Orange, Role::Purple, Role::Blue, Role::Green})
+            pairs.append({capsuleText(r, base, dark), capsuleFill(r, base, dark)});
+    } else if (pair == QStringLiteral("count colours on a card")) {
+        for (Role r : {Role::Orange, Role::Purple, Role::Blue})
+            pairs.append({text(r, base, dark), base});
+    } else if (pair == QStringLiteral("diff lines")) {
+        for (Role r : {Role::Green, Role::Red, Role::Teal})
+            pairs.append({text(r, palette), base});
+    } else if (pair == QStringLiteral("filled buttons")) {
+        for (Role r : {Role::Orange, Role::Accent})
+            pairs.append({Qt::white, text(r, Qt::white, false)});
+    } else if (pair == QStringLiteral("disabled text is dimmer")) {
+        // Not held to 4.5 (WCAG leaves disabled controls out), but unlike enabled text.
+        const double enabled = contrast(palette.color(QPalette::Active, QPalette::ButtonText), palette.color(QPalette::Active, QPalette::Button));
+        const double disabled = contrast(palette.color(QPalette::Disabled, QPalette::ButtonText), palette.color(QPalette::Disabled, QPalette::Button));
+        QVERIFY2(disabled < enabled * 0.8, qPrintable(QStringLiteral("%1 vs %2").arg(disabled).arg(enabled)));
+        return;
+    } else if (pair == QStringLiteral("field edges")) {
+        if (!dark)
+            QSKIP("the light appearance keeps Fusion's own edges");
+        pairs = {{palette.color(QPalette::Mid), base}, {palette.color(QPalette::Mid), window}};
+    }
+    QVERIFY(!pairs.isEmpty());
+    for (const auto &[fg, bg] : pairs) {
+        const double ratio = contrast(fg, bg);
+        QVERIFY2(ratio >= atLeast, qPrintable(QStringLiteral("%1 on %2: %3").arg(fg.name(), bg.name()).arg(ratio)));
+    }
 }
 
 void AccessibilityTest::arrowsFollowTheGrid_data()

@@ -1,4 +1,5 @@
 #include "TrayItem.h"
+#include "views/common/ColorRoles.h"
 
 #include "KeepAwake.h"
 #include "TrayContent.h"
@@ -167,7 +168,7 @@ QIcon TrayItem::drawIcon(qsizetype count)
             const int w = std::max(h, fm.horizontalAdvance(text) + size / 6);
             const QRect badge(size - std::min(w, size), size - h, std::min(w, size), h);
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 149, 0));
+            p.setBrush(ColorRoles::text(ColorRoles::Role::Orange, Qt::white, false)); // white reads on it
             p.drawRoundedRect(badge, h / 2.0, h / 2.0);
             p.setPen(Qt::white);
             p.setFont(font);

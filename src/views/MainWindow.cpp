@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPalette>
+#include "views/common/AppStyle.h"
 #include "views/common/ColorRoles.h"
 
 #include <QStyle>
@@ -253,7 +254,7 @@ QStringList MainWindow::menuDump() const
 
 void MainWindow::applyAppearance(const QString &appearance)
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AppStyle);
     bool dark = false;
     if (appearance == QStringLiteral("dark")) {
         dark = true;

@@ -1,6 +1,10 @@
 #include "ColorRoles.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPalette>
+#include <QPointer>
+#include <QWidget>
 
 #include <cmath>
 
@@ -44,7 +48,63 @@ double luminance(const QColor &c)
 
 constexpr double textContrast = 4.5;
 
+const char roleProperty[] = "velmaraTextRole";
+
+void refresh(QWidget *widget)
+{
+    const QVariant role = widget->property(roleProperty);
+    if (!role.isValid())
+        return;
+    // Against the application's palette: the widget's own would keep the
+    // colour this function set before the appearance changed.
+    const QPalette app = QApplication::palette(widget);
+    const QColor color = text(Role(role.toInt()), app.color(QPalette::Window), isDark(app));
+    QPalette p = widget->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, color);
+        p.setColor(group, QPalette::Text, color);
+    }
+    widget->setPalette(p);
+}
+
+// One watcher for the whole application: when the appearance changes, every
+// widget given a text role gets its colour again.
+class AppearanceWatcher : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
+            for (QWidget *w : QApplication::allWidgets())
+                refresh(w);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void setTextRole(QWidget *widget, Role role)
+{
+    static QPointer<AppearanceWatcher> watcher;
+    if (!watcher && qApp) {
+        watcher = new AppearanceWatcher;
+        watcher->setParent(qApp);
+        qApp->installEventFilter(watcher);
+    }
+    widget->setProperty(roleProperty, int(role));
+    refresh(widget);
+}
+
+QString filledButtonStyle(Role role)
+{
+    const QColor fillColor = text(role, Qt::white, false);
+    QColor faded = fillColor;
+    faded.setAlphaF(0.45f);
+    return QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 5px 12px; font-weight: bold; }"
+                          "QPushButton:disabled { background: %2; color: rgba(255,255,255,200); }")
+        .arg(fillColor.name(), faded.name(QColor::HexArgb));
+}
 
 bool isDark(const QPalette &palette)
 {
@@ -60,6 +120,19 @@ QColor fill(Role role, bool dark)
 QColor fill(Role role, const QPalette &palette)
 {
     return fill(role, isDark(palette));
+}
+
+QColor lane(int index, bool dark)
+{
+    // orange, green, a blue of its own, pink, purple, teal, yellow, mint
+    static const QColor light[] = {QColor(255, 149, 0), QColor(52, 199, 89), QColor::fromRgbF(0.04f, 0.52f, 1.0f),
+                                   QColor(255, 45, 85),  QColor(175, 82, 222), QColor(48, 176, 199),
+                                   QColor(255, 204, 0),  QColor(0, 199, 190)};
+    static const QColor darkTones[] = {QColor(255, 159, 10), QColor(48, 209, 88), QColor::fromRgbF(0.04f, 0.52f, 1.0f),
+                                       QColor(255, 55, 95),  QColor(191, 90, 242), QColor(64, 200, 224),
+                                       QColor(255, 214, 10), QColor(99, 230, 226)};
+    const int i = ((index % 8) + 8) % 8;
+    return dark ? darkTones[i] : light[i];
 }
 
 double contrast(const QColor &a, const QColor &b)
@@ -78,7 +151,11 @@ QColor over(const QColor &top, const QColor &bottom)
 
 QColor text(Role role, const QColor &background, bool dark)
 {
-    QColor c = fill(role, dark);
+    return readable(fill(role, dark), background, dark);
+}
+
+QColor readable(QColor c, const QColor &background, bool dark)
+{
     c.setAlpha(255);
     // Toward black on light backgrounds, toward white on dark ones, in small
     // steps, keeping the hue.

@@ -6,6 +6,8 @@
 #include <QColor>
 
 class QPalette;
+class QWidget;
+class QString;
 
 namespace velmara::ColorRoles {
 
@@ -34,9 +36,14 @@ QColor fill(Role role, const QPalette &palette);
 // lightened (dark theme) just enough to reach 4.5:1.
 QColor text(Role role, const QColor &background, bool dark);
 QColor text(Role role, const QPalette &palette);
+// Any colour made readable the same way (an avatar's letter).
+QColor readable(QColor color, const QColor &background, bool dark);
 // A tinted capsule: the role at 15 % over the background, and its text.
 QColor capsuleFill(Role role, const QColor &background, bool dark);
 QColor capsuleText(Role role, const QColor &background, bool dark);
+
+// The commit graph's lanes, eight colours in turn (lines, not text).
+QColor lane(int index, bool dark);
 
 // WCAG contrast ratio of two opaque colours (1 to 21).
 double contrast(const QColor &a, const QColor &b);
@@ -46,6 +53,13 @@ QColor over(const QColor &top, const QColor &bottom);
 // What a repository's state and its badges are drawn in.
 Role stateRole(const RepoSnapshot &snapshot);
 Role badgeRole(WorkBadge::Kind kind);
+
+// A label's text in a role, kept right when the appearance changes (light,
+// dark): the colour is worked out against the widget's own background.
+void setTextRole(QWidget *widget, Role role);
+// Style for a button filled with a role's colour and white text that still
+// reads at 4.5:1 (a plain orange under white text does not).
+QString filledButtonStyle(Role role);
 
 // The palette the application uses in the dark appearance: every group set,
 // so disabled controls look disabled and outlines show.

@@ -17,7 +17,7 @@ void ElidedLabel::setText(const QString &text)
         return;
     m_text = text;
     // The whole text for a pointer resting on it, and for a screen reader.
-    setToolTip(PlainText::toolTip(text));
+    PlainText::setToolTip(this, text);
     setAccessibleName(text);
     updateGeometry();
     update();

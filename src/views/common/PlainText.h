@@ -11,6 +11,16 @@ inline QString toolTip(const QString &text)
     return text.isEmpty() ? text : QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
+// A widget's tool tip that shows `text` as written, and the same words as
+// its accessible description: a screen reader reads a tool tip as the
+// description, and would read the markup above aloud.
+template<typename Widget>
+void setToolTip(Widget *widget, const QString &text)
+{
+    widget->setToolTip(toolTip(text));
+    widget->setAccessibleDescription(text);
+}
+
 // Menu items and buttons take "&" as the mark of a shortcut letter: a
 // name's own "&" is doubled to stay a character.
 inline QString label(QString text)

@@ -1,4 +1,5 @@
 #include "DashboardView.h"
+#include "views/common/ColorRoles.h"
 
 #include "CardGridView.h"
 #include "FolderPanels.h"
@@ -170,7 +171,7 @@ QWidget *DashboardView::buildHeader()
     row->addWidget(title);
     m_count = new QLabel(header);
     m_count->setObjectName(QStringLiteral("count"));
-    m_count->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(m_count, ColorRoles::Role::SecondaryText);
     row->addWidget(m_count, 0, Qt::AlignBottom);
 
     // "Did I leave anything anywhere?": the cards with work left, at a click.
@@ -234,9 +235,7 @@ QWidget *DashboardView::buildHeader()
     m_bulkPush = new QPushButton(header);
     m_bulkPush->setObjectName(QStringLiteral("bulkPush"));
     m_bulkPush->setToolTip(tr("현재 그룹에서 푸시 대기 커밋이 있는 저장소를 순차 푸시"));
-    m_bulkPush->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #ff9500; color: white; border-radius: 6px; padding: 5px 12px; font-weight: bold; }"
-        "QPushButton:disabled { background: rgba(255,149,0,90); }"));
+    m_bulkPush->setStyleSheet(ColorRoles::filledButtonStyle(ColorRoles::Role::Orange));
     connect(m_bulkPush, &QPushButton::clicked, this, &DashboardView::confirmBulkPush);
     row->addWidget(m_bulkPush);
     m_cancelBulkPush = new QPushButton(tr("취소"), header);
@@ -341,7 +340,7 @@ QWidget *DashboardView::buildEmptyState()
     title->setFont(titleFont);
     auto *text = new QLabel(tr("폴더를 추가하면 저장소마다 카드가 생기고,\n푸시할 내용이 있는 프로젝트를 한눈에 볼 수 있어요."), page);
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(text, ColorRoles::Role::SecondaryText);
     for (QLabel *l : {icon, title, text})
         column->addWidget(l, 0, Qt::AlignHCenter);
     auto *add = new QPushButton(tr("폴더 추가…"), page);
@@ -361,7 +360,7 @@ QWidget *DashboardView::buildNoResults()
     column->setSpacing(12);
     column->addStretch(1);
     m_noResultsText = new QLabel(page);
-    m_noResultsText->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(m_noResultsText, ColorRoles::Role::SecondaryText);
     column->addWidget(m_noResultsText, 0, Qt::AlignHCenter);
     m_noResultsAdd = new QPushButton(page);
     m_noResultsScan = new QPushButton(tr("상위 폴더 스캔…"), page);

@@ -184,7 +184,7 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
         p->setPen(Qt::NoPen);
         p->setBrush(faded(avatar, 0.18));
         p->drawRoundedRect(box, 8, 8);
-        p->setPen(avatar);
+        p->setPen(ColorRoles::readable(avatar, ColorRoles::over(faded(avatar, 0.18), background), dark));
         p->setFont(headline);
         p->drawText(box, Qt::AlignCenter, name.left(1).toUpper());
         nameLeft = box.right() + 10;

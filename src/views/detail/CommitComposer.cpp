@@ -1,4 +1,5 @@
 #include "CommitComposer.h"
+#include "views/common/ColorRoles.h"
 
 #include "DetailState.h"
 
@@ -75,18 +76,14 @@ void CommitComposer::update()
         m_message->setPlainText(m_state.commitMessage());
     const qsizetype staged = m_state.stagedCount();
     m_staged->setText(tr("%n개 파일 스테이징됨", nullptr, int(staged)));
-    m_staged->setStyleSheet(staged >= 1 ? QStringLiteral("color: #0a84ff;") : QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(m_staged, staged >= 1 ? ColorRoles::Role::Blue : ColorRoles::Role::SecondaryText);
     const bool pushAfter = m_state.pushAfterCommit();
     if (m_pushAfter->isChecked() != pushAfter)
         m_pushAfter->setChecked(pushAfter);
     m_commit->setText(pushAfter ? tr("커밋 + 푸시") : tr("커밋"));
     m_commit->setIcon(QIcon(pushAfter ? QStringLiteral(":/icons/arrow.up.circle.fill.white.svg")
                                       : QStringLiteral(":/icons/checkmark.circle.fill.svg")));
-    m_commit->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 5px 12px; font-weight: bold; }"
-                       "QPushButton:disabled { background: %2; }")
-            .arg(pushAfter ? QStringLiteral("#ff9500") : QStringLiteral("palette(highlight)"),
-                 pushAfter ? QStringLiteral("rgba(255,149,0,90)") : QStringLiteral("rgba(128,128,128,90)")));
+    m_commit->setStyleSheet(ColorRoles::filledButtonStyle(pushAfter ? ColorRoles::Role::Orange : ColorRoles::Role::Accent));
     m_commit->setEnabled(m_state.canCommit());
 }
 

@@ -1,4 +1,5 @@
 #include "CommitPane.h"
+#include "views/common/ColorRoles.h"
 
 #include "CommitFilesModel.h"
 #include "DetailState.h"
@@ -34,13 +35,13 @@ QWidget *centred(QWidget *content, QWidget *parent)
     return page;
 }
 
-QLabel *caption(QWidget *parent, const QString &color)
+QLabel *caption(QWidget *parent, ColorRoles::Role role)
 {
     auto *label = new QLabel(parent);
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 0.85);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
+    ColorRoles::setTextRole(label, role);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -75,12 +76,12 @@ CommitPane::CommitPane(DetailState &state, Settings &settings, QWidget *parent) 
     headerColumn->addWidget(m_subject);
     auto *info = new QHBoxLayout;
     info->setSpacing(8);
-    m_hash = caption(header, QStringLiteral("#e67e00"));
+    m_hash = caption(header, ColorRoles::Role::Orange);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(m_hash->font().pointSizeF());
     m_hash->setFont(mono);
-    m_author = caption(header, QStringLiteral("palette(mid)"));
-    m_when = caption(header, QStringLiteral("palette(mid)"));
+    m_author = caption(header, ColorRoles::Role::SecondaryText);
+    m_when = caption(header, ColorRoles::Role::SecondaryText);
     m_mode = new QPushButton(tr("전체 diff 보기"), header);
     m_mode->setObjectName(QStringLiteral("commitMode"));
     info->addWidget(m_hash);
@@ -100,7 +101,7 @@ CommitPane::CommitPane(DetailState &state, Settings &settings, QWidget *parent) 
     filesTitle->setContentsMargins(10, 6, 10, 6);
     auto *filesIcon = new QLabel(filesPage);
     filesIcon->setPixmap(QIcon(QStringLiteral(":/icons/doc.on.doc.svg")).pixmap(14, 14));
-    m_filesLabel = caption(filesPage, QStringLiteral("palette(mid)"));
+    m_filesLabel = caption(filesPage, ColorRoles::Role::SecondaryText);
     m_filesLabel->setObjectName(QStringLiteral("filesLabel"));
     QFont bold = m_filesLabel->font();
     bold.setBold(true);
@@ -122,7 +123,7 @@ CommitPane::CommitPane(DetailState &state, Settings &settings, QWidget *parent) 
     auto *loading = new QHBoxLayout(loadingRow);
     loading->setContentsMargins(10, 6, 10, 6);
     loading->addWidget(new Spinner(12, loadingRow));
-    auto *loadingText = caption(loadingRow, QStringLiteral("palette(mid)"));
+    auto *loadingText = caption(loadingRow, ColorRoles::Role::SecondaryText);
     loadingText->setText(tr("파일 목록 불러오는 중…"));
     loading->addWidget(loadingText);
     loading->addStretch(1);
@@ -133,7 +134,7 @@ CommitPane::CommitPane(DetailState &state, Settings &settings, QWidget *parent) 
     m_lower = new QStackedWidget(split);
     m_lower->setMinimumHeight(160);
     auto *hint = new QLabel(tr("위에서 파일을 선택하면 diff가 표시됩니다"));
-    hint->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(hint, ColorRoles::Role::SecondaryText);
     m_placeholder = centred(hint, m_lower);
     m_spinner = centred(new Spinner(24), m_lower);
     m_diff = new DiffView(settings, m_lower);
@@ -165,7 +166,7 @@ void CommitPane::showCommit(const CommitInfo &commit, const std::optional<FileCh
     m_hash->setText(commit.shortHash);
     m_author->setText(commit.author);
     m_when->setText(DateTexts::smartTime(commit.date));
-    m_when->setToolTip(PlainText::toolTip(DateTexts::full(commit.date)));
+    PlainText::setToolTip(m_when, DateTexts::full(commit.date));
     m_mode->setText(showAll ? tr("파일별 보기") : tr("전체 diff 보기"));
     updateFiles();
     updateDiff();

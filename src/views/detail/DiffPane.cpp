@@ -1,4 +1,5 @@
 #include "DiffPane.h"
+#include "views/common/ColorRoles.h"
 
 #include "CommitPane.h"
 #include "DetailState.h"
@@ -26,7 +27,7 @@ DiffPane::DiffPane(DetailState &state, Settings &settings, QWidget *parent) : QS
     icon->setPixmap(QIcon(QStringLiteral(":/icons/arrow.left.circle.svg")).pixmap(32, 32));
     auto *text = new QLabel(tr("왼쪽에서 커밋이나 파일을 선택하면 diff가 표시됩니다"), m_placeholder);
     text->setObjectName(QStringLiteral("diffPlaceholder"));
-    text->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(text, ColorRoles::Role::SecondaryText);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -1,4 +1,5 @@
 #include "DiffView.h"
+#include "views/common/ColorRoles.h"
 
 #include "views/common/ElidedLabel.h"
 #include "platform/Settings.h"
@@ -37,15 +38,15 @@ QColor withAlpha(QColor color, double alpha)
 
 QColor cyan(const QPalette &p)
 {
-    return isDark(p) ? QColor(100, 210, 255) : QColor(0, 140, 180);
+    return ColorRoles::text(ColorRoles::Role::Teal, p);
 }
 QColor green(const QPalette &p)
 {
-    return isDark(p) ? QColor(48, 209, 88) : QColor(36, 138, 61);
+    return ColorRoles::text(ColorRoles::Role::Green, p);
 }
 QColor red(const QPalette &p)
 {
-    return isDark(p) ? QColor(255, 105, 97) : QColor(215, 0, 21);
+    return ColorRoles::text(ColorRoles::Role::Red, p);
 }
 
 // The omission row is the document's last block when lines were left out.
@@ -150,7 +151,7 @@ DiffView::DiffView(Settings &settings, QWidget *parent) : QWidget(parent), m_set
     m_body = new QStackedWidget(this);
     m_empty = new QLabel(tr("표시할 변경 내용이 없습니다"), this);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(m_empty, ColorRoles::Role::SecondaryText);
     m_text = new DiffTextView(this);
     m_text->setObjectName(QStringLiteral("diffText"));
     m_text->setAccessibleName(tr("diff 내용"));

@@ -1,4 +1,5 @@
 #include "FileRowPainter.h"
+#include "views/common/ColorRoles.h"
 
 #include "model/FileChange.h"
 
@@ -10,15 +11,15 @@ namespace velmara::FileRowPainter {
 
 QColor statusColor(QChar letter, const QPalette &palette)
 {
-    const bool dark = palette.color(QPalette::Base).lightness() < 128;
+    using ColorRoles::Role;
     switch (letter.unicode()) {
     case 'A':
-    case '?': return dark ? QColor(48, 209, 88) : QColor(40, 167, 69);
-    case 'D': return dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
+    case '?': return ColorRoles::text(Role::Green, palette);
+    case 'D': return ColorRoles::text(Role::Red, palette);
     case 'R':
-    case 'C': return dark ? QColor(191, 90, 242) : QColor(175, 82, 222);
-    case 'U': return dark ? QColor(255, 159, 10) : QColor(255, 149, 0);
-    default: return dark ? QColor(10, 132, 255) : QColor(0, 122, 255);
+    case 'C': return ColorRoles::text(Role::Purple, palette);
+    case 'U': return ColorRoles::text(Role::Orange, palette);
+    default: return ColorRoles::text(Role::Blue, palette);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "RemoteButtons.h"
+#include "views/common/ColorRoles.h"
 
 #include "DetailState.h"
 #include "git/GitService.h"
@@ -20,9 +21,7 @@ RemoteButtons::RemoteButtons(DetailState &state, QWidget *parent) : QWidget(pare
     m_pull->setObjectName(QStringLiteral("pull"));
     m_push = new QPushButton(QIcon(QStringLiteral(":/icons/arrow.up.circle.fill.white.svg")), QString(), this);
     m_push->setObjectName(QStringLiteral("push"));
-    m_push->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #ff9500; color: white; border-radius: 6px; padding: 4px 10px; font-weight: bold; }"
-        "QPushButton:disabled { background: rgba(255,149,0,90); }"));
+    m_push->setStyleSheet(ColorRoles::filledButtonStyle(ColorRoles::Role::Orange));
     for (QPushButton *button : {m_fetch, m_pull, m_push})
         row->addWidget(button);
 

@@ -1,4 +1,5 @@
 #include "WorkingListDelegate.h"
+#include "views/common/ColorRoles.h"
 
 #include "DetailState.h"
 #include "FileRowPainter.h"
@@ -29,12 +30,12 @@ QColor faded(QColor color, double alpha)
 
 QColor orange(const QPalette &palette)
 {
-    return palette.color(QPalette::Base).lightness() < 128 ? QColor(255, 159, 10) : QColor(230, 126, 0);
+    return ColorRoles::text(ColorRoles::Role::Orange, palette);
 }
 
 QColor blue(const QPalette &palette)
 {
-    return palette.color(QPalette::Base).lightness() < 128 ? QColor(10, 132, 255) : QColor(0, 122, 255);
+    return ColorRoles::text(ColorRoles::Role::Blue, palette);
 }
 
 // The stage box: empty, a minus for part, a tick for all.

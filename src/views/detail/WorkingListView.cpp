@@ -1,4 +1,6 @@
 #include "WorkingListView.h"
+#include "views/common/ColorRoles.h"
+#include "views/common/ItemViewAccessible.h"
 
 #include "DetailState.h"
 #include "WorkingListDelegate.h"
@@ -36,6 +38,8 @@ WorkingListView::WorkingListView(DetailState &state, QWidget *parent) : QListVie
     setAccessibleName(tr("푸시 대기 커밋과 변경사항"));
     m_model = new WorkingListModel(state, this);
     setModel(m_model);
+    // "모두 스테이징" and "모두 해제" sit on a row: read among the rows.
+    exposeIndexWidgets(this);
     setItemDelegate(new WorkingListDelegate(this));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -69,7 +73,7 @@ QWidget *WorkingListView::makeChangesHeader()
     QFont bold = m_changesTitle->font();
     bold.setBold(true);
     m_changesTitle->setFont(bold);
-    m_changesTitle->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(m_changesTitle, ColorRoles::Role::SecondaryText);
     m_stageAll = linkButton(tr("모두 스테이징"), header);
     m_stageAll->setObjectName(QStringLiteral("stageAll"));
     m_unstageAll = linkButton(tr("모두 해제"), header);

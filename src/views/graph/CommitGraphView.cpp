@@ -1,4 +1,5 @@
 #include "CommitGraphView.h"
+#include "views/common/ColorRoles.h"
 
 #include "GraphDelegate.h"
 #include "GraphModel.h"
@@ -85,7 +86,7 @@ CommitGraphView::CommitGraphView(DetailState &state, Settings &settings, QWidget
     spinning->addStretch(1);
     m_empty = new QLabel(tr("커밋이 없습니다"), m_pages);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(m_empty, ColorRoles::Role::SecondaryText);
     m_list = new GraphListView(state, m_pages);
     m_list->setObjectName(QStringLiteral("commitGraph"));
     m_list->setAccessibleName(tr("커밋 그래프"));

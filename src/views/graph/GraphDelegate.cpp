@@ -1,4 +1,5 @@
 #include "GraphDelegate.h"
+#include "views/common/ColorRoles.h"
 
 #include "GraphModel.h"
 #include "platform/DateTexts.h"
@@ -161,7 +162,7 @@ void GraphDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const
     mono.setPointSizeF(caption.pointSizeF());
     const QString shortHash = commit.hash.left(7);
     p->setFont(mono);
-    p->setPen(pal.color(QPalette::Base).lightness() < 128 ? QColor(255, 159, 10) : QColor(230, 126, 0));
+    p->setPen(ColorRoles::text(ColorRoles::Role::Orange, pal));
     const int hashWidth = QFontMetrics(mono).horizontalAdvance(shortHash);
     p->drawText(QRect(secondLine.left(), secondLine.top(), hashWidth, secondLine.height()), Qt::AlignVCenter, shortHash);
     p->setFont(caption);

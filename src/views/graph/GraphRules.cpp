@@ -1,4 +1,5 @@
 #include "GraphRules.h"
+#include "views/common/ColorRoles.h"
 
 #include <QCoreApplication>
 #include <QPalette>
@@ -37,15 +38,7 @@ QList<QPointF> edgePoints(const GraphEdge &e)
 
 QColor laneColor(qint64 lane, const QPalette &palette)
 {
-    // orange, green, a blue of its own, pink, purple, teal, yellow, mint
-    static const QColor light[] = {QColor(255, 149, 0), QColor(52, 199, 89), QColor::fromRgbF(0.04f, 0.52f, 1.0f),
-                                   QColor(255, 45, 85),  QColor(175, 82, 222), QColor(48, 176, 199),
-                                   QColor(255, 204, 0),  QColor(0, 199, 190)};
-    static const QColor dark[] = {QColor(255, 159, 10), QColor(48, 209, 88), QColor::fromRgbF(0.04f, 0.52f, 1.0f),
-                                  QColor(255, 55, 95),  QColor(191, 90, 242), QColor(64, 200, 224),
-                                  QColor(255, 214, 10), QColor(99, 230, 226)};
-    const qint64 index = ((lane % 8) + 8) % 8;
-    return isDark(palette) ? dark[index] : light[index];
+    return ColorRoles::lane(int(((lane % 8) + 8) % 8), isDark(palette));
 }
 
 Chip chipFor(const QString &decoration)
@@ -69,23 +62,27 @@ Chip chipFor(const QString &decoration)
     return chip;
 }
 
+namespace {
+ColorRoles::Role chipRole(Chip::Kind kind)
+{
+    using ColorRoles::Role;
+    return kind == Chip::Kind::Head ? Role::Orange : kind == Chip::Kind::Tag ? Role::Purple : kind == Chip::Kind::Remote ? Role::Blue : Role::Green;
+}
+} // namespace
+
+QColor chipBackground(Chip::Kind kind, const QPalette &palette);
+
 QColor chipColor(Chip::Kind kind, const QPalette &palette)
 {
-    const bool dark = isDark(palette);
-    switch (kind) {
-    case Chip::Kind::Head: return dark ? QColor(255, 159, 10) : QColor(230, 126, 0);
-    case Chip::Kind::Tag: return dark ? QColor(191, 90, 242) : QColor(150, 60, 200);
-    case Chip::Kind::Remote: return dark ? QColor(10, 132, 255) : QColor(0, 110, 230);
-    case Chip::Kind::Local: break;
-    }
-    return dark ? QColor(48, 209, 88) : QColor(30, 150, 60);
+    // The chip's text on its own tinted background.
+    return ColorRoles::text(chipRole(kind), chipBackground(kind, palette), isDark(palette));
 }
 
 QColor chipBackground(Chip::Kind kind, const QPalette &palette)
 {
-    QColor color = chipColor(kind, palette);
+    QColor color = ColorRoles::fill(chipRole(kind), isDark(palette));
     color.setAlphaF(kind == Chip::Kind::Head ? 0.30f : 0.15f);
-    return color;
+    return ColorRoles::over(color, palette.color(QPalette::Base));
 }
 
 } // namespace velmara::GraphRules

@@ -1,4 +1,5 @@
 #include "SettingsWindow.h"
+#include "views/common/ColorRoles.h"
 
 #include "platform/Autostart.h"
 #include "platform/PowerActivities.h"
@@ -239,7 +240,7 @@ QLabel *SettingsWindow::caption(const QString &text, QWidget *parent)
     QFont small = label->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     label->setFont(small);
-    label->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    ColorRoles::setTextRole(label, ColorRoles::Role::SecondaryText);
     return label;
 }
 
