@@ -7,7 +7,9 @@
 #include "views/detail/DiffView.h"
 #include "views/MainWindow.h"
 #include "views/common/StateBadge.h"
+#include "views/detail/BranchListModel.h"
 #include "views/detail/BranchMenu.h"
+#include "views/detail/BranchPopup.h"
 #include "views/detail/CommitComposer.h"
 #include "views/detail/RemoteButtons.h"
 #include "views/detail/CommitPane.h"
@@ -36,7 +38,9 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -74,6 +78,7 @@ private Q_SLOTS:
     void branchMenu();
     void branchMenuByKeys_data();
     void branchMenuByKeys();
+    void branchPopupAtSize();
     void newBranchDialog_data();
     void newBranchDialog();
     void workPanel();
@@ -535,6 +540,21 @@ void DetailWindowTest::pullRefusedKeepsTheTree()
     QCOMPARE(changed.readAll(), QByteArray("changed\n"));
 }
 
+namespace {
+// The popup's rows as text: headings and branch names in order.
+QStringList rowsOf(BranchPopup &popup)
+{
+    QStringList rows;
+    for (int i = 0; i < popup.model().rowCount(); ++i)
+        rows.append(popup.model().index(i).data().toString());
+    return rows;
+}
+int rowNamed(BranchPopup &popup, const QString &name)
+{
+    return int(rowsOf(popup).indexOf(name));
+}
+} // namespace
+
 void DetailWindowTest::branchMenu()
 {
     auto o = open();
@@ -544,35 +564,38 @@ void DetailWindowTest::branchMenu()
     repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/feature/login"), QStringLiteral("HEAD~2")});
     repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/-x"), QStringLiteral("HEAD~2")});
     QCoro::waitFor(w.state().loadDetails());
-    BranchMenu &menu = *w.header().branchMenu();
-    QCOMPARE(menu.toolTip(), QStringLiteral("브랜치 전환 / 생성"));
-    menu.rebuild();
-    QStringList items;
-    QMenu *remote = nullptr;
-    for (QAction *a : menu.branchMenu()->actions()) {
-        if (qobject_cast<QWidgetAction *>(a))
-            continue;
-        if (a->menu())
-            remote = a->menu();
-        items.append(a->isSeparator() ? QStringLiteral("---") : a->text());
-    }
-    QCOMPARE(items, (QStringList{QStringLiteral("main"), QStringLiteral("topic"), QStringLiteral("원격 브랜치"),
-                                 QStringLiteral("---"), QStringLiteral("새 브랜치 만들기…")}));
-    QAction *current = menu.branchMenu()->actions().at(1);
-    QVERIFY(current->isChecked() && !current->isEnabled());
-    QVERIFY(remote);
-    QStringList remotes;
-    for (QAction *a : remote->actions())
-        remotes.append(a->text());
-    QCOMPARE(remotes, (QStringList{QStringLiteral("origin/-x"), QStringLiteral("origin/feature/login"), QStringLiteral("origin/main")}));
+    BranchMenu &button = *w.header().branchMenu();
+    QCOMPARE(button.toolTip(), QStringLiteral("브랜치 전환 / 생성"));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    BranchPopup &popup = *button.popup();
+    QTRY_VERIFY(popup.isVisible());
+    QVERIFY(popup.filterField()->hasFocus());
+    // Under the button, not over the title.
+    QVERIFY(qAbs(popup.pos().y() - button.mapToGlobal(QPoint(0, button.height())).y()) <= 4);
+    // The current branch first; origin/main is main itself and not listed twice.
+    QCOMPARE(rowsOf(popup), (QStringList{QStringLiteral("현재 브랜치"), QStringLiteral("main"), QStringLiteral("로컬 브랜치"),
+                                         QStringLiteral("topic"), QStringLiteral("원격에만 있는 브랜치"), QStringLiteral("origin/-x"),
+                                         QStringLiteral("origin/feature/login")}));
+    QVERIFY(!(popup.model().flags(popup.model().index(1)) & Qt::ItemIsSelectable));
+    // In the accessibility tree, field and rows by name.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&popup)->text(QAccessible::Name), QStringLiteral("브랜치 전환"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(popup.filterField())->text(QAccessible::Name), QStringLiteral("브랜치 찾기"));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(popup.list());
+    QStringList spoken;
+    for (int i = 0; i < list->childCount(); ++i)
+        spoken.append(list->child(i)->text(QAccessible::Name));
+    QVERIFY2(spoken.contains(QStringLiteral("main, 현재 브랜치, \u21912")) && spoken.contains(QStringLiteral("origin/-x, 원격에만 있음")),
+             qPrintable(spoken.join(u'|')));
 
-    // The filter narrows both lists, in their order.
-    menu.filterField()->setText(QStringLiteral("login"));
-    QCOMPARE(menu.branchMenu()->actions().size(), 4); // field, submenu, separator, new branch
-    menu.filterField()->clear();
+    // Typing narrows every section; the popup stays where it is.
+    const QRect placed = popup.geometry();
+    QTest::keyClicks(popup.filterField(), QStringLiteral("login"));
+    QCOMPARE(rowsOf(popup), (QStringList{QStringLiteral("원격에만 있는 브랜치"), QStringLiteral("origin/feature/login")}));
+    QCOMPARE(popup.geometry(), placed);
 
     // A local change in the way: git's refusal is shown and nothing is lost.
-    remote->actions().at(1)->trigger();
+    QTest::mouseClick(popup.list()->viewport(), Qt::LeftButton, {}, popup.list()->visualRect(popup.model().index(1)).center());
+    QTRY_VERIFY(!popup.isVisible());
     QTRY_VERIFY(w.errorAlert());
     QCOMPARE(w.errorAlert()->title(), QStringLiteral("로컬 변경이 덮어써집니다"));
     QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("a.txt")), qPrintable(w.errorAlert()->details()));
@@ -581,22 +604,22 @@ void DetailWindowTest::branchMenu()
     repo.git({QStringLiteral("stash"), QStringLiteral("-q"), QStringLiteral("-u")});
 
     // origin/feature/login switches to feature/login; origin/-x to "-x", never an option.
-    menu.rebuild();
-    remote = nullptr;
-    for (QAction *a : menu.branchMenu()->actions())
-        remote = a->menu() ? a->menu() : remote;
-    remote->actions().at(1)->trigger();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTRY_VERIFY(popup.isVisible());
+    QCOMPARE(popup.filterField()->text(), QString());
+    QTest::mouseClick(popup.list()->viewport(), Qt::LeftButton, {},
+                      popup.list()->visualRect(popup.model().index(rowNamed(popup, QStringLiteral("origin/feature/login")))).center());
     QTRY_COMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("feature/login"));
     QTRY_VERIFY(!w.state().isOperating());
-    menu.rebuild();
-    for (QAction *a : menu.branchMenu()->actions())
-        remote = a->menu() ? a->menu() : remote;
+    QTRY_COMPARE(button.text(), QStringLiteral("feature/login"));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTRY_VERIFY(popup.isVisible());
     // git will not make a local branch called "-x": it says so, as a name, not as an unknown option.
-    remote->actions().at(0)->trigger();
+    QTest::mouseClick(popup.list()->viewport(), Qt::LeftButton, {},
+                      popup.list()->visualRect(popup.model().index(rowNamed(popup, QStringLiteral("origin/-x")))).center());
     QTRY_VERIFY(w.errorAlert());
     QVERIFY2(w.errorAlert()->text().contains(QStringLiteral("'-x' is not a valid branch name")), qPrintable(w.errorAlert()->text()));
     QCOMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("feature/login"));
-    QTRY_COMPARE(menu.text(), QStringLiteral("feature/login"));
 }
 
 void DetailWindowTest::branchMenuByKeys_data()
@@ -604,11 +627,14 @@ void DetailWindowTest::branchMenuByKeys_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("current"); // the branch afterwards
-    QTest::newRow("filter, Enter") << QStringLiteral("top") << QList<int>{Qt::Key_Return} << QStringLiteral("topic");
+    QTest::newRow("several matches, Enter takes the first") << QStringLiteral("top") << QList<int>{Qt::Key_Return} << QStringLiteral("topic");
     QTest::newRow("filter to a remote, Enter") << QStringLiteral("login") << QList<int>{Qt::Key_Return} << QStringLiteral("feature/login");
     QTest::newRow("Down, Enter") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Return} << QStringLiteral("topic");
+    QTest::newRow("Down, Down, Up, Enter") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}
+                                         << QStringLiteral("topic");
     QTest::newRow("Enter on an empty filter") << QString() << QList<int>{Qt::Key_Return} << QStringLiteral("main");
     QTest::newRow("no match, Enter") << QStringLiteral("zzz") << QList<int>{Qt::Key_Return} << QStringLiteral("main");
+    QTest::newRow("Escape closes, nothing switches") << QStringLiteral("top") << QList<int>{Qt::Key_Escape} << QStringLiteral("main");
 }
 
 void DetailWindowTest::branchMenuByKeys()
@@ -621,28 +647,81 @@ void DetailWindowTest::branchMenuByKeys()
     TestRepo &repo = *o->repo;
     repo.git({QStringLiteral("stash"), QStringLiteral("-q"), QStringLiteral("-u")});
     repo.git({QStringLiteral("branch"), QStringLiteral("topic")});
+    repo.git({QStringLiteral("branch"), QStringLiteral("topic-two")});
     repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/feature/login"), QStringLiteral("HEAD~2")});
     QCoro::waitFor(w.state().loadDetails());
     BranchMenu &button = *w.header().branchMenu();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    bool typedIn = false;
-    // The menu runs its own loop: the keys go in from inside it.
-    QTimer::singleShot(0, &button, [&] {
-        QMenu *menu = button.branchMenu();
-        if (!QTest::qWaitFor([&] { return menu->isVisible() && button.filterField()->hasFocus(); }))
-            return;
-        QTest::keyClicks(button.filterField(), typed);
-        for (int key : keys)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-        typedIn = true;
-        if (menu->isVisible())
-            QTest::keyClick(menu, Qt::Key_Escape);
-    });
     QTest::mouseClick(&button, Qt::LeftButton);
-    QTRY_VERIFY(typedIn);
+    QTRY_VERIFY(button.popup()->isVisible() && button.popup()->filterField()->hasFocus());
+    QTest::keyClicks(button.popup()->filterField(), typed);
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    if (keys.contains(Qt::Key_Escape))
+        QTRY_VERIFY(!button.popup()->isVisible());
     QTRY_VERIFY(!w.state().isOperating());
     QTRY_COMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), current);
     QVERIFY(!w.errorAlert());
+}
+
+void DetailWindowTest::branchPopupAtSize()
+{
+    // 300 local and 50 remote-only branches, the current one far down in git's order.
+    auto o = open();
+    DetailWindow &w = *o->window;
+    TestRepo &repo = *o->repo;
+    repo.git({QStringLiteral("stash"), QStringLiteral("-q"), QStringLiteral("-u")});
+    const QString head = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
+    QString refs;
+    for (int i = 0; i < 300; ++i)
+        refs += QStringLiteral("create refs/heads/b%1 %2\n").arg(i, 3, 10, QChar(u'0')).arg(head);
+    for (int i = 0; i < 50; ++i)
+        refs += QStringLiteral("create refs/remotes/origin/r%1 %2\n").arg(i, 2, 10, QChar(u'0')).arg(head);
+    QProcess update;
+    update.setWorkingDirectory(repo.path());
+    update.start(QStringLiteral("/usr/bin/git"), {QStringLiteral("update-ref"), QStringLiteral("--stdin")});
+    update.write(refs.toUtf8());
+    update.closeWriteChannel();
+    QVERIFY(update.waitForFinished());
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("b299")});
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("b150")});
+    o->fixture.store->refresh(o->entry, false);
+    QTRY_COMPARE(w.state().snapshot().branch, QStringLiteral("b150"));
+    QTRY_VERIFY(w.state().branches().size() >= 350);
+
+    BranchMenu &button = *w.header().branchMenu();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    BranchPopup &popup = *button.popup();
+    QTRY_VERIFY(popup.isVisible());
+    // The current branch is in sight at the top, the one used just before under it.
+    QTRY_COMPARE(rowsOf(popup).mid(0, 4), (QStringList{QStringLiteral("현재 브랜치"), QStringLiteral("b150"), QStringLiteral("최근 사용"),
+                                                   QStringLiteral("b299")}));
+    // Every branch is there: current, two used lately (listed again among
+    // the local ones), 300 local, 50 remote-only.
+    QCOMPARE(popup.model().matchCount(), 1 + 2 + 300 + 50);
+    // The popup fits on the screen and "새 브랜치 만들기…" is reachable.
+    QVERIFY(popup.screen()->availableGeometry().contains(popup.geometry()));
+    QVERIFY(popup.newBranchButton()->isVisible());
+
+    // Filter, Down into the list, Enter.
+    QTest::keyClicks(popup.filterField(), QStringLiteral("r4"));
+    QCOMPARE(popup.model().matchCount(), 10);
+    QTest::keyClick(popup.filterField(), Qt::Key_Down);
+    QVERIFY(popup.list()->hasFocus());
+    QTest::keyClick(popup.list(), Qt::Key_Down);
+    QTest::keyClick(popup.list(), Qt::Key_Return);
+    QTRY_COMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("r41"));
+    QTRY_VERIFY(!w.state().isOperating());
+
+    // "새 브랜치 만들기…" from the popup, by a click.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTRY_VERIFY(popup.isVisible());
+    QTest::mouseClick(popup.newBranchButton(), Qt::LeftButton);
+    QDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = w.findChild<QDialog *>(QStringLiteral("newBranchDialog"))));
+    QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("newBranchName")), QStringLiteral("made-here"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("createBranch")), Qt::LeftButton);
+    QTRY_COMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("made-here"));
 }
 
 void DetailWindowTest::newBranchDialog_data()

@@ -876,33 +876,41 @@ Without paths, every registered repository is read.
     </message>
 </context>
 <context>
+    <name>velmara::BranchListModel</name>
+    <message>
+        <source>현재 브랜치</source>
+        <translation>Current branch</translation>
+    </message>
+    <message>
+        <source>최근 사용</source>
+        <translation>Used lately</translation>
+    </message>
+    <message>
+        <source>로컬 브랜치</source>
+        <translation>Local branches</translation>
+    </message>
+    <message>
+        <source>원격에만 있는 브랜치</source>
+        <translation>Only on a remote</translation>
+    </message>
+    <message>
+        <source>업스트림 삭제됨</source>
+        <translation>upstream deleted</translation>
+    </message>
+    <message>
+        <source>원격에만 있음</source>
+        <translation>only on a remote</translation>
+    </message>
+</context>
+<context>
     <name>velmara::BranchMenu</name>
     <message>
         <source>브랜치 전환 / 생성</source>
         <translation>Switch / create branch</translation>
     </message>
     <message>
-        <source>브랜치 찾기</source>
-        <translation>Find branch</translation>
-    </message>
-    <message>
         <source>브랜치: %1</source>
         <translation>Branch: %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>… 외 %n개 — 이름으로 찾아 보세요</source>
-        <translation>
-            <numerusform>… and %n more — search by name</numerusform>
-            <numerusform>… and %n more — search by name</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>원격 브랜치</source>
-        <translation>Remote branches</translation>
-    </message>
-    <message>
-        <source>새 브랜치 만들기…</source>
-        <translation>Create new branch…</translation>
     </message>
     <message>
         <source>새 브랜치</source>
@@ -927,6 +935,29 @@ Without paths, every registered repository is read.
     <message>
         <source>지금 체크아웃된 커밋에서 새 브랜치를 만들고 그 브랜치로 전환합니다</source>
         <translation>Creates a new branch at the commit checked out now and switches to it</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::BranchPopup</name>
+    <message>
+        <source>브랜치 전환</source>
+        <translation>Switch branch</translation>
+    </message>
+    <message>
+        <source>브랜치 찾기</source>
+        <translation>Find a branch</translation>
+    </message>
+    <message>
+        <source>찾는 이름 지우기</source>
+        <translation>Clear the name</translation>
+    </message>
+    <message>
+        <source>브랜치</source>
+        <translation>Branches</translation>
+    </message>
+    <message>
+        <source>새 브랜치 만들기…</source>
+        <translation>New Branch…</translation>
     </message>
 </context>
 <context>

@@ -54,9 +54,37 @@ QList<BranchInfo> parseLocalBranches(const QString &output)
         // No name, no branch to show or switch to.
         if (tab < 0 || tab + 1 == line.size())
             continue;
-        branches.append({line.mid(tab + 1).toString(), line.left(tab) == u"*", false});
+        const QStringView rest = line.mid(tab + 1);
+        const qsizetype second = rest.indexOf(u'\t');
+        const QStringView name = second < 0 ? rest : rest.left(second);
+        if (name.isEmpty())
+            continue;
+        BranchInfo branch{name.toString(), line.left(tab) == u"*", false};
+        if (second >= 0)
+            branch.track = rest.mid(second + 1).toString();
+        branches.append(std::move(branch));
     }
     return branches;
+}
+
+QStringList parseRecentBranches(const QString &output)
+{
+    QStringList recent;
+    const QString marker = QStringLiteral("checkout: moving from ");
+    for (const QStringView line : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith(marker))
+            continue;
+        const QStringView moves = line.mid(marker.size());
+        const qsizetype to = moves.indexOf(u" to ");
+        if (to <= 0)
+            continue;
+        for (const QStringView name : {moves.mid(to + 4), moves.left(to)}) {
+            const QString n = name.trimmed().toString();
+            if (!n.isEmpty() && !recent.contains(n))
+                recent.append(n);
+        }
+    }
+    return recent;
 }
 
 QList<BranchInfo> parseRemoteBranches(const QString &output)

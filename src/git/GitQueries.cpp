@@ -92,6 +92,16 @@ QCoro::Task<QList<BranchInfo>> GitService::branches(QString folder)
     co_return result;
 }
 
+QCoro::Task<QStringList> GitService::recentBranches(QString folder, int limit)
+{
+    const QStringList args{QStringLiteral("reflog"), QStringLiteral("show"), QStringLiteral("-n"), QStringLiteral("500"),
+                           QStringLiteral("--format=%gs"), QStringLiteral("HEAD"), QStringLiteral("--")};
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, listRead());
+    if (out.code != 0)
+        co_return {};
+    co_return ChangeParsing::parseRecentBranches(out.stdout).mid(0, limit);
+}
+
 QCoro::Task<QList<LocalWork::BranchWork>> GitService::branchWork(QString folder, bool detached)
 {
     RunOptions options;

@@ -77,6 +77,8 @@ public:
     // Pushes one local branch to its upstream, as the user asked.
     static QCoro::Task<GitCLI::Output> pushBranch(LocalWork::BranchWork branch, QString folder, QPointer<RunCancel> cancel = {});
 
+    // Branches checked out lately, newest first (from HEAD's reflog).
+    static QCoro::Task<QStringList> recentBranches(QString folder, int limit = 10);
     // Local branches in git's order, then remote-tracking ones.
     static QCoro::Task<QList<BranchInfo>> branches(QString folder);
 

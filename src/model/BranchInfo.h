@@ -9,6 +9,9 @@ struct BranchInfo {
     QString name;
     bool isCurrent = false;
     bool isRemote = false;
+    // How a local branch stands against its upstream, as git puts it:
+    // "ahead 2, behind 1", "gone", or empty (in step, or no upstream).
+    QString track;
 
     // Prefixed so a local branch and a remote one of the same name never collide.
     QString identity() const { return (isRemote ? QStringLiteral("r:") : QStringLiteral("l:")) + name; }
@@ -17,7 +20,7 @@ struct BranchInfo {
 
 inline size_t qHash(const BranchInfo &b, size_t seed = 0)
 {
-    return qHashMulti(seed, b.name, b.isCurrent, b.isRemote);
+    return qHashMulti(seed, b.name, b.isCurrent, b.isRemote, b.track);
 }
 
 } // namespace velmara

@@ -59,7 +59,7 @@ void DetailState::onSnapshotChanged()
 {
     Q_EMIT snapshotChanged();
     const QString key = snapshotKey();
-    if (key == m_lastKey)
+    if (key == m_lastKey && !(m_waitingForFirstRead && !snapshot().isLoading))
         return;
     m_lastKey = key;
     reloadSoon();
@@ -219,6 +219,12 @@ QCoro::Task<> DetailState::loadDetails()
     const quint64 generation = ++m_loadGeneration;
     if (m_commits.isEmpty() && m_workingChanges.isEmpty())
         setLoading(true);
+    // Before the repository's first read, which lists to show is not known
+    // (the commits to push or the newest twenty): stay loading rather than
+    // show one and jump to the other under the pointer.
+    m_waitingForFirstRead = snapshot().isLoading;
+    if (m_waitingForFirstRead)
+        co_return;
     const QString folder = m_entry.path;
     // All three start now and run side by side; results land in this order.
     auto commits = GitService::unpushedCommits(folder, snapshot().hasUpstream);
@@ -275,6 +281,16 @@ QCoro::Task<> DetailState::loadDetails()
         else if (!m_commits.isEmpty())
             select(DiffSelection::commit(m_commits.first()));
     }
+}
+
+QCoro::Task<> DetailState::loadRecentBranches()
+{
+    QPointer<DetailState> self(this);
+    QStringList recent = co_await GitService::recentBranches(m_entry.path);
+    if (!self || recent == m_recentBranches)
+        co_return;
+    m_recentBranches = std::move(recent);
+    Q_EMIT recentBranchesChanged();
 }
 
 void DetailState::syncSelectionAfterReload()

@@ -51,6 +51,9 @@ public:
     const QList<CommitInfo> &commits() const { return m_commits; }
     const QList<WorkingChange> &workingChanges() const { return m_workingChanges; }
     const QList<BranchInfo> &branches() const { return m_branches; }
+    // Branches checked out lately, newest first; read when the switcher opens.
+    const QStringList &recentBranches() const { return m_recentBranches; }
+    QCoro::Task<> loadRecentBranches();
     // Work beyond the current branch, read when the snapshot says there is some.
     const QList<LocalWork::BranchWork> &branchWork() const { return m_branchWork; }
     const QList<StashInfo> &stashes() const { return m_stashes; }
@@ -147,6 +150,7 @@ Q_SIGNALS:
     void commitsChanged();
     void workingChangesChanged();
     void branchesChanged();
+    void recentBranchesChanged();
     void workChanged();
     void commitFilesChanged(const QString &hash);
     void expandedCommitChanged();
@@ -181,6 +185,7 @@ private:
     QList<CommitInfo> m_commits;
     QList<WorkingChange> m_workingChanges;
     QList<BranchInfo> m_branches;
+    QStringList m_recentBranches;
     QList<LocalWork::BranchWork> m_branchWork;
     QList<StashInfo> m_stashes;
     QString m_operationHint;
@@ -191,6 +196,7 @@ private:
     bool m_diffLoading = false;
     QString m_commitMessage;
     bool m_loading = true;
+    bool m_waitingForFirstRead = false;
     bool m_operating = false;
     QString m_operationLabel;
     std::optional<GitFailure> m_error;

@@ -118,10 +118,33 @@ void WorkingListView::scrollToSelection()
         scrollTo(m_model->index(m_model->selectedRow()));
 }
 
+QString WorkingListView::identityAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    const int row = index.row();
+    switch (m_model->rowAt(row).kind) {
+    case Kind::Commit: return QStringLiteral("c:") + m_model->commitAt(row).hash;
+    case Kind::CommitFile: return QStringLiteral("f:") + m_model->commitAt(row).hash + u':' + m_model->fileAt(row).path;
+    case Kind::Change: return QStringLiteral("w:") + m_model->changeAt(row).path;
+    default: return QStringLiteral("r:%1").arg(row);
+    }
+}
+
+void WorkingListView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton ? identityAt(event->position().toPoint()) : QString();
+    QListView::mousePressEvent(event);
+}
+
 void WorkingListView::mouseReleaseEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !index.isValid()) {
+    // A click acts on what was pressed: if a reload moved the rows in
+    // between, another file is not staged by mistake.
+    const QString pressed = std::exchange(m_pressed, QString());
+    if (event->button() != Qt::LeftButton || !index.isValid() || identityAt(event->position().toPoint()) != pressed) {
         QListView::mouseReleaseEvent(event);
         return;
     }

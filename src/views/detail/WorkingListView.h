@@ -27,16 +27,20 @@ public:
     QLabel *changesTitle() const { return m_changesTitle; }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Which item a point is on: a commit, a file of one, a change.
+    QString identityAt(const QPoint &pos) const;
     QWidget *makeChangesHeader();
     void placeChangesHeader();
     void scrollToSelection();
     void updateHeaderButtons();
 
     DetailState &m_state;
+    QString m_pressed;
     WorkingListModel *m_model;
     QPointer<QLabel> m_changesTitle;
     QPointer<QPushButton> m_stageAll;

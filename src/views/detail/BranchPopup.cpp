@@ -1,0 +1,227 @@
+#include "BranchPopup.h"
+
+#include "BranchListModel.h"
+#include "DetailState.h"
+#include "views/common/ColorRoles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace velmara {
+
+namespace {
+
+// A branch row: its name, its upstream state on the right; a heading row
+// in small bold secondary text.
+class BranchRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), QFontMetrics(option.font).height() + 8};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QPalette &pal = option.palette;
+        const bool dark = ColorRoles::isDark(pal);
+        const bool heading = index.data(BranchListModel::KindRole).toInt() == int(BranchListModel::Kind::Heading);
+        const QRect r = option.rect.adjusted(10, 0, -10, 0);
+        p->save();
+        if (heading) {
+            QFont f = option.font;
+            f.setBold(true);
+            f.setPointSizeF(f.pointSizeF() * 0.85);
+            p->setFont(f);
+            p->setPen(ColorRoles::text(ColorRoles::Role::SecondaryText, pal.color(QPalette::Base), dark));
+            p->drawText(r, Qt::AlignLeft | Qt::AlignBottom, index.data().toString());
+            p->restore();
+            return;
+        }
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            p->fillRect(option.rect, pal.color(QPalette::Highlight));
+        const QColor text = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
+        const QString track = index.data(BranchListModel::TrackRole).toString();
+        const bool current = index.data(BranchListModel::CurrentRole).toBool();
+        QFontMetrics fm(option.font);
+        const int trackWidth = track.isEmpty() ? 0 : fm.horizontalAdvance(track) + 12;
+        const int markWidth = fm.horizontalAdvance(QStringLiteral("\u2713 "));
+        p->setPen(text);
+        if (current)
+            p->drawText(QRect(r.left(), r.top(), markWidth, r.height()), Qt::AlignVCenter, QStringLiteral("\u2713"));
+        const QRect nameRect(r.left() + markWidth, r.top(), r.width() - markWidth - trackWidth, r.height());
+        // Long and deeply nested names keep their end, where they differ.
+        p->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(index.data().toString(), Qt::ElideMiddle, nameRect.width()));
+        if (!track.isEmpty()) {
+            p->setPen(selected ? text : ColorRoles::text(ColorRoles::Role::SecondaryText, pal.color(QPalette::Base), dark));
+            p->drawText(r, Qt::AlignVCenter | Qt::AlignRight, track);
+        }
+        p->restore();
+    }
+};
+
+} // namespace
+
+BranchPopup::BranchPopup(DetailState &state, QWidget *parent) : QFrame(parent, Qt::Popup), m_state(state)
+{
+    setObjectName(QStringLiteral("branchPopup"));
+    setAccessibleName(tr("브랜치 전환"));
+    setFrameShape(QFrame::StyledPanel);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("branchFilter"));
+    m_filter->setPlaceholderText(tr("브랜치 찾기"));
+    m_filter->setAccessibleName(tr("브랜치 찾기"));
+    m_filter->setClearButtonEnabled(true);
+    if (auto *clear = m_filter->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(tr("찾는 이름 지우기"));
+        clear->setToolTip(tr("찾는 이름 지우기"));
+    }
+    m_filter->installEventFilter(this);
+    column->addWidget(m_filter);
+
+    m_model = new BranchListModel(this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("branchList"));
+    m_list->setAccessibleName(tr("브랜치"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new BranchRowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->installEventFilter(this);
+    column->addWidget(m_list, 1);
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) { choose(index.row()); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
+
+    m_newBranch = new QPushButton(tr("새 브랜치 만들기…"), this);
+    m_newBranch->setObjectName(QStringLiteral("newBranch"));
+    connect(m_newBranch, &QPushButton::clicked, this, [this] {
+        close();
+        Q_EMIT newBranchRequested();
+    });
+    column->addWidget(m_newBranch);
+
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_model->setFilter(text);
+        const int first = m_model->firstChoice();
+        m_list->setCurrentIndex(first >= 0 ? m_model->index(first) : QModelIndex());
+        m_list->scrollToTop();
+    });
+    connect(&state, &DetailState::branchesChanged, this, &BranchPopup::reload);
+    connect(&state, &DetailState::recentBranchesChanged, this, &BranchPopup::reload);
+    reload();
+}
+
+void BranchPopup::reload()
+{
+    const QString filter = m_filter->text();
+    m_model->setBranches(m_state.branches(), m_state.recentBranches());
+    m_model->setFilter(filter);
+}
+
+void BranchPopup::openUnder(QWidget *anchor)
+{
+    m_filter->clear();
+    reload();
+    const int first = m_model->firstChoice();
+    m_list->setCurrentIndex(first >= 0 ? m_model->index(first) : QModelIndex());
+    m_list->scrollToTop();
+    QCoro::connect(m_state.loadRecentBranches(), this, [] {});
+    // Placed once, under the button, within the screen: typing never moves it.
+    const QRect screen = (anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    QSize size(preferredWidth, preferredHeight);
+    size = size.boundedTo(screen.size());
+    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    if (at.y() + size.height() > screen.bottom())
+        at.setY(std::max(screen.top(), anchor->mapToGlobal(QPoint(0, 0)).y() - size.height()));
+    at.setX(std::clamp(at.x(), screen.left(), screen.right() - size.width()));
+    resize(size);
+    move(at);
+    show();
+    m_filter->setFocus(Qt::PopupFocusReason);
+}
+
+void BranchPopup::choose(int row)
+{
+    if (!m_model->isBranch(row) || m_model->branchAt(row).isCurrent)
+        return;
+    const BranchInfo branch = m_model->branchAt(row);
+    close();
+    // A remote branch is switched to by its local name.
+    const QString name = branch.isRemote ? DetailState::localNameOf(branch.name) : branch.name;
+    QCoro::connect(m_state.switchBranch(name), &m_state, [](const GitCLI::Output &) {});
+}
+
+void BranchPopup::moveCurrent(int step)
+{
+    const int from = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : (step > 0 ? -1 : m_model->rowCount());
+    const int to = m_model->nextChoice(from, step);
+    if (to >= 0) {
+        m_list->setCurrentIndex(m_model->index(to));
+        m_list->scrollTo(m_model->index(to));
+    }
+}
+
+bool BranchPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || (watched != m_filter && watched != m_list))
+        return QFrame::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Down:
+        // From the field into the list, onto the row already marked (the
+        // first match); within the list, to the next one.
+        if (watched == m_filter) {
+            m_list->setFocus(Qt::TabFocusReason);
+            if (!m_list->currentIndex().isValid() || !m_model->isBranch(m_list->currentIndex().row()))
+                moveCurrent(+1);
+            return true;
+        }
+        moveCurrent(+1);
+        return true;
+    case Qt::Key_Up:
+        // Up from the list's first choice goes back to the field.
+        if (watched == m_list && m_model->nextChoice(m_list->currentIndex().row(), -1) < 0) {
+            m_filter->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        moveCurrent(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (watched == m_filter)
+            choose(m_filter->text().trimmed().isEmpty() ? -1 : m_model->firstChoice());
+        else
+            choose(m_list->currentIndex().row());
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    default:
+        break;
+    }
+    // Typing in the list goes on in the field.
+    if (watched == m_list && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+        m_filter->setFocus(Qt::OtherFocusReason);
+        m_filter->insert(key->text());
+        return true;
+    }
+    return false;
+}
+
+} // namespace velmara

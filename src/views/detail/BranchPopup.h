@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFrame>
+
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace velmara {
+
+class BranchListModel;
+class DetailState;
+
+// The branch switcher: a popup under the branch button with a filter field
+// on top, one scrolling list (current, recent, local, remote-only; each
+// branch with its upstream state) and "새 브랜치 만들기…" at the bottom.
+// Typing filters; Down and Up walk the list; Enter switches (in the field:
+// to the first match); Escape closes.
+class BranchPopup : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit BranchPopup(DetailState &state, QWidget *parent = nullptr);
+
+    // Opens under `anchor`, kept on its screen; the field empty and focused.
+    void openUnder(QWidget *anchor);
+
+    QLineEdit *filterField() const { return m_filter; }
+    QListView *list() const { return m_list; }
+    BranchListModel &model() const { return *m_model; }
+    QPushButton *newBranchButton() const { return m_newBranch; }
+
+    static constexpr int preferredWidth = 380;
+    static constexpr int preferredHeight = 440;
+
+Q_SIGNALS:
+    void newBranchRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void reload();
+    void choose(int row);
+    void moveCurrent(int step);
+
+    DetailState &m_state;
+    QLineEdit *m_filter;
+    QListView *m_list;
+    BranchListModel *m_model;
+    QPushButton *m_newBranch;
+};
+
+} // namespace velmara
