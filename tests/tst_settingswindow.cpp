@@ -11,11 +11,15 @@
 #include "views/dashboard/CardGridView.h"
 #include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
+#include "views/detail/DetailWindow.h"
 #include "views/settings/SettingsWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -51,6 +55,10 @@ private Q_SLOTS:
     void statisticsSwitch();
     void updatesSection();
     void oneWindowFromMenuShortcutAndLaunch();
+    void usableBesideAnOpenSheet();
+    void windowChangeOutranksTheCommandLine_data();
+    void windowChangeOutranksTheCommandLine();
+    void resizableAndRemembered();
 
 private:
     SettingsWindow &settingsWindow();
@@ -374,6 +382,83 @@ void SettingsWindowTest::oneWindowFromMenuShortcutAndLaunch()
     }
     QVERIFY(contact && !contact->isEnabled());
     QVERIFY(!control<QPushButton>(QStringLiteral("sendMail"))->isEnabled());
+}
+
+void SettingsWindowTest::usableBesideAnOpenSheet()
+{
+    // A detail sheet is modal to the main window; the settings are not its.
+    TestRepo repo(QStringLiteral("open"));
+    repo.init().commit(QStringLiteral("c"));
+    const RepoEntry entry = m_fixture->store->addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY(m_fixture->store->snapshot(entry.id) && !m_fixture->store->isRefreshing(entry.id));
+    m_window->openDetail(entry);
+    QTRY_VERIFY(m_window->detailWindow() && m_window->detailWindow()->isVisible());
+    m_window->openSettings();
+    SettingsWindow &w = settingsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *box = control<QCheckBox>(QStringLiteral("pushAfterCommit"));
+    const bool before = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QTRY_COMPARE(box->isChecked(), !before);
+    QCOMPARE(m_fixture->config().boolValue(QStringLiteral("pushAfterCommit")), !before);
+    // The sheet is still open: the click went through beside it, not after it.
+    QVERIFY(m_window->detailWindow()->isVisible());
+}
+
+void SettingsWindowTest::windowChangeOutranksTheCommandLine_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("keepAwake") << QStringLiteral("keepAwake");
+    QTest::newRow("showMenuBar") << QStringLiteral("showMenuBar");
+    QTest::newRow("pushAfterCommit") << QStringLiteral("pushAfterCommit");
+}
+
+void SettingsWindowTest::windowChangeOutranksTheCommandLine()
+{
+    QFETCH(QString, key);
+    // Started with "-key YES": ticked. A click unticks it for good, a second ticks it again.
+    m_fixture->config().setLaunchArguments({QStringLiteral("velmara"), u'-' + key, QStringLiteral("YES")});
+    m_window->openSettings();
+    auto *box = control<QCheckBox>(key);
+    QTRY_VERIFY(box->isChecked());
+    QVERIFY(m_fixture->config().boolValue(key));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QTRY_VERIFY(!box->isChecked());
+    QVERIFY(!m_fixture->config().boolValue(key));
+    if (key == QStringLiteral("keepAwake"))
+        QVERIFY(!KeepAwake::shared().isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QTRY_VERIFY(box->isChecked());
+    QVERIFY(m_fixture->config().boolValue(key));
+    if (key == QStringLiteral("keepAwake")) {
+        QVERIFY(KeepAwake::shared().isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QTRY_VERIFY(!KeepAwake::shared().isEnabled());
+    }
+}
+
+void SettingsWindowTest::resizableAndRemembered()
+{
+    m_window->openSettings();
+    SettingsWindow &w = settingsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Every section fits at once on a first open, where the screen is tall
+    // enough: "로그인 시 시작" without scrolling.
+    auto *scroll = w.findChild<QScrollArea *>();
+    const int needed = scroll->widget()->sizeHint().height() + 4;
+    if (needed <= w.screen()->availableGeometry().height() * 0.92) {
+        QCOMPARE(w.height(), needed);
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    } else {
+        QVERIFY(w.height() <= w.screen()->availableGeometry().height());
+    }
+    QVERIFY(w.minimumSize() != w.maximumSize());
+    w.resize(600, 500);
+    QTRY_COMPARE(m_fixture->config().stringValue(SettingsWindow::sizeKey), QStringLiteral("600x500"));
+    w.close();
+    QTRY_VERIFY(!m_window->settingsWindow());
+    m_window->openSettings();
+    QCOMPARE(settingsWindow().size(), QSize(600, 500));
 }
 
 VELMARA_TEST_MAIN_WITH_BUSES(SettingsWindowTest)

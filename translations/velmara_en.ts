@@ -1716,6 +1716,34 @@ so you can see at a glance which projects have work to push.</translation>
         <source>자동 fetch로 원격에 새 커밋이 감지되면 알립니다</source>
         <translation>Notifies when an automatic fetch finds new commits on the remote</translation>
     </message>
+    <message>
+        <source>언어와 테마</source>
+        <translation>Language and theme</translation>
+    </message>
+    <message>
+        <source>표시</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>트레이와 알림</source>
+        <translation>Tray and notifications</translation>
+    </message>
+    <message>
+        <source>Fetch와 커밋</source>
+        <translation>Fetch and commit</translation>
+    </message>
+    <message>
+        <source>업데이트</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>사용 통계</source>
+        <translation>Usage statistics</translation>
+    </message>
+    <message>
+        <source>로그인</source>
+        <translation>Login</translation>
+    </message>
 </context>
 <context>
     <name>velmara::Spinner</name>

@@ -301,12 +301,16 @@ std::optional<QStringList> Settings::stringList(const QString &key) const
 
 void Settings::setValue(const QString &key, const QVariant &value)
 {
+    // A change made now outranks what the command line said at launch, for
+    // the rest of the run: "-keepAwake YES", then unticking it, stays off.
+    m_overrides.remove(key);
     m_file->setValue(key, value);
     Q_EMIT valueChanged(key);
 }
 
 void Settings::remove(const QString &key)
 {
+    m_overrides.remove(key);
     m_file->remove(key);
     Q_EMIT valueChanged(key);
 }

@@ -103,6 +103,12 @@ MainWindow::MainWindow(RepoStore &store, Settings &settings, const Services &ser
     });
 }
 
+MainWindow::~MainWindow()
+{
+    // The settings window has no parent of its own (see openSettings).
+    delete m_settingsWindow.data();
+}
+
 void MainWindow::readPortalScheme()
 {
     // Asked once, without waiting: a desktop without a portal must not
@@ -175,7 +181,9 @@ void MainWindow::buildMenus()
 void MainWindow::openSettings()
 {
     if (!m_settingsWindow) {
-        m_settingsWindow = new SettingsWindow(m_store, m_settings, *m_services.updater, *m_services.ping, this);
+        // A window of the application, not of this one: a detail sheet,
+        // modal to this window, must not block the settings.
+        m_settingsWindow = new SettingsWindow(m_store, m_settings, *m_services.updater, *m_services.ping);
         m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_settingsWindow, &SettingsWindow::restartRequested, this, &MainWindow::restartRequested);
         if (m_services.tray) {

@@ -35,6 +35,7 @@ public:
     };
     MainWindow(RepoStore &store, Settings &settings, QWidget *parent = nullptr);
     MainWindow(RepoStore &store, Settings &settings, const Services &services, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     DashboardView &dashboard() const { return *m_dashboard; }
     // The open detail window, if any: one at a time.

@@ -89,6 +89,12 @@ void DetailWindow::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // Over the dashboard, as a sheet is: a window manager left to itself put
+    // it in the screen's corner.
+    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible()) {
+        const QRect over = owner->frameGeometry();
+        move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
     QCoro::connect(m_state->loadDetails(), this, [] {});
 }
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -52,7 +53,8 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
 {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(tr("설정"));
-    setFixedSize(460, 640);
+    // Resizable, and as big as it was left; tall enough for every section at once.
+    setMinimumSize(420, 320);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
@@ -67,7 +69,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     scroll->setWidget(page);
 
     // 1. Language and theme.
-    QVBoxLayout *s = section();
+    QVBoxLayout *s = section(tr("언어와 테마"));
     m_language = choice(QString(), {{tr("시스템 설정 따름"), QStringLiteral("system")},
                                                      {QStringLiteral("한국어"), QStringLiteral("ko")},
                                                      {QStringLiteral("English"), QStringLiteral("en")}});
@@ -94,7 +96,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     s->addWidget(row(tr("테마"), m_appearance, page));
 
     // 2. Display.
-    s = section();
+    s = section(tr("표시"));
     m_density = choice(QStringLiteral("cardDensity"), {{tr("기본"), QStringLiteral("regular")}, {tr("컴팩트"), QStringLiteral("compact")}});
     s->addWidget(row(tr("카드 밀도"), m_density, page));
     m_graphLimit = choice(QStringLiteral("graphLimit"), {{QStringLiteral("50"), 50}, {QStringLiteral("150"), 150},
@@ -113,7 +115,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     s->addWidget(row(tr("diff 글자 크기"), m_diffFont, page));
 
     // 3. Tray and notifications.
-    s = section();
+    s = section(tr("트레이와 알림"));
     m_showMenuBar = toggle(QStringLiteral("showMenuBar"), tr("패널에 트레이 아이콘 표시"));
     s->addWidget(m_showMenuBar);
     m_trayMissing = caption(tr("이 데스크톱에는 아이콘을 받아 줄 트레이가 없습니다. 창에서 모든 기능을 쓸 수 있습니다"), page);
@@ -128,7 +130,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     s->addWidget(m_notifyCaption);
 
     // 4. Fetch and commit.
-    s = section();
+    s = section(tr("Fetch와 커밋"));
     // The interval is the store's: it writes the key itself.
     m_autoFetch = choice(QString(), {{tr("끄기"), 0}, {tr("5분마다"), 5}, {tr("15분마다"), 15},
                                      {tr("30분마다"), 30}, {tr("1시간마다"), 60}});
@@ -141,7 +143,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     s->addWidget(m_pushAfterCommit);
 
     // 5. Keep awake.
-    s = section();
+    s = section(tr("화면 꺼짐 방지"));
     m_keepAwake = toggle(QStringLiteral("keepAwake"), tr("화면 꺼짐 방지"));
     connect(m_keepAwake, &QCheckBox::clicked, this, [](bool on) { KeepAwake::shared().setEnabled(on); });
     s->addWidget(m_keepAwake);
@@ -154,7 +156,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
             [this] { reflect(QStringLiteral("keepAwake")); });
 
     // 6. Updates.
-    s = section();
+    s = section(tr("업데이트"));
     m_automaticUpdates = new QCheckBox(tr("업데이트 자동 확인"), page);
     m_automaticUpdates->setObjectName(QStringLiteral("automaticUpdateChecks"));
     connect(m_automaticUpdates, &QCheckBox::clicked, &m_updater, &UpdaterService::setAutomaticallyChecksForUpdates);
@@ -173,7 +175,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     connect(&m_updater, &UpdaterService::automaticChecksChanged, this, [this] { reflect(QStringLiteral("updateFeedURL")); });
 
     // 7. Usage statistics.
-    s = section();
+    s = section(tr("사용 통계"));
     m_stats = toggle(QStringLiteral("sendAnonymousStats"), tr("익명 사용 통계 보내기"));
     connect(m_stats, &QCheckBox::clicked, this, [this](bool on) {
         if (on)
@@ -187,12 +189,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     s->addWidget(m_statsDestination);
 
     // 8. Support.
-    s = section();
-    auto *title = new QLabel(tr("버그 제보 / 문의"), page);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    s->addWidget(title);
+    s = section(tr("버그 제보 / 문의"));
     const QString address = Support::address();
     auto *addressLabel = caption(address.isEmpty() ? tr("설정된 문의 주소가 없습니다") : address, page);
     addressLabel->setObjectName(QStringLiteral("supportAddress"));
@@ -207,7 +204,7 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     s->addLayout(mailLine);
 
     // 9. Login item.
-    s = section();
+    s = section(tr("로그인"));
     m_launchAtLogin = new QCheckBox(tr("로그인 시 시작"), page);
     m_launchAtLogin->setObjectName(QStringLiteral("launchAtLogin"));
     connect(m_launchAtLogin, &QCheckBox::clicked, this, [this](bool on) {
@@ -220,16 +217,51 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
 
     connect(&settings, &Settings::valueChanged, this, &SettingsWindow::reflect);
     reflectAll();
+    // As big as it was left, or on a first open tall enough for every
+    // section (within the screen): "로그인 시 시작" without scrolling.
+    resize(remembered(settings).value_or(QSize(initialSize.width(), page->sizeHint().height() + 4)).boundedTo(availableSize()));
 }
 
-QVBoxLayout *SettingsWindow::section()
+QVBoxLayout *SettingsWindow::section(const QString &title)
 {
     if (m_column->count() > 0)
         m_column->addWidget(divider(this));
     auto *layout = new QVBoxLayout;
     layout->setSpacing(6);
+    auto *heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setAccessibleName(title);
+    layout->addWidget(heading);
     m_column->addLayout(layout);
     return layout;
+}
+
+QSize SettingsWindow::availableSize() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() * 0.92 : QSize(4000, 4000);
+}
+
+std::optional<QSize> SettingsWindow::remembered(const Settings &settings)
+{
+    // "520x760": the size the window was left at; anything else, none.
+    const QStringList parts = settings.stringValue(sizeKey).split(u'x');
+    bool w = false;
+    bool h = false;
+    const QSize size(parts.value(0).toInt(&w), parts.value(1).toInt(&h));
+    if (parts.size() == 2 && w && h && size.width() >= 420 && size.height() >= 320 && size.width() <= 4000 && size.height() <= 4000)
+        return size;
+    return std::nullopt;
+}
+
+void SettingsWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        m_settings.setValue(sizeKey, QStringLiteral("%1x%2").arg(width()).arg(height()));
 }
 
 QLabel *SettingsWindow::caption(const QString &text, QWidget *parent)

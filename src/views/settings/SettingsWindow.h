@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -30,14 +31,21 @@ public:
     void setTrayAvailable(bool available);
     bool needsRestart() const { return m_needsRestart; }
 
+    static constexpr QSize initialSize{520, 0}; // the height is the content's
+    // Where the size it was left at is kept: "520x760".
+    static inline const QString sizeKey = QStringLiteral("settingsWindowSize");
+
 Q_SIGNALS:
     void restartRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QVBoxLayout *section();
+    QVBoxLayout *section(const QString &title);
+    static std::optional<QSize> remembered(const Settings &settings);
+    QSize availableSize() const;
     QLabel *caption(const QString &text, QWidget *parent);
     QComboBox *choice(const QString &objectName, const QList<std::pair<QString, QVariant>> &items);
     QCheckBox *toggle(const QString &key, const QString &text);
