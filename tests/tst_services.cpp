@@ -27,6 +27,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
+
+#include <ctime>
 #include <QUrlQuery>
 
 using namespace velmara;
@@ -456,6 +459,9 @@ void ServicesTest::updaterAgainstAFeed_data()
     QTest::newRow("redirects in a loop") << "/loop.xml" << int(O::Failed) << "넘겨집니다";
     QTest::newRow("no answer") << "/silent.xml" << int(O::Failed) << "안에 받지 못했습니다";
     QTest::newRow("refused") << "refused" << int(O::Failed) << "받지 못했습니다";
+    QTest::newRow("a byte every half second") << "/trickle.xml" << int(O::Failed) << "안에 받지 못했습니다";
+    QTest::newRow("a stream without end or length") << "/endless.xml" << int(O::Failed) << "너무 큽니다";
+    QTest::newRow("a version that is not a version") << "/words.xml" << int(O::UpToDate) << "soon";
 }
 
 void ServicesTest::updaterAgainstAFeed()
@@ -477,6 +483,14 @@ void ServicesTest::updaterAgainstAFeed()
     HttpServer::Answer silent;
     silent.silent = true;
     server.answer("/silent.xml", silent);
+    HttpServer::Answer trickle{200, feed({"<sparkle:version>9.0</sparkle:version>"})};
+    trickle.trickleMs = 500;
+    server.answer("/trickle.xml", trickle);
+    HttpServer::Answer endless{200, QByteArray(1024 * 1024, 'x')};
+    endless.noLength = true;
+    endless.repeatBody = 1000000;
+    server.answer("/endless.xml", endless);
+    server.answer("/words.xml", {200, feed({"<sparkle:version>soon</sparkle:version>"})});
 
     QTemporaryDir dir;
     auto settings = freshSettings(dir);
@@ -488,7 +502,8 @@ void ServicesTest::updaterAgainstAFeed()
     }
     settings->setValue(QStringLiteral("updateFeedURL"), url.toString());
     UpdaterService updater(*settings);
-    updater.setTimeoutForTesting(800);
+    // Short, but long enough to take 4 MB over loopback: the time limit is not what stops an endless stream.
+    updater.setTimeoutForTesting(path == QStringLiteral("/endless.xml") ? 10000 : 800);
     QVERIFY(updater.canCheckForUpdates());
     QSignalSpy finished(&updater, &UpdaterService::checkFinished);
     QSignalSpy can(&updater, &UpdaterService::canCheckForUpdatesChanged);
@@ -507,6 +522,13 @@ void ServicesTest::updaterAgainstAFeed()
         QVERIFY2(result.error.contains(text), qPrintable(result.error));
     else
         QCOMPARE(result.newest->version, text);
+    if (path == QStringLiteral("/endless.xml")) {
+        // The transfer stops: the server is not read on at full speed.
+        const qint64 sent = server.bytesSent();
+        QTest::qWait(300);
+        QVERIFY2(server.bytesSent() - sent < 8 * 1024 * 1024, qPrintable(QString::number(server.bytesSent() - sent)));
+        QVERIFY(sent < 200 * 1024 * 1024);
+    }
 
     // A scheduled check speaks only of a newer release.
     finished.clear();
@@ -541,10 +563,11 @@ void ServicesTest::updaterWithoutFeed()
 void ServicesTest::pingRequestShape()
 {
     HttpServer server;
-    server.answer("/rest/v1/pings", {201, QByteArray(), "application/json"});
+    // The endpoint's own path stays, a trailing slash or a query does not change where it goes.
+    server.answer("/base/rest/v1/pings", {201, QByteArray(), "application/json"});
     QTemporaryDir dir;
     auto settings = freshSettings(dir);
-    settings->setValue(QStringLiteral("pingEndpoint"), server.url(QString()).toString());
+    settings->setValue(QStringLiteral("pingEndpoint"), server.url(QStringLiteral("/base/?token=x")).toString());
     settings->setValue(QStringLiteral("pingKey"), QStringLiteral("qv_test_key"));
     AnonymousPing ping(*settings);
     QSignalSpy answered(&ping, &AnonymousPing::answered);
@@ -554,7 +577,7 @@ void ServicesTest::pingRequestShape()
     QCOMPARE(server.requests().size(), 1);
     const HttpServer::Request &r = server.requests().first();
     QCOMPARE(r.method, QByteArray("POST"));
-    QCOMPARE(r.path, QByteArray("/rest/v1/pings"));
+    QCOMPARE(r.path, QByteArray("/base/rest/v1/pings"));
     QCOMPARE(r.headers.value("apikey"), QByteArray("qv_test_key"));
     QCOMPARE(r.headers.value("authorization"), QByteArray("Bearer qv_test_key"));
     QCOMPARE(r.headers.value("content-type"), QByteArray("application/json"));
@@ -566,7 +589,8 @@ void ServicesTest::pingRequestShape()
     QCOMPARE(device, settings->stringValue(QStringLiteral("anonymousDeviceID")));
     QCOMPARE(body.value(QStringLiteral("app_version")).toString(), QStringLiteral("1.2.0"));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(body.value(QStringLiteral("os_version")).toString()).hasMatch());
-    QVERIFY(body.value(QStringLiteral("locale")).isString());
+    // The suite runs under C.UTF-8, where the desktop names no language: the one in use is sent.
+    QVERIFY(!body.value(QStringLiteral("locale")).toString().isEmpty());
     for (const QString &value : {body.value(QStringLiteral("locale")).toString(), body.value(QStringLiteral("os_version")).toString()})
         QVERIFY(!value.contains(isolatedHome()));
 }
@@ -594,7 +618,17 @@ void ServicesTest::pingDayRule()
     settings->setValue(QStringLiteral("pingEndpoint"), server.url(QString()).toString());
     AnonymousPing ping(*settings);
     ping.setTimeoutForTesting(800);
+    // Nine hours ahead of UTC, where 23:50 UTC is already the next day: the
+    // day that counts is UTC's.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "KST-9");
+    ::tzset();
+    auto restore = qScopeGuard([&] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        ::tzset();
+    });
     QDateTime now(QDate(2026, 12, 13), QTime(23, 50), Qt::UTC);
+    QCOMPARE(now.toLocalTime().date(), QDate(2026, 12, 14));
     ping.setClockForTesting([&now] { return now; });
     QSignalSpy answered(&ping, &AnonymousPing::answered);
     ping.pingIfNeeded();
@@ -638,6 +672,9 @@ void ServicesTest::pingOnlyWhenAllowed()
     settings->setValue(QStringLiteral("pingEndpoint"), QStringLiteral("http://stats.velmara.invalid"));
     QVERIFY(ping.endpoint().isEmpty());
     settings->setValue(QStringLiteral("pingEndpoint"), QStringLiteral("https://stats.velmara.invalid/other/path?x=1"));
+    // The table's path is added to the endpoint's own; the query is dropped.
+    QCOMPARE(ping.endpoint().toString(), QStringLiteral("https://stats.velmara.invalid/other/path/rest/v1/pings"));
+    settings->setValue(QStringLiteral("pingEndpoint"), QStringLiteral("https://stats.velmara.invalid//"));
     QCOMPARE(ping.endpoint().toString(), QStringLiteral("https://stats.velmara.invalid/rest/v1/pings"));
 
     // Switched off: nothing; a value that is not a flag counts as on.

@@ -1705,10 +1705,6 @@ so you can see at a glance which projects have work to push.</translation>
         <translation>No destination (pingEndpoint) is set, so nothing is sent</translation>
     </message>
     <message>
-        <source>보내는 곳: %1</source>
-        <translation>Sent to: %1</translation>
-    </message>
-    <message>
         <source>패널에 트레이 아이콘 표시</source>
         <translation>Show an icon in the panel&apos;s tray</translation>
     </message>
@@ -1743,6 +1739,10 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>로그인</source>
         <translation>Login</translation>
+    </message>
+    <message>
+        <source>보내는 곳: %1 (설정한 주소에 /rest/v1/pings를 붙입니다)</source>
+        <translation>Sent to: %1 (/rest/v1/pings is added to the configured address)</translation>
     </message>
 </context>
 <context>

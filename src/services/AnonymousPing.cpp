@@ -51,8 +51,15 @@ QUrl AnonymousPing::endpoint() const
         return {};
     if (url.scheme() != QStringLiteral("https") && !(url.scheme() == QStringLiteral("http") && isLoopback(url.host())))
         return {};
-    url.setPath(QStringLiteral("/rest/v1/pings"));
+    // The endpoint's own path is kept and the table's added to it, as the
+    // README says ("https://host/base" posts to "https://host/base/rest/v1/pings").
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/rest/v1/pings"));
+    // A query or fragment is no part of where the row goes: the settings show the address used.
     url.setQuery(QString());
+    url.setFragment(QString());
     return url;
 }
 
@@ -98,7 +105,9 @@ bool AnonymousPing::pingIfNeeded()
         request.setRawHeader("Authorization", "Bearer " + key);
     }
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QString locale = Localization::preferredLanguages().value(0);
+    // The language the application shows, also under a C or POSIX locale
+    // where the desktop names none.
+    const QString locale = Localization::localeName();
     QNetworkReply *reply = m_network->post(request, body(device, QCoreApplication::applicationVersion(), osVersion(), locale));
     connect(reply, &QNetworkReply::finished, this, [this, reply, today] {
         reply->deleteLater();

@@ -96,13 +96,35 @@ void UpdaterService::check(bool userInitiated)
     setChecking(true);
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
-    // A feed larger than any real one is cut off, not read into memory.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > maxFeedBytes || total > maxFeedBytes) {
-            reply->setProperty("tooLarge", true);
-            reply->abort();
-        }
+    // Read as it comes, never more than one feed's worth kept: past that
+    // the transfer is stopped, not read on.
+    m_feed.clear();
+    auto tooLarge = [reply] {
+        if (reply->isFinished() || reply->property("tooLarge").toBool())
+            return;
+        reply->setProperty("tooLarge", true);
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::downloadProgress, reply, [tooLarge](qint64, qint64 total) {
+        if (total > maxFeedBytes)
+            tooLarge();
     });
+    connect(reply, &QNetworkReply::readyRead, reply, [this, reply, tooLarge] {
+        m_feed += reply->read(maxFeedBytes + 1 - m_feed.size());
+        if (m_feed.size() > maxFeedBytes)
+            tooLarge();
+    });
+    // The transfer time-out counts only silence: a server trickling a byte
+    // now and then is stopped by the whole check's limit as well.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        if (reply->isFinished())
+            return;
+        reply->setProperty("timedOut", true);
+        reply->abort();
+    });
+    deadline->start(m_timeoutMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply, userInitiated] { finish(reply, userInitiated); });
 }
 
@@ -111,17 +133,20 @@ void UpdaterService::finish(QNetworkReply *reply, bool userInitiated)
     reply->deleteLater();
     Result result;
     result.currentVersion = QCoreApplication::applicationVersion();
-    if (reply->property("tooLarge").toBool() || reply->bytesAvailable() > maxFeedBytes) {
+    if (!reply->property("tooLarge").toBool())
+        m_feed += reply->read(maxFeedBytes + 1 - m_feed.size());
+    if (reply->property("tooLarge").toBool() || m_feed.size() > maxFeedBytes) {
         result.error = tr("업데이트 정보가 너무 큽니다 (%1 MB 넘음)").arg(maxFeedBytes / (1024 * 1024));
     } else if (reply->error() == QNetworkReply::TooManyRedirectsError || reply->error() == QNetworkReply::InsecureRedirectError) {
         result.error = tr("업데이트 정보 주소가 너무 여러 번 다른 곳으로 넘겨집니다");
-    } else if (reply->error() == QNetworkReply::TimeoutError || reply->error() == QNetworkReply::OperationCanceledError) {
+    } else if (reply->property("timedOut").toBool() || reply->error() == QNetworkReply::TimeoutError
+               || reply->error() == QNetworkReply::OperationCanceledError) {
         // The transfer time-out is the only other thing that cancels it.
         result.error = tr("업데이트 정보를 %1초 안에 받지 못했습니다").arg(m_timeoutMs / 1000);
     } else if (reply->error() != QNetworkReply::NoError) {
         result.error = tr("업데이트 정보를 받지 못했습니다: %1").arg(reply->errorString());
     } else {
-        const Appcast::Parsed parsed = Appcast::parse(reply->readAll());
+        const Appcast::Parsed parsed = Appcast::parse(m_feed);
         result.error = parsed.error;
         result.newest = parsed.newest;
     }
@@ -129,6 +154,7 @@ void UpdaterService::finish(QNetworkReply *reply, bool userInitiated)
         const bool newer = result.currentVersion.isEmpty() || Appcast::compareVersions(result.newest->version, result.currentVersion) > 0;
         result.outcome = newer ? Result::Outcome::NewerAvailable : Result::Outcome::UpToDate;
     }
+    m_feed.clear();
     setChecking(false);
     if (userInitiated || result.outcome == Result::Outcome::NewerAvailable)
         Q_EMIT checkFinished(result, userInitiated);

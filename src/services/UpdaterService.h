@@ -67,6 +67,8 @@ private:
     bool m_checking = false;
     bool m_lastCanCheck = false;
     int m_timeoutMs = 30000;
+    // The feed as read so far (at most maxFeedBytes + 1).
+    QByteArray m_feed;
 };
 
 } // namespace velmara

@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -45,14 +46,33 @@ HttpServer::HttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServ
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
                 if (!answer.location.isEmpty())
                     head += "Location: " + answer.location + "\r\n";
-                head += "Content-Type: " + answer.contentType + "\r\nContent-Length: "
-                        + QByteArray::number(answer.body.size() * answer.repeatBody) + "\r\nConnection: close\r\n\r\n";
+                head += "Content-Type: " + answer.contentType + "\r\n";
+                if (!answer.noLength)
+                    head += "Content-Length: " + QByteArray::number(answer.body.size() * answer.repeatBody) + "\r\n";
+                head += "Connection: close\r\n\r\n";
                 socket->write(head);
+                if (answer.trickleMs > 0) {
+                    // A byte now and then: never silent long enough to time out.
+                    auto *timer = new QTimer(socket);
+                    auto at = std::make_shared<qsizetype>(0);
+                    connect(timer, &QTimer::timeout, socket, [this, socket, timer, at, body = answer.body] {
+                        if (*at >= body.size()) {
+                            timer->stop();
+                            socket->disconnectFromHost();
+                            return;
+                        }
+                        socket->write(body.mid((*at)++, 1));
+                        ++m_bytesSent;
+                    });
+                    timer->start(answer.trickleMs);
+                    return;
+                }
                 // A large body goes out as the client takes it, a piece at a time.
                 auto remaining = std::make_shared<qint64>(answer.repeatBody);
-                auto pump = [socket, remaining, body = answer.body] {
+                auto pump = [this, socket, remaining, body = answer.body] {
                     while (*remaining > 0 && socket->bytesToWrite() < 1024 * 1024) {
                         socket->write(body);
+                        m_bytesSent += body.size();
                         --*remaining;
                     }
                     if (*remaining == 0) {

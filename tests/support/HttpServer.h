@@ -32,6 +32,8 @@ public:
         QByteArray location;   // a redirect's target
         bool silent = false;   // never answer
         qint64 repeatBody = 1; // the body sent this many times (a huge feed)
+        bool noLength = false; // no Content-Length: the body ends when the connection does
+        int trickleMs = 0;     // one byte of the body every so many milliseconds
     };
 
     explicit HttpServer(QObject *parent = nullptr);
@@ -40,6 +42,8 @@ public:
     QUrl url(const QString &path) const;
     void answer(const QByteArray &path, const Answer &answer) { m_answers.insert(path, answer); }
     const QList<Request> &requests() const { return m_requests; }
+    // Body bytes handed to the network so far, over every connection.
+    qint64 bytesSent() const { return m_bytesSent; }
     void clearRequests() { m_requests.clear(); }
 
 Q_SIGNALS:
@@ -49,6 +53,7 @@ private:
     QTcpServer *m_server;
     QHash<QByteArray, Answer> m_answers;
     QList<Request> m_requests;
+    qint64 m_bytesSent = 0;
 };
 
 } // namespace velmara::test

@@ -376,7 +376,7 @@ void SettingsWindow::reflect(const QString &key)
         m_stats->setChecked(!m_settings.contains(QStringLiteral("sendAnonymousStats")) || m_settings.boolValue(QStringLiteral("sendAnonymousStats")));
         const QUrl endpoint = m_ping.endpoint();
         m_statsDestination->setText(endpoint.isEmpty() ? tr("보낼 곳(pingEndpoint)이 설정되지 않아 아무것도 보내지 않습니다")
-                                                       : tr("보내는 곳: %1").arg(endpoint.toString()));
+                                                       : tr("보내는 곳: %1 (설정한 주소에 /rest/v1/pings를 붙입니다)").arg(endpoint.toString()));
     }
 }
 
