@@ -1,0 +1,106 @@
+#include "DashboardView.h"
+#include "DashboardParts.h"
+#include "views/common/ColorRoles.h"
+
+#include "CardGridView.h"
+#include "FolderPanels.h"
+#include "views/common/PlainText.h"
+#include "RepoListModel.h"
+#include "platform/DateTexts.h"
+#include "platform/UrlOpener.h"
+#include "platform/Settings.h"
+#include "store/DashboardQuery.h"
+#include "store/RepoStore.h"
+#include "views/common/Divider.h"
+
+#include <QActionGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velmara {
+
+using namespace DashboardParts;
+
+void DashboardView::openNewGroupPrompt(const std::optional<RepoEntry> &target)
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("newGroupPrompt"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("새 그룹"));
+    auto *column = new QVBoxLayout(dialog);
+    auto *message = new QLabel(
+        target ? quoted(DashboardQuery::folderName(target->path), tr("' 저장소를 새 그룹에 넣습니다"))
+               : tr("빈 그룹을 만듭니다. 그룹 탭이 선택된 상태에서 폴더를 추가하면 자동으로 이 그룹에 들어갑니다."),
+        dialog);
+    message->setWordWrap(true);
+    message->setTextFormat(Qt::PlainText);
+    auto *field = new QLineEdit(dialog);
+    field->setPlaceholderText(tr("그룹 이름 (예: 회사, 사이드, 인프라)"));
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(tr("만들기"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("취소"), QDialogButtonBox::RejectRole);
+    column->addWidget(message);
+    column->addWidget(field);
+    column->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(dialog, &QDialog::accepted, this, [this, field, target] { createGroupFromPrompt(field->text(), target); });
+    dialog->open();
+}
+
+void DashboardView::createGroupFromPrompt(const QString &typed, const std::optional<RepoEntry> &target)
+{
+    const QString name = RepoStore::trimmedGroupName(typed);
+    if (name.isEmpty())
+        return;
+    if (target) {
+        m_store.setGroup(name, *target);
+        return;
+    }
+    m_store.createGroup(name);
+    setScope(name);
+}
+
+void DashboardView::confirmBulkPush()
+{
+    const QList<RepoEntry> ahead = groupAhead();
+    if (ahead.isEmpty() || m_store.isBulkPushing())
+        return;
+    const QList<RepoEntry> scoped = DashboardQuery::groupFiltered(m_store.entries(), scope());
+    auto *box = new QMessageBox(QMessageBox::NoIcon, DashboardQuery::bulkPushTitle(ahead.size()),
+                                DashboardQuery::bulkPushMessage(ahead, m_store.snapshots()), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("bulkPushConfirm"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *push = box->addButton(tr("모두 푸시"), QMessageBox::AcceptRole);
+    box->addButton(tr("취소"), QMessageBox::RejectRole);
+    connect(push, &QPushButton::clicked, this, [this, scoped] { m_store.pushAllAhead(scoped); });
+    box->open();
+}
+
+void DashboardView::presentAddPanel(const std::optional<QString> &group)
+{
+    FolderPanels::presentAdd(m_store, group, this);
+}
+
+void DashboardView::presentScanPanel(const std::optional<QString> &group)
+{
+    FolderPanels::presentScan(m_store, group, this);
+}
+
+} // namespace velmara
