@@ -1,18 +1,27 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
+#include "platform/CustomActions.h"
 #include "store/DashboardQuery.h"
 #include "store/RegistryFile.h"
 #include "views/dashboard/CardGridView.h"
 #include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
+#include "views/detail/DetailState.h"
+#include "views/detail/DetailWindow.h"
+#include "views/dashboard/SwitcherModel.h"
+#include "views/dashboard/QuickSwitcher.h"
 #include "views/dashboard/RepoCardDelegate.h"
 #include "views/dashboard/RepoListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFileDialog>
+#include <QClipboard>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +64,9 @@ private Q_SLOTS:
     void rebuildKeepsRowsOnTheirRepository();
     void cardMenu();
     void launchSwitches();
+    void openRepoSpellings_data();
+    void openRepoSpellings();
+    void quickSwitcherByKeys();
     void staleScopeFallsBackToAll();
     void menuDump();
     void modelStaysConsistent();
@@ -589,8 +601,17 @@ void DashboardTest::cardMenu()
         return list;
     };
     QMenu *menu = view.buildCardMenu(e, &view);
-    QCOMPARE(texts(menu), (QStringList{QStringLiteral("파일 관리자에서 열기"), QStringLiteral("새로고침"), QStringLiteral("맨 위로 이동"),
+    QCOMPARE(texts(menu), (QStringList{QStringLiteral("열기"), QStringLiteral("새로고침"), QStringLiteral("맨 위로 이동"),
                                        QStringLiteral("그룹 지정"), QStringLiteral("---"), QStringLiteral("목록에서 제거")}));
+    // Open in…: the file manager, a terminal, the editor, the path, then the user's own actions.
+    CustomAction::save(f.config(), {CustomAction{QStringLiteral("IDE"), QStringLiteral("code"), {QStringLiteral("{path}")}, QStringLiteral("Ctrl+Alt+I")}});
+    QMenu *open = view.buildCardMenu(e, &view)->actions().at(0)->menu();
+    QCOMPARE(texts(open), (QStringList{QStringLiteral("파일 관리자에서 열기"), QStringLiteral("터미널에서 열기"), QStringLiteral("편집기에서 열기"),
+                                       QStringLiteral("경로 복사"), QStringLiteral("---"), QStringLiteral("IDE")}));
+    QCOMPARE(open->actions().last()->toolTip(), QStringLiteral("code ") + e.path);
+    // The path to the clipboard, as it is.
+    open->actions().at(3)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), e.path);
     QMenu *groups = menu->actions().at(3)->menu();
     QCOMPARE(texts(groups), (QStringList{QStringLiteral("g2"), QStringLiteral("g1"), QStringLiteral("---"),
                                          QStringLiteral("새 그룹…"), QStringLiteral("그룹 해제")}));
@@ -629,6 +650,101 @@ void DashboardTest::launchSwitches()
     detail.clear();
     view.appeared();
     QCOMPARE(detail.count(), 0);
+}
+
+void DashboardTest::openRepoSpellings_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("relative to where the launch ran") << QStringLiteral("relative");
+    QTest::newRow("a trailing slash") << QStringLiteral("slash");
+    QTest::newRow("a .. inside") << QStringLiteral("dotdot");
+    QTest::newRow("a link to the folder") << QStringLiteral("link");
+}
+
+void DashboardTest::openRepoSpellings()
+{
+    QFETCH(QString, spelling);
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    const RepoEntry e = addFolders(store, root, {QStringLiteral("a")}).first();
+    QString given;
+    const QString before = QDir::currentPath();
+    auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    if (spelling == QStringLiteral("relative")) {
+        QDir::setCurrent(e.path);
+        given = QStringLiteral(".");
+    } else if (spelling == QStringLiteral("slash")) {
+        given = e.path + u'/';
+    } else if (spelling == QStringLiteral("dotdot")) {
+        given = e.path + QStringLiteral("/../a");
+    } else {
+        given = root.scratch(QStringLiteral("links")) + QStringLiteral("/to-a");
+        QVERIFY(QFile::link(e.path, given));
+    }
+    // As a launch passes it on: made absolute where it was typed, read where the window runs.
+    const QStringList raw = Settings::withAbsoluteFolders({QStringLiteral("velmara"), QStringLiteral("-openRepo"), given});
+    QDir::setCurrent(QDir::rootPath());
+    f.config().setLaunchArguments(raw);
+    DashboardView view(store, f.config());
+    QSignalSpy detail(&view, &DashboardView::detailRequested);
+    view.appeared();
+    QCOMPARE(detail.count(), 1);
+    QCOMPARE(detail.first().first().value<RepoEntry>().id, e.id);
+}
+
+void DashboardTest::quickSwitcherByKeys()
+{
+    StoreFixture f;
+    TestRepo root;
+    RepoStore &store = f.make();
+    addFolders(store, root, {QStringLiteral("api"), QStringLiteral("frontend"), QStringLiteral("docs")});
+    MainWindow window(store, f.config());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Ctrl+K from the window: every repository, the field ready.
+    QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(window.switcher() && window.switcher()->isVisible());
+    QuickSwitcher &sw = *window.switcher();
+    QCOMPARE(sw.model().rowCount(), 3);
+    QCOMPARE(QAccessible::queryAccessibleInterface(sw.field())->text(QAccessible::Name), QStringLiteral("저장소 찾기"));
+    QTest::keyClicks(sw.field(), QStringLiteral("fnd"));
+    QCOMPARE(sw.model().rowCount(), 1);
+    QCOMPARE(sw.model().index(0).data().toString(), QStringLiteral("frontend"));
+    QTest::keyClick(sw.field(), Qt::Key_Return);
+    QTRY_VERIFY(window.detailWindow() && window.detailWindow()->isVisible());
+    QCOMPARE(window.detailWindow()->state().entry().path, root.scratch(QStringLiteral("frontend")));
+    window.detailWindow()->close();
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+
+    // Opened lately comes first; Down walks, Ctrl+Enter opens a terminal there.
+    const QString record = root.scratch(QStringLiteral("out")) + QStringLiteral("/terminal");
+    const QString fake = root.scratch(QStringLiteral("bin")) + QStringLiteral("/term");
+    QFile script(fake);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\npwd > '" + record.toUtf8() + "'\n");
+    script.close();
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    f.config().setValue(QStringLiteral("terminalCommand"), fake);
+    QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(sw.isVisible());
+    QCOMPARE(sw.model().index(0).data().toString(), QStringLiteral("frontend"));
+    QTest::keyClick(sw.field(), Qt::Key_Down);
+    const QString second = sw.model().entryAt(sw.list()->currentIndex().row()).path;
+    QTest::keyClick(sw.field(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(record));
+    QFile done(record);
+    QVERIFY(done.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(done.readAll()).trimmed(), second);
+    QVERIFY(!sw.isVisible());
+    // Escape closes without opening anything.
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(sw.isVisible());
+    QTest::keyClick(sw.field(), Qt::Key_Escape);
+    QTRY_VERIFY(!sw.isVisible());
 }
 
 void DashboardTest::staleScopeFallsBackToAll()

@@ -3,6 +3,8 @@
 #include "TestRepo.h"
 
 #include "platform/Autostart.h"
+#include "platform/CustomActions.h"
+#include "platform/Launcher.h"
 #include "platform/PowerActivities.h"
 #include "platform/Settings.h"
 #include "services/AnonymousPing.h"
@@ -17,6 +19,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -62,6 +65,11 @@ class ServicesTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void actionsRunWithoutAShell();
+    void actionFailuresAreSaid_data();
+    void actionFailuresAreSaid();
+    void terminalChoiceOrder_data();
+    void terminalChoiceOrder();
     void cleanupTestCase();
     void wrongTypesReadAsDefaults_data();
     void wrongTypesReadAsDefaults();
@@ -773,6 +781,146 @@ void ServicesTest::keepAwakeWithoutServices()
     QVERIFY(keep.isEnabled());
     QTRY_VERIFY(keep.activities().unavailable());
     QCOMPARE(availability.count(), 1);
+}
+
+namespace {
+// A program that writes where it ran and every argument it got, one per
+// line after the folder, into `record`.
+QString recorder(const QString &dir, const QString &name, const QString &record)
+{
+    const QString script = dir + u'/' + name;
+    QFile file(script);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("#!/bin/sh\npwd > '" + record.toUtf8() + "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
+                   + record.toUtf8() + "'\n");
+    file.close();
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+}
+QStringList recorded(const QString &record)
+{
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+} // namespace
+
+void ServicesTest::actionsRunWithoutAShell()
+{
+    TestRepo root(QStringLiteral("actions"));
+    // A folder whose name a shell would take apart or run.
+    const QString odd = root.scratch(QStringLiteral("my repo 'q' $(touch pwned)"));
+    const QString record = root.scratch(QStringLiteral("out")) + QStringLiteral("/argv");
+    const QString program = recorder(root.scratch(QStringLiteral("bin")), QStringLiteral("record"), record);
+    CustomAction action{QStringLiteral("Record"), program,
+                        {QStringLiteral("{path}"), QStringLiteral("--name={name}"), QStringLiteral("{branch}"),
+                         QStringLiteral("$(touch also-pwned)"), QStringLiteral("two words \"quoted\"")}};
+    QSignalSpy failed(&Launcher::shared(), &Launcher::failed);
+    Launcher::shared().run(action, {odd, QFileInfo(odd).fileName(), QStringLiteral("feature/x y"), QString()});
+    QTRY_VERIFY(QFile::exists(record) && recorded(record).size() == 6);
+    QCOMPARE(recorded(record), (QStringList{odd, odd, QStringLiteral("--name=my repo 'q' $(touch pwned)"),
+                                            QStringLiteral("feature/x y"), QStringLiteral("$(touch also-pwned)"),
+                                            QStringLiteral("two words \"quoted\"")}));
+    QVERIFY(!QFile::exists(odd + QStringLiteral("/pwned")) && !QFile::exists(odd + QStringLiteral("/also-pwned")));
+    QVERIFY(failed.isEmpty());
+}
+
+void ServicesTest::actionFailuresAreSaid_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a value starting with '-'") << QStringLiteral("dash") << QStringLiteral("'-'");
+    QTest::newRow("a program that is not there") << QStringLiteral("missing") << QStringLiteral("찾을 수 없습니다");
+    QTest::newRow("a program that fails at once") << QStringLiteral("false") << QStringLiteral("끝났습니다");
+    QTest::newRow("a folder that was deleted") << QStringLiteral("gone") << QStringLiteral("폴더가 없어");
+    QTest::newRow("no program") << QStringLiteral("empty") << QStringLiteral("프로그램이 없습니다");
+}
+
+void ServicesTest::actionFailuresAreSaid()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    TestRepo root(QStringLiteral("failing"));
+    const QString folder = root.scratch(kind == QStringLiteral("dash") ? QStringLiteral("-rf") : QStringLiteral("repo"));
+    const QString record = root.scratch(QStringLiteral("out")) + QStringLiteral("/argv");
+    CustomAction action{QStringLiteral("Act"), recorder(root.scratch(QStringLiteral("bin")), QStringLiteral("record"), record),
+                        {QStringLiteral("{name}")}};
+    CustomAction::Context context{folder, QFileInfo(folder).fileName(), QStringLiteral("main"), QString()};
+    if (kind == QStringLiteral("missing"))
+        action.program = QStringLiteral("no-such-program-anywhere");
+    else if (kind == QStringLiteral("false"))
+        action.program = QStringLiteral("false");
+    else if (kind == QStringLiteral("gone"))
+        context.path = folder + QStringLiteral("/deleted");
+    else if (kind == QStringLiteral("empty"))
+        action.program.clear();
+    QSignalSpy failed(&Launcher::shared(), &Launcher::failed);
+    Launcher::shared().run(action, context);
+    QTRY_COMPARE(failed.count(), 1);
+    QVERIFY2(failed.first().first().toString().contains(said), qPrintable(failed.first().first().toString()));
+    QVERIFY(!QFile::exists(record));
+}
+
+void ServicesTest::terminalChoiceOrder_data()
+{
+    QTest::addColumn<QStringList>("onPath");   // fake programs present
+    QTest::addColumn<QString>("variable");     // $TERMINAL
+    QTest::addColumn<QString>("setting");      // terminalCommand
+    QTest::addColumn<QString>("chosen");       // the fake that runs; empty: a failure is said
+    QTest::newRow("the desktop's choice first") << QStringList{QStringLiteral("xdg-terminal-exec"), QStringLiteral("x-terminal-emulator")}
+                                               << QString() << QString() << QStringLiteral("xdg-terminal-exec");
+    QTest::newRow("then Debian's alternative") << QStringList{QStringLiteral("x-terminal-emulator")} << QStringLiteral("my-term")
+                                              << QString() << QStringLiteral("x-terminal-emulator");
+    QTest::newRow("then $TERMINAL") << QStringList{QStringLiteral("my-term")} << QStringLiteral("my-term") << QString()
+                                   << QStringLiteral("my-term");
+    QTest::newRow("the setting before all") << QStringList{QStringLiteral("xdg-terminal-exec"), QStringLiteral("chosen-term")}
+                                           << QString() << QStringLiteral("chosen-term") << QStringLiteral("chosen-term");
+    QTest::newRow("a setting naming nothing") << QStringList{QStringLiteral("xdg-terminal-exec")} << QString()
+                                             << QStringLiteral("nothing-here") << QString();
+    QTest::newRow("no terminal at all") << QStringList{} << QString() << QString() << QString();
+}
+
+void ServicesTest::terminalChoiceOrder()
+{
+    QFETCH(QStringList, onPath);
+    QFETCH(QString, variable);
+    QFETCH(QString, setting);
+    QFETCH(QString, chosen);
+    TestRepo root(QStringLiteral("terminals"));
+    const QString bin = root.scratch(QStringLiteral("bin"));
+    const QString out = root.scratch(QStringLiteral("out"));
+    for (const QString &name : onPath)
+        recorder(bin, name, out + u'/' + name);
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray terminal = qgetenv("TERMINAL");
+    // Only the fakes: no real terminal of this machine.
+    qputenv("PATH", bin.toUtf8());
+    qputenv("TERMINAL", variable.toUtf8());
+    auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        qputenv("TERMINAL", terminal);
+    });
+    QTemporaryDir dir;
+    auto settings = freshSettings(dir);
+    if (!setting.isEmpty())
+        settings->setValue(QStringLiteral("terminalCommand"), setting);
+    const QString repo = root.scratch(QStringLiteral("repo"));
+    QSignalSpy failed(&Launcher::shared(), &Launcher::failed);
+    Launcher::shared().openTerminal(repo, *settings);
+    if (chosen.isEmpty()) {
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(failed.first().first().toString().contains(setting.isEmpty() ? QStringLiteral("터미널") : setting));
+        return;
+    }
+    QTRY_VERIFY(QFile::exists(out + u'/' + chosen));
+    QCOMPARE(recorded(out + u'/' + chosen), QStringList{repo});
+    for (const QString &name : onPath)
+        QCOMPARE(QFile::exists(out + u'/' + name), name == chosen);
+    QVERIFY(failed.isEmpty());
 }
 
 VELMARA_TEST_MAIN_WITH_BUSES(ServicesTest)

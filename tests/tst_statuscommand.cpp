@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QUuid>
 
 using namespace velmara::test;
 
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void table();
     void attention_data();
     void attention();
+    void pathByName_data();
+    void pathByName();
 
 private:
     struct Result {
@@ -247,6 +250,47 @@ void StatusCommandTest::attention()
     for (const QJsonValue &row : QJsonDocument::fromJson(r.out).array())
         names.append(row.toObject().value(QStringLiteral("name")).toString());
     QCOMPARE(names, listed);
+}
+
+void StatusCommandTest::pathByName_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("printed"); // the path printed, or a piece of the message
+    QTest::newRow("a whole name") << QStringLiteral("api") << 0 << QStringLiteral("/work/api");
+    QTest::newRow("the start of a name") << QStringLiteral("front") << 0 << QStringLiteral("/work/frontend");
+    QTest::newRow("letters in order") << QStringLiteral("fnd") << 0 << QStringLiteral("/work/frontend");
+    QTest::newRow("Hangul, any case form") << QStringLiteral("문서") << 0 << QStringLiteral("/work/문서 저장소");
+    QTest::newRow("a name ten repositories share") << QStringLiteral("shared") << 1 << QStringLiteral("10");
+    QTest::newRow("nothing by that name") << QStringLiteral("zzz") << 1 << QStringLiteral("맞는 저장소가 없습니다");
+    QTest::newRow("no name given") << QString() << 2 << QStringLiteral("사용법");
+}
+
+void StatusCommandTest::pathByName()
+{
+    QFETCH(QString, query);
+    QFETCH(int, code);
+    QFETCH(QString, printed);
+    QStringList paths{QStringLiteral("/work/api"), QStringLiteral("/work/api-gateway"), QStringLiteral("/work/frontend"),
+                      QStringLiteral("/work/문서 저장소")};
+    for (int i = 0; i < 10; ++i)
+        paths.append(QStringLiteral("/work/%1/shared").arg(i));
+    QByteArray contents = "[";
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        contents += (i ? "," : "") + QByteArray("{\"id\":\"") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
+                    + "\",\"path\":\"" + paths.at(i).toUtf8() + "\"}";
+    writeStoreFile(contents + "]");
+    const Result r = velmara(query.isEmpty() ? QStringList{QStringLiteral("path")} : QStringList{QStringLiteral("path"), query});
+    QCOMPARE(r.code, code);
+    if (code == 0) {
+        // Just the path, for cd "$(velmara path NAME)".
+        QCOMPARE(QString::fromUtf8(r.out), printed + u'\n');
+    } else {
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(QString::fromUtf8(r.err).contains(printed), r.err.constData());
+    }
+    if (query == QStringLiteral("shared"))
+        QCOMPARE(QString::fromUtf8(r.err).count(QStringLiteral("/shared")), 10);
 }
 
 QTEST_GUILESS_MAIN(StatusCommandTest)

@@ -198,12 +198,53 @@ One command explained: velmara help COMMAND
         <source>status [--json] [--fetch] [--attention] [경로...]</source>
         <translation>status [--json] [--fetch] [--attention] [PATH...]</translation>
     </message>
+    <message>
+        <source>path 이름</source>
+        <translation>path NAME</translation>
+    </message>
+    <message>
+        <source>이름에 맞는 저장소의 경로를 출력합니다</source>
+        <translation>prints the path of the repository NAME names</translation>
+    </message>
+    <message>
+        <source>이름의 일부나 경로의 일부로 찾습니다. 예: cd &quot;$(velmara path api)&quot;
+맞는 저장소가 없거나 똑같이 맞는 것이 여럿이면 후보를 보여 주고 1로 끝납니다.
+</source>
+        <translation>Finds by a part of the name or of the path. For example: cd &quot;$(velmara path api)&quot;
+With no match, or several equally good ones, lists the candidates and exits with 1.
+</translation>
+    </message>
+    <message>
+        <source>open 이름</source>
+        <translation>open NAME</translation>
+    </message>
+    <message>
+        <source>이름에 맞는 저장소의 상세 창을 엽니다</source>
+        <translation>opens the detail window of the repository NAME names</translation>
+    </message>
+    <message>
+        <source>실행 중인 창이 있으면 그 창에서 엽니다. 찾는 방법은 path와 같습니다.
+</source>
+        <translation>In the running window when there is one. Finds as path does.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommitGraphView</name>
     <message>
         <source>&apos;%1&apos; 브랜치로 전환</source>
         <translation>Switch to branch &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>CustomActions</name>
+    <message>
+        <source>&apos;%1&apos; 동작을 실행하지 않았습니다: 값 &apos;%2&apos;이(가) &apos;-&apos;로 시작해 프로그램이 옵션으로 읽을 수 있습니다</source>
+        <translation>The action &apos;%1&apos; was not run: the value &apos;%2&apos; starts with &apos;-&apos;, which the program could read as an option</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 동작에 실행할 프로그램이 없습니다. 설정에서 정해 주세요</source>
+        <translation>The action &apos;%1&apos; has no program to run. Set one in the settings</translation>
     </message>
 </context>
 <context>
@@ -314,6 +355,36 @@ One command explained: velmara help COMMAND
     <message>
         <source>신규</source>
         <translation>New</translation>
+    </message>
+</context>
+<context>
+    <name>FindCommand</name>
+    <message>
+        <source>&apos;%1&apos;에 맞는 저장소가 없습니다 (velmara list로 등록된 저장소를 볼 수 있습니다)</source>
+        <translation>No repository matches &apos;%1&apos; (velmara list shows the registered ones)</translation>
+    </message>
+    <message numerus="yes">
+        <source>&apos;%1&apos;에 똑같이 맞는 저장소가 %n개 있습니다. 더 길게 적어 주세요:</source>
+        <translation>
+            <numerusform>%n repository matches &apos;%1&apos; equally well. Type more of the name:</numerusform>
+            <numerusform>%n repositories match &apos;%1&apos; equally well. Type more of the name:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>사용법: velmara open 이름
+이름에 맞는 저장소의 상세 창을 엽니다.
+</source>
+        <translation>Usage: velmara open NAME
+Opens the detail window of the repository NAME names.
+</translation>
+    </message>
+    <message>
+        <source>사용법: velmara path 이름
+이름에 맞는 저장소의 경로를 출력합니다. 예: cd &quot;$(velmara path api)&quot;
+</source>
+        <translation>Usage: velmara path NAME
+Prints the path of the repository NAME names. For example: cd &quot;$(velmara path api)&quot;
+</translation>
     </message>
 </context>
 <context>
@@ -506,6 +577,68 @@ One command explained: velmara help COMMAND
     <message>
         <source>변경 사항을 읽지 못했습니다: %1</source>
         <translation>Could not read the changes: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Launcher</name>
+    <message>
+        <source>설정한 터미널 &apos;%1&apos;을(를) 찾을 수 없습니다. 설정의 &apos;열기&apos; 부분에서 고치세요.</source>
+        <translation>The terminal &apos;%1&apos; set in the settings cannot be found. Change it in the settings&apos; Open section.</translation>
+    </message>
+    <message>
+        <source>터미널 프로그램을 찾을 수 없습니다. 설정의 &apos;열기&apos; 부분에서 터미널을 정해 주세요.</source>
+        <translation>No terminal program was found. Choose one in the settings&apos; Open section.</translation>
+    </message>
+    <message>
+        <source>설정한 편집기 &apos;%1&apos;을(를) 찾을 수 없습니다. 설정의 &apos;열기&apos; 부분에서 고치세요.</source>
+        <translation>The editor &apos;%1&apos; set in the settings cannot be found. Change it in the settings&apos; Open section.</translation>
+    </message>
+    <message>
+        <source>편집기가 정해져 있지 않습니다. 설정의 &apos;열기&apos; 부분에서 편집기를 정해 주세요.</source>
+        <translation>No editor is set. Choose one in the settings&apos; Open section.</translation>
+    </message>
+    <message>
+        <source>폴더가 없어 실행하지 않았습니다: %1</source>
+        <translation>Not run: the folder is gone: %1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 시작하지 못했습니다: %2</source>
+        <translation>Could not start &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;이(가) 시작하자마자 끝났습니다 (코드 %2).</source>
+        <translation>&apos;%1&apos; ended as soon as it started (code %2).</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 동작의 프로그램 &apos;%2&apos;을(를) 찾을 수 없습니다.</source>
+        <translation>The program &apos;%2&apos; of the action &apos;%1&apos; cannot be found.</translation>
+    </message>
+</context>
+<context>
+    <name>OpenMenu</name>
+    <message>
+        <source>파일 관리자에서 열기</source>
+        <translation>Open in File Manager</translation>
+    </message>
+    <message>
+        <source>터미널에서 열기</source>
+        <translation>Open in Terminal</translation>
+    </message>
+    <message>
+        <source>편집기에서 열기</source>
+        <translation>Open in Editor</translation>
+    </message>
+    <message>
+        <source>경로 복사</source>
+        <translation>Copy Path</translation>
+    </message>
+    <message>
+        <source>열지 못했습니다</source>
+        <translation>Could not open</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -873,6 +1006,57 @@ Without paths, every registered repository is read.
     <message>
         <source>업스트림 브랜치가 삭제됨</source>
         <translation>the upstream branch was deleted</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::ActionEditor</name>
+    <message>
+        <source>내 동작</source>
+        <translation>My actions</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>프로그램</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>예: code 또는 /usr/bin/code</source>
+        <translation>For example: code or /usr/bin/code</translation>
+    </message>
+    <message>
+        <source>인수 (한 줄에 하나)</source>
+        <translation>Arguments (one per line)</translation>
+    </message>
+    <message>
+        <source>단축키</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>인수에 {path}, {name}, {branch}, {remoteURL}을 쓰면 저장소의 값으로 바뀝니다. 각 줄은 그대로 인수 하나가 되고, 셸을 거치지 않습니다.</source>
+        <translation>{path}, {name}, {branch} and {remoteURL} in an argument become the repository&apos;s values. Each line is one argument as it stands; no shell reads it.</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>실행할 명령: %1</source>
+        <translation>Command run: %1</translation>
+    </message>
+    <message>
+        <source>이름을 정해 주세요</source>
+        <translation>Give it a name</translation>
+    </message>
+    <message>
+        <source>실행할 프로그램을 정해 주세요</source>
+        <translation>Choose the program to run</translation>
     </message>
 </context>
 <context>
@@ -1271,8 +1455,8 @@ so you can see at a glance which projects have work to push.</translation>
         <translation>The repository list could not be read; it was moved aside and an empty list started. Moved file: %1</translation>
     </message>
     <message>
-        <source>파일 관리자에서 열기</source>
-        <translation>Open in File Manager</translation>
+        <source>열기</source>
+        <translation>Open</translation>
     </message>
 </context>
 <context>
@@ -1304,6 +1488,18 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>origin 없음</source>
         <translation>no origin</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>터미널, 편집기, 내 동작으로 열기</source>
+        <translation>Open in a terminal, the editor or one of my actions</translation>
+    </message>
+    <message>
+        <source>다른 곳에서 열기</source>
+        <translation>Open elsewhere</translation>
     </message>
 </context>
 <context>
@@ -1435,6 +1631,29 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>확인</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>빠른 전환…</source>
+        <translation>Quick Switch…</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::QuickSwitcher</name>
+    <message>
+        <source>빠른 전환</source>
+        <translation>Quick switch</translation>
+    </message>
+    <message>
+        <source>저장소 이름이나 경로 (Enter 열기, Ctrl+Enter 터미널, Alt+Enter 편집기)</source>
+        <translation>Repository name or path (Enter opens, Ctrl+Enter terminal, Alt+Enter editor)</translation>
+    </message>
+    <message>
+        <source>저장소 찾기</source>
+        <translation>Find a repository</translation>
+    </message>
+    <message>
+        <source>저장소</source>
+        <translation>Repositories</translation>
     </message>
 </context>
 <context>
@@ -1744,6 +1963,62 @@ so you can see at a glance which projects have work to push.</translation>
         <source>보내는 곳: %1 (설정한 주소에 /rest/v1/pings를 붙입니다)</source>
         <translation>Sent to: %1 (/rest/v1/pings is added to the configured address)</translation>
     </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>터미널</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>기본: %1</source>
+        <translation>Default: %1</translation>
+    </message>
+    <message>
+        <source>찾은 터미널 없음</source>
+        <translation>no terminal found</translation>
+    </message>
+    <message>
+        <source>편집기</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>예: code</source>
+        <translation>for example: code</translation>
+    </message>
+    <message>
+        <source>내 동작: 카드 메뉴의 &apos;열기&apos;와 저장소 창에 나옵니다. 이 설정에서만 정할 수 있습니다.</source>
+        <translation>My actions appear under Open on a card&apos;s menu and in the repository window. Only these settings can define them.</translation>
+    </message>
+    <message>
+        <source>내 동작</source>
+        <translation>My actions</translation>
+    </message>
+    <message>
+        <source>추가…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>내 동작 추가</source>
+        <translation>Add an action</translation>
+    </message>
+    <message>
+        <source>편집…</source>
+        <translation>Edit…</translation>
+    </message>
+    <message>
+        <source>내 동작 편집</source>
+        <translation>Edit the action</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>내 동작 삭제</source>
+        <translation>Delete the action</translation>
+    </message>
 </context>
 <context>
     <name>velmara::Spinner</name>
@@ -1773,6 +2048,10 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>종료</source>
         <translation>Quit</translation>
+    </message>
+    <message>
+        <source>빠른 전환…</source>
+        <translation>Quick Switch…</translation>
     </message>
 </context>
 <context>

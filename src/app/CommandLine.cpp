@@ -52,6 +52,13 @@ QList<CommandEntry> commands()
                         "하나라도 실패하면 1, 중단하면 130으로 끝납니다.\n")},
         {QStringLiteral("status"),
          {LaunchText::tr("status [--json] [--fetch] [--attention] [경로...]"), LaunchText::tr("상태를 표나 JSON으로 보여 줍니다")}, {}},
+        {QStringLiteral("path"),
+         {LaunchText::tr("path 이름"), LaunchText::tr("이름에 맞는 저장소의 경로를 출력합니다")},
+         LaunchText::tr("이름의 일부나 경로의 일부로 찾습니다. 예: cd \"$(velmara path api)\"\n"
+                        "맞는 저장소가 없거나 똑같이 맞는 것이 여럿이면 후보를 보여 주고 1로 끝납니다.\n")},
+        {QStringLiteral("open"),
+         {LaunchText::tr("open 이름"), LaunchText::tr("이름에 맞는 저장소의 상세 창을 엽니다")},
+         LaunchText::tr("실행 중인 창이 있으면 그 창에서 엽니다. 찾는 방법은 path와 같습니다.\n")},
         {QStringLiteral("help"), {LaunchText::tr("help [명령]"), LaunchText::tr("명령의 사용법을 보여 줍니다")}, {}},
     };
 }
@@ -107,6 +114,11 @@ CommandLine::Decision CommandLine::decide(const QStringList &arguments)
         return {Action::Help, arguments.value(1)};
     if (first == QStringLiteral("--version"))
         return {Action::Version, {}};
+    if (first == QStringLiteral("path") || first == QStringLiteral("open")) {
+        if (arguments.size() == 2 && isHelpWord(arguments.at(1)))
+            return {Action::Help, first};
+        return {first == QStringLiteral("path") ? Action::Find : Action::Open, first};
+    }
     if (first == QStringLiteral("status") || TerminalCommands::handles(first)) {
         // `velmara add --help` is the command's help, not a path named "--help".
         if (arguments.size() == 2 && isHelpWord(arguments.at(1)))

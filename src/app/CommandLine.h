@@ -13,7 +13,7 @@ namespace velmara {
 class CommandLine
 {
 public:
-    enum class Action { Window, Terminal, Help, Version, Unknown };
+    enum class Action { Window, Terminal, Find, Open, Help, Version, Unknown };
     struct Decision {
         Action action = Action::Window;
         // The command a help is asked about, or the word that is not known.

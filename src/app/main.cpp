@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/FindCommand.h"
 #include "app/Console.h"
 #include "app/StatusCommand.h"
 #include "app/TerminalCommands.h"
@@ -120,7 +121,22 @@ int main(int argc, char **argv)
     using Action = velmara::CommandLine::Action;
     if (decision.action == Action::Terminal)
         return runTerminalCommand(argc, argv);
-    if (decision.action != Action::Window)
+    if (decision.action == Action::Find)
+        return answerWithoutWindow(argc, argv, [&raw] { return velmara::FindCommand::path(raw.mid(2)); });
+    if (decision.action == Action::Open) {
+        // Found first, without a display; then opened as -openRepo would,
+        // by the running window when there is one.
+        int code = 0;
+        std::optional<QString> folder;
+        const int answered = answerWithoutWindow(argc, argv, [&] {
+            folder = velmara::FindCommand::folderToOpen(raw.mid(2), &code);
+            return code;
+        });
+        if (!folder)
+            return answered;
+        raw = {raw.first(), QStringLiteral("-openRepo"), *folder};
+    }
+    if (decision.action != Action::Window && decision.action != Action::Open)
         return answerWithoutWindow(argc, argv, [decision] { return velmara::CommandLine::answer(decision); });
     if (!velmara::CommandLine::displayConfigured(raw)) {
         return answerWithoutWindow(argc, argv, [] {
@@ -169,6 +185,10 @@ int main(int argc, char **argv)
         window.activateWindow();
     };
     QObject::connect(&tray, &velmara::TrayItem::openRequested, &window, bringToFront);
+    QObject::connect(&tray, &velmara::TrayItem::switcherRequested, &window, [&window, bringToFront] {
+        bringToFront();
+        window.openSwitcher();
+    });
     QObject::connect(&instance, &velmara::SingleInstance::launched, &window, [&window, bringToFront](const QStringList &arguments) {
         const auto switches = velmara::Settings::parseLaunchArguments(arguments);
         bringToFront();

@@ -141,6 +141,16 @@ std::chrono::milliseconds GitCLI::deadlineFor(const RunOptions &options)
     return localDeadlineOverride().count() > 0 ? localDeadlineOverride() : localDeadline;
 }
 
+QProcessEnvironment GitCLI::withoutGitVariables(const QProcessEnvironment &base)
+{
+    QProcessEnvironment env = base;
+    // A terminal for one repository must not carry another's GIT_DIR (an
+    // application started from a hook has one); the user's own settings stay.
+    for (const char *name : repositoryVariables)
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
 QString GitCLI::backgroundProtocols(bool allowGitProtocol)
 {
     return allowGitProtocol ? QStringLiteral("file:git:http:https:ssh") : QStringLiteral("file:http:https:ssh");

@@ -176,6 +176,11 @@ QStringList Settings::withAbsoluteFolders(const QStringList &arguments)
     walkLaunchArguments(arguments, [](const QString &, const QString &) {}, [&](qsizetype i) {
         out[i] = absoluteCleanPath(arguments.at(i));
     });
+    // "-openRepo ." names a folder too, relative to where it was typed.
+    for (qsizetype i = 1; i + 1 < out.size(); ++i) {
+        if (out.at(i) == QStringLiteral("-openRepo") && !out.at(i + 1).isEmpty())
+            out[i + 1] = absoluteCleanPath(out.at(i + 1));
+    }
     return out;
 }
 

@@ -69,6 +69,7 @@ void TrayItem::buildStaticItems()
     m_allClear->setEnabled(false);
     m_divider = m_menu->addSeparator();
     m_menu->addAction(tr("Velmara 열기"), this, &TrayItem::openRequested);
+    m_menu->addAction(tr("빠른 전환…"), this, &TrayItem::switcherRequested);
     m_menu->addAction(tr("Fetch 전체"), this, [this] {
         if (!m_store.entries().isEmpty())
             m_store.refreshAll(true);

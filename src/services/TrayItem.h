@@ -39,6 +39,8 @@ public:
 Q_SIGNALS:
     // "Velmara 열기", and a repository chosen (its detail is requested through the store).
     void openRequested();
+    // "빠른 전환…": the quick switcher over the window.
+    void switcherRequested();
     void hostAvailableChanged(bool available);
     // The desktop was asked whether a tray host runs, and answered.
     void hostChecked(bool available);

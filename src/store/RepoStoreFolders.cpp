@@ -52,8 +52,18 @@ QStringList RepoStore::findGitRepos(const QString &root, int maxDepth)
 
 std::optional<RepoEntry> RepoStore::entryAt(const QString &path) const
 {
+    // As entries are kept: absolute and clean ("a/", "x/../a" read as "a").
+    const QString standard = standardizedPath(path);
     for (const RepoEntry &entry : m_entries) {
-        if (entry.path == path)
+        if (entry.path == standard)
+            return entry;
+    }
+    // A link to a registered folder names that folder.
+    const QString real = QFileInfo(standard).canonicalFilePath();
+    if (real.isEmpty())
+        return std::nullopt;
+    for (const RepoEntry &entry : m_entries) {
+        if (QFileInfo(entry.path).canonicalFilePath() == real)
             return entry;
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "dashboard/DashboardView.h"
 #include "detail/DetailWindow.h"
+#include "views/dashboard/QuickSwitcher.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/UrlOpener.h"
 #include "services/AnonymousPing.h"
@@ -136,6 +137,7 @@ DetailWindow *MainWindow::detailWindow() const
 
 void MainWindow::openDetail(const RepoEntry &entry)
 {
+    QuickSwitcher::noteOpened(m_settings, entry.path);
     // One sheet at a time: a request for another repository replaces it.
     if (m_detail)
         m_detail->close();
@@ -171,11 +173,27 @@ void MainWindow::buildMenus()
                     [this] { m_dashboard->presentAddPanel(std::nullopt); });
     file->addAction(tr("전체 새로고침"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] { m_store.refreshAll(false); });
     file->addAction(tr("저장소 검색"), QKeySequence::Find, m_dashboard, &DashboardView::focusSearch);
+    file->addAction(tr("빠른 전환…"), QKeySequence(Qt::CTRL | Qt::Key_K), this, &MainWindow::openSwitcher);
 
     QMenu *help = menuBar()->addMenu(tr("도움말"));
     QAction *contact = help->addAction(tr("버그 제보 / 문의…"), this, [] { UrlOpener::open(Support::contactUrl()); });
     // Without a configured address there is no one to write to.
     contact->setEnabled(!Support::address().isEmpty());
+}
+
+void MainWindow::openSwitcher()
+{
+    if (!m_switcher) {
+        m_switcher = new QuickSwitcher(m_store, m_settings, this);
+        connect(m_switcher, &QuickSwitcher::openRequested, this, &MainWindow::openDetail);
+    }
+    // Over a sheet that is open, the switcher replaces it.
+    m_switcher->openAgain();
+}
+
+QuickSwitcher *MainWindow::switcher() const
+{
+    return m_switcher;
 }
 
 void MainWindow::openSettings()

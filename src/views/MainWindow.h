@@ -15,6 +15,7 @@ class DashboardView;
 class DetailWindow;
 class DesktopNotifications;
 class SettingsWindow;
+class QuickSwitcher;
 class TrayItem;
 class UpdaterService;
 
@@ -43,6 +44,9 @@ public:
     void openDetail(const RepoEntry &entry);
     // The settings window, opened or raised: one at a time.
     void openSettings();
+    // Ctrl+K and the tray: every repository by name, at a keystroke.
+    void openSwitcher();
+    QuickSwitcher *switcher() const;
     SettingsWindow *settingsWindow() const;
     UpdaterService &updater() const { return *m_services.updater; }
     // "MENU|title" per item of the first menu, "---" for separators.
@@ -72,6 +76,7 @@ private:
     DashboardView *m_dashboard;
     QPointer<QDialog> m_detail;
     QPointer<SettingsWindow> m_settingsWindow;
+    QPointer<QuickSwitcher> m_switcher;
     Services m_services;
     DesktopNotifications *m_notifications = nullptr;
     bool m_dumpMenu = false;

@@ -234,6 +234,12 @@ void CardGridView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // A card's own keys (a terminal there, the user's actions).
+    if (current.isValid() && (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && m_keyHandler
+        && m_keyHandler(current, QKeySequence(event->keyCombination()))) {
+        event->accept();
+        return;
+    }
     if (mods == Qt::NoModifier || arrow) {
         CursorAction action;
         switch (key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListView>
+#include <functional>
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QUuid>
@@ -26,6 +27,9 @@ class CardGridView : public QListView
 {
     Q_OBJECT
 public:
+    // Keys with Ctrl, Alt or Meta over the focused card go here first; true when used.
+    using KeyHandler = std::function<bool(const QModelIndex &, const QKeySequence &)>;
+    void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
     CardGridView(RepoListModel &model, QWidget *parent = nullptr);
 
     void setCompact(bool compact);
@@ -54,6 +58,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    KeyHandler m_keyHandler;
     void updateGrid();
 
     void updateSpinner();

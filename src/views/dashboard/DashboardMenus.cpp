@@ -1,5 +1,6 @@
 #include "DashboardView.h"
 #include "DashboardParts.h"
+#include "views/common/OpenMenu.h"
 #include "views/common/ColorRoles.h"
 
 #include "CardGridView.h"
@@ -72,7 +73,10 @@ QMenu *DashboardView::buildCardMenu(const RepoEntry &entry, QWidget *parent)
     auto *menu = new QMenu(parent);
     // Actions act on the entry's id: a card removed while its menu is open
     // leaves them harmless.
-    menu->addAction(tr("파일 관리자에서 열기"), this, [path = entry.path] { UrlOpener::showFolder(path); });
+    // Where the work is: the file manager, a terminal, the editor, the user's own actions.
+    QMenu *open = menu->addMenu(tr("열기"));
+    open->setObjectName(QStringLiteral("openIn"));
+    OpenMenu::addActions(open, entry, m_store.snapshot(entry.id).value_or(RepoSnapshot{}), m_settings, this);
     menu->addAction(tr("새로고침"), this, [this, entry] {
         if (m_store.indexOf(entry.id) >= 0)
             m_store.refresh(entry, false);

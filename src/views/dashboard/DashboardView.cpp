@@ -1,5 +1,6 @@
 #include "DashboardView.h"
 #include "DashboardParts.h"
+#include "views/common/OpenMenu.h"
 #include "views/common/ColorRoles.h"
 
 #include "CardGridView.h"
@@ -97,6 +98,10 @@ DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *pare
 
     connect(m_grid, &CardGridView::cardClicked, this,
             [this](const QModelIndex &index) { Q_EMIT detailRequested(m_model->entryAt(index.row())); });
+    m_grid->setKeyHandler([this](const QModelIndex &index, const QKeySequence &key) {
+        const RepoEntry entry = m_model->entryAt(index.row());
+        return OpenMenu::runShortcut(key, entry, m_store.snapshot(entry.id).value_or(RepoSnapshot{}), m_settings, this);
+    });
     connect(m_grid, &CardGridView::cardMenuRequested, this, [this](const QModelIndex &index, const QPoint &pos) {
         QMenu *menu = buildCardMenu(m_model->entryAt(index.row()), this);
         menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include "RemoteButtons.h"
 #include "platform/UrlOpener.h"
 #include "views/common/ColorRoles.h"
+#include "views/common/OpenMenu.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/Spinner.h"
 #include "views/common/StateBadge.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
@@ -32,7 +34,8 @@ QFont scaled(const QFont &font, double factor, bool bold = false)
 }
 } // namespace
 
-DetailHeader::DetailHeader(DetailState &state, QWidget *parent) : QWidget(parent), m_state(state)
+DetailHeader::DetailHeader(DetailState &state, Settings &settings, QWidget *parent)
+    : QWidget(parent), m_state(state), m_settings(settings)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -128,6 +131,21 @@ DetailHeader::DetailHeader(DetailState &state, QWidget *parent) : QWidget(parent
     m_openFolder->setObjectName(QStringLiteral("openFolder"));
     connect(m_openFolder, &QPushButton::clicked, this, [this] { UrlOpener::showFolder(m_state.entry().path); });
     second->addWidget(m_openFolder);
+    // The rest of "open in…": a terminal, the editor, the path, the user's actions.
+    m_openIn = new QToolButton(this);
+    m_openIn->setObjectName(QStringLiteral("openIn"));
+    m_openIn->setText(tr("열기"));
+    m_openIn->setToolTip(tr("터미널, 편집기, 내 동작으로 열기"));
+    m_openIn->setAccessibleName(tr("다른 곳에서 열기"));
+    m_openIn->setPopupMode(QToolButton::InstantPopup);
+    auto *openMenu = new QMenu(m_openIn);
+    openMenu->setObjectName(QStringLiteral("openInMenu"));
+    connect(openMenu, &QMenu::aboutToShow, this, [this, openMenu] {
+        openMenu->clear();
+        OpenMenu::addActions(openMenu, m_state.entry(), m_state.snapshot(), m_settings, this);
+    });
+    m_openIn->setMenu(openMenu);
+    second->addWidget(m_openIn);
     column->addLayout(second);
 
     connect(&state, &DetailState::snapshotChanged, this, &DetailHeader::updateSnapshot);

@@ -13,6 +13,7 @@ namespace velmara {
 class BranchMenu;
 class DetailState;
 class RemoteButtons;
+class Settings;
 class ElidedLabel;
 class Spinner;
 class StateBadge;
@@ -24,12 +25,13 @@ class DetailHeader : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DetailHeader(DetailState &state, QWidget *parent = nullptr);
+    DetailHeader(DetailState &state, Settings &settings, QWidget *parent = nullptr);
 
     QToolButton *closeButton() const { return m_close; }
     QPushButton *changesMode() const { return m_changes; }
     QPushButton *graphMode() const { return m_graph; }
     QPushButton *openFolderButton() const { return m_openFolder; }
+    QToolButton *openInButton() const { return m_openIn; }
     QPushButton *cancelButton() const { return m_cancel; }
     QLabel *operationLabel() const { return m_operation; }
     BranchMenu *branchMenu() const { return m_branch; }
@@ -44,6 +46,8 @@ private:
     void updateOperation();
 
     DetailState &m_state;
+    Settings &m_settings;
+    QToolButton *m_openIn = nullptr;
     StateBadge *m_badge;
     BranchMenu *m_branch;
     ElidedLabel *m_remote;

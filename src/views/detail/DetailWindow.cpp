@@ -9,6 +9,7 @@
 #include "WorkingListView.h"
 #include "views/graph/CommitGraphView.h"
 #include "views/common/Divider.h"
+#include "views/common/OpenMenu.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -29,11 +30,12 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     setMinimumSize(minimum);
     resize(ideal);
     m_state = new DetailState(store, settings, entry, this);
+    m_settings = &settings;
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new DetailHeader(*m_state, this);
+    m_header = new DetailHeader(*m_state, settings, this);
     connect(m_header, &DetailHeader::closeRequested, this, &QDialog::reject);
     column->addWidget(m_header);
     column->addWidget(divider(this));
@@ -100,6 +102,12 @@ void DetailWindow::showEvent(QShowEvent *event)
 
 void DetailWindow::keyPressEvent(QKeyEvent *event)
 {
+    // Open in…: a terminal here (Ctrl+T), the editor (Ctrl+E), the user's actions.
+    if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        && OpenMenu::runShortcut(QKeySequence(event->keyCombination()), m_state->entry(), m_state->snapshot(), *m_settings, this)) {
+        event->accept();
+        return;
+    }
     bool used = false;
     switch (event->key()) {
     case Qt::Key_Up: used = m_state->moveSelection(-1); break;

@@ -52,6 +52,7 @@ private:
     void showError();
 
     DetailState *m_state;
+    Settings *m_settings = nullptr;
     DetailHeader *m_header;
     QStackedWidget *m_left;
     WorkingListView *m_list;

@@ -1,7 +1,10 @@
 #include "SettingsWindow.h"
 #include "views/common/ColorRoles.h"
 
+#include "ActionEditor.h"
 #include "platform/Autostart.h"
+#include "platform/CustomActions.h"
+#include "platform/Launcher.h"
 #include "platform/PowerActivities.h"
 #include "platform/Relaunch.h"
 #include "platform/Settings.h"
@@ -19,7 +22,10 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QGuiApplication>
@@ -142,6 +148,73 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     s->addWidget(row(tr("자동 Fetch 주기"), m_autoFetch, page));
     m_pushAfterCommit = toggle(QStringLiteral("pushAfterCommit"), tr("커밋 후 바로 푸시"));
     s->addWidget(m_pushAfterCommit);
+
+    // Open in: the terminal, the editor, the user's own actions.
+    s = section(tr("열기"));
+    auto textSetting = [this, page](const QString &key, const QString &label, const QString &placeholder) {
+        auto *field = new QLineEdit(page);
+        field->setObjectName(key);
+        field->setText(m_settings.stringValue(key));
+        field->setPlaceholderText(placeholder);
+        field->setMinimumWidth(200);
+        connect(field, &QLineEdit::editingFinished, this, [this, field, key] {
+            if (field->text().trimmed() != m_settings.stringValue(key))
+                m_settings.setValue(key, field->text().trimmed());
+        });
+        return row(label, field, page);
+    };
+    const auto terminal = Launcher::defaultTerminal();
+    s->addWidget(textSetting(QStringLiteral("terminalCommand"), tr("터미널"),
+                             terminal ? tr("기본: %1").arg(QFileInfo(*terminal).fileName()) : tr("찾은 터미널 없음")));
+    const auto editor = Launcher::defaultEditor();
+    s->addWidget(textSetting(QStringLiteral("editorCommand"), tr("편집기"),
+                             editor ? tr("기본: %1").arg(QFileInfo(*editor).fileName()) : tr("예: code")));
+    s->addWidget(caption(tr("내 동작: 카드 메뉴의 '열기'와 저장소 창에 나옵니다. 이 설정에서만 정할 수 있습니다."), page));
+    m_actions = new QListWidget(page);
+    m_actions->setObjectName(QStringLiteral("customActions"));
+    m_actions->setAccessibleName(tr("내 동작"));
+    m_actions->setMaximumHeight(110);
+    s->addWidget(m_actions);
+    auto *actionButtons = new QHBoxLayout;
+    auto *addAction = new QPushButton(tr("추가…"), page);
+    addAction->setObjectName(QStringLiteral("addAction"));
+    addAction->setAccessibleName(tr("내 동작 추가"));
+    auto *editAction = new QPushButton(tr("편집…"), page);
+    editAction->setObjectName(QStringLiteral("editAction"));
+    editAction->setAccessibleName(tr("내 동작 편집"));
+    auto *removeAction = new QPushButton(tr("삭제"), page);
+    removeAction->setObjectName(QStringLiteral("removeAction"));
+    removeAction->setAccessibleName(tr("내 동작 삭제"));
+    actionButtons->addWidget(addAction);
+    actionButtons->addWidget(editAction);
+    actionButtons->addWidget(removeAction);
+    actionButtons->addStretch(1);
+    s->addLayout(actionButtons);
+    auto editRow = [this](int row) {
+        QList<CustomAction> actions = CustomAction::load(m_settings);
+        auto *editor = new ActionEditor(row >= 0 && row < actions.size() ? actions.at(row) : CustomAction{}, this);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        connect(editor, &QDialog::accepted, this, [this, editor, row] {
+            QList<CustomAction> now = CustomAction::load(m_settings);
+            if (row >= 0 && row < now.size())
+                now[row] = editor->action();
+            else
+                now.append(editor->action());
+            CustomAction::save(m_settings, now);
+        });
+        editor->open();
+    };
+    connect(addAction, &QPushButton::clicked, this, [editRow] { editRow(-1); });
+    connect(editAction, &QPushButton::clicked, this, [this, editRow] { editRow(m_actions->currentRow()); });
+    connect(m_actions, &QListWidget::itemActivated, this, [this, editRow] { editRow(m_actions->currentRow()); });
+    connect(removeAction, &QPushButton::clicked, this, [this] {
+        QList<CustomAction> now = CustomAction::load(m_settings);
+        const int row = m_actions->currentRow();
+        if (row >= 0 && row < now.size()) {
+            now.removeAt(row);
+            CustomAction::save(m_settings, now);
+        }
+    });
 
     // 5. Keep awake.
     s = section(tr("화면 꺼짐 방지"));
@@ -325,7 +398,7 @@ void SettingsWindow::reflectAll()
     for (const QString &key : {languageKey, QStringLiteral("appearance"), QStringLiteral("cardDensity"), QStringLiteral("graphLimit"),
                                QStringLiteral("diffFontSize"), QStringLiteral("showMenuBar"), QStringLiteral("notifyNeedsPull"),
                                QStringLiteral("autoFetchMinutes"), QStringLiteral("pushAfterCommit"), QStringLiteral("keepAwake"),
-                               QStringLiteral("updateFeedURL"), QStringLiteral("sendAnonymousStats")})
+                               QStringLiteral("updateFeedURL"), QStringLiteral("sendAnonymousStats"), CustomAction::settingsKey})
         reflect(key);
 }
 
@@ -372,6 +445,14 @@ void SettingsWindow::reflect(const QString &key)
         m_automaticUpdates->setEnabled(feed);
         m_checkNow->setEnabled(m_updater.canCheckForUpdates());
         m_noFeed->setVisible(!feed);
+    } else if (key == CustomAction::settingsKey) {
+        m_actions->clear();
+        for (const CustomAction &a : CustomAction::load(m_settings)) {
+            auto *item = new QListWidgetItem(a.name + QStringLiteral("   ") + CustomAction::shown(a.program, a.arguments)
+                                                 + (a.shortcut.isEmpty() ? QString() : QStringLiteral("   ") + a.shortcut),
+                                             m_actions);
+            item->setToolTip(CustomAction::shown(a.program, a.arguments));
+        }
     } else if (key == QStringLiteral("sendAnonymousStats") || key == QStringLiteral("pingEndpoint")) {
         // Anything but a stored "false" counts as on.
         m_stats->setChecked(!m_settings.contains(QStringLiteral("sendAnonymousStats")) || m_settings.boolValue(QStringLiteral("sendAnonymousStats")));

@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 
@@ -82,6 +83,7 @@ private:
     QCheckBox *m_stats = nullptr;
     QLabel *m_statsDestination = nullptr;
     QCheckBox *m_launchAtLogin = nullptr;
+    QListWidget *m_actions = nullptr;
 };
 
 } // namespace velmara

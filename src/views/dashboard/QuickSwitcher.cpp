@@ -1,0 +1,161 @@
+#include "QuickSwitcher.h"
+
+#include "SwitcherModel.h"
+#include "platform/Launcher.h"
+#include "platform/Settings.h"
+#include "views/common/ColorRoles.h"
+#include "views/common/OpenMenu.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace velmara {
+
+namespace {
+
+// A repository: its name, its path under it in the secondary colour, its state at the right.
+class SwitcherDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), 2 * QFontMetrics(option.font).height() + 10};
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QPalette &pal = option.palette;
+        const bool selected = option.state & QStyle::State_Selected;
+        p->save();
+        if (selected)
+            p->fillRect(option.rect, pal.color(QPalette::Highlight));
+        const QColor text = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
+        const QColor secondary = selected ? text : ColorRoles::text(ColorRoles::Role::SecondaryText, pal);
+        const QRect r = option.rect.adjusted(10, 5, -10, -5);
+        const QFontMetrics fm(option.font);
+        const QString state = index.data(SwitcherModel::StateRole).toString();
+        const int stateWidth = fm.horizontalAdvance(state) + 12;
+        QFont bold = option.font;
+        bold.setBold(true);
+        p->setFont(bold);
+        p->setPen(text);
+        p->drawText(QRect(r.left(), r.top(), r.width() - stateWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight, r.width() - stateWidth));
+        p->setFont(option.font);
+        p->setPen(secondary);
+        p->drawText(QRect(r.right() - stateWidth, r.top(), stateWidth, fm.height()), Qt::AlignRight | Qt::AlignVCenter, state);
+        p->drawText(QRect(r.left(), r.top() + fm.height(), r.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    fm.elidedText(index.data(SwitcherModel::PathRole).toString(), Qt::ElideMiddle, r.width()));
+        p->restore();
+    }
+};
+
+} // namespace
+
+QuickSwitcher::QuickSwitcher(RepoStore &store, Settings &settings, QWidget *parent)
+    : QDialog(parent), m_store(store), m_settings(settings)
+{
+    setObjectName(QStringLiteral("quickSwitcher"));
+    setWindowTitle(tr("빠른 전환"));
+    setAccessibleName(tr("빠른 전환"));
+    resize(560, 420);
+    auto *column = new QVBoxLayout(this);
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("switcherField"));
+    m_field->setPlaceholderText(tr("저장소 이름이나 경로 (Enter 열기, Ctrl+Enter 터미널, Alt+Enter 편집기)"));
+    m_field->setAccessibleName(tr("저장소 찾기"));
+    m_field->installEventFilter(this);
+    column->addWidget(m_field);
+    m_model = new SwitcherModel(store, this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("switcherList"));
+    m_list->setAccessibleName(tr("저장소"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new SwitcherDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->installEventFilter(this);
+    column->addWidget(m_list, 1);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_model->setQuery(text, recent(m_settings));
+        m_list->setCurrentIndex(m_model->index(0));
+    });
+    connect(m_list, &QListView::activated, this, [this] { chosen(Qt::NoModifier); });
+    OpenMenu::reportFailures(this);
+}
+
+void QuickSwitcher::openAgain()
+{
+    m_field->clear();
+    m_model->setQuery(QString(), recent(m_settings));
+    m_list->setCurrentIndex(m_model->index(0));
+    show();
+    raise();
+    activateWindow();
+    m_field->setFocus(Qt::ShortcutFocusReason);
+}
+
+QStringList QuickSwitcher::recent(const Settings &settings)
+{
+    return settings.stringList(recentKey).value_or(QStringList());
+}
+
+void QuickSwitcher::noteOpened(Settings &settings, const QString &path)
+{
+    QStringList list = recent(settings);
+    list.removeAll(path);
+    list.prepend(path);
+    settings.setValue(recentKey, list.mid(0, 30));
+}
+
+void QuickSwitcher::chosen(Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
+        return;
+    const RepoEntry entry = m_model->entryAt(current.row());
+    OpenMenu::reportFailures(parentWidget() ? parentWidget()->window() : this);
+    accept();
+    if (modifiers & Qt::ControlModifier)
+        Launcher::shared().openTerminal(entry.path, m_settings);
+    else if (modifiers & Qt::AltModifier)
+        Launcher::shared().openEditor(entry.path, m_settings);
+    else
+        Q_EMIT openRequested(entry);
+}
+
+bool QuickSwitcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || (watched != m_field && watched != m_list))
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const int row = m_list->currentIndex().row();
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        chosen(key->modifiers());
+        return true;
+    case Qt::Key_Down:
+        m_list->setCurrentIndex(m_model->index(std::min(row + 1, m_model->rowCount() - 1)));
+        return true;
+    case Qt::Key_Up:
+        m_list->setCurrentIndex(m_model->index(std::max(row - 1, 0)));
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    default:
+        break;
+    }
+    if (watched == m_list && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+        m_field->setFocus();
+        m_field->insert(key->text());
+        return true;
+    }
+    return false;
+}
+
+} // namespace velmara

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/CustomActions.h"
+
+#include <QDialog>
+
+class QKeySequenceEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velmara {
+
+// One action of the user's: a name, a program, its arguments one per line
+// (placeholders {path}, {name}, {branch}, {remoteURL} allowed), an optional
+// key, and the exact command line it will run, shown as it is typed.
+class ActionEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ActionEditor(const CustomAction &action, QWidget *parent = nullptr);
+
+    CustomAction action() const;
+    QLineEdit *nameField() const { return m_name; }
+    QLineEdit *programField() const { return m_program; }
+    QPlainTextEdit *argumentsField() const { return m_arguments; }
+    QLabel *commandLine() const { return m_shown; }
+    QPushButton *saveButton() const { return m_save; }
+
+private:
+    void update();
+
+    QLineEdit *m_name;
+    QLineEdit *m_program;
+    QPlainTextEdit *m_arguments;
+    QKeySequenceEdit *m_key;
+    QLabel *m_shown;
+    QLabel *m_problem;
+    QPushButton *m_save;
+};
+
+} // namespace velmara
