@@ -422,8 +422,13 @@ void DetailStateTest::staleDiffNeverShows()
     const WorkingChange fast = changes.at(0).path == QStringLiteral("a.slow") ? changes.at(1) : changes.at(0);
     s.select(DiffSelection::working(slow));
     QTRY_VERIFY(readPid(pidFile) > 0);
+    const qsizetype beforeSwitch = shown.size();
     s.select(DiffSelection::working(fast));
     QTRY_VERIFY(!s.isDiffLoading() && s.diff().text.contains(QStringLiteral("+FAST")));
+    // Every diff shown after the switch is the new file's: not the stopped
+    // read's empty text first, nor anything of the slow file.
+    for (qsizetype i = beforeSwitch; i < shown.size(); ++i)
+        QVERIFY2(shown.at(i).contains(QStringLiteral("+FAST")), qPrintable(shown.at(i)));
     // The superseded read was stopped, not left waiting: its gate never opened.
     QTRY_VERIFY(!processAlive(readPid(pidFile)));
     repo.git(global + QStringList{QStringLiteral("--unset"), QStringLiteral("diff.slow.textconv")});

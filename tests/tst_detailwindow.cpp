@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void newBranchDialog_data();
     void newBranchDialog();
     void workPanel();
+    void fetchPrunesGoneBranches();
+    void headerPushNamesTheRealUpstream();
 
 private:
     struct Opened {
@@ -530,11 +533,16 @@ void DetailWindowTest::pullRefusedKeepsTheTree()
     QCoro::waitFor(w.state().fetch());
     QTRY_COMPARE(w.state().snapshot().behind, 1);
     const QString head = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    // The user's own pull setting would merge a divergent pull: Pull is a fast-forward or nothing.
+    repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("pull.rebase"), QStringLiteral("false")});
+    auto unset = qScopeGuard([&] { repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), QStringLiteral("pull.rebase")}); });
     QTest::mouseClick(w.header().remoteButtons()->pullButton(), Qt::LeftButton);
     QTRY_VERIFY(w.errorAlert());
     QCOMPARE(w.errorAlert()->title(), QStringLiteral("빨리 감기로 당길 수 없습니다"));
     QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("fast-forward")), qPrintable(w.errorAlert()->details()));
+    QTRY_VERIFY(!w.state().isOperating());
     QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), head);
+    QCOMPARE(repo.git({QStringLiteral("rev-list"), QStringLiteral("--merges"), QStringLiteral("--count"), QStringLiteral("HEAD")}).trimmed(), QStringLiteral("0"));
     QFile changed(repo.file(QStringLiteral("a.txt")));
     QVERIFY(changed.open(QIODevice::ReadOnly));
     QCOMPARE(changed.readAll(), QByteArray("changed\n"));
@@ -825,6 +833,52 @@ void DetailWindowTest::workPanel()
     QTRY_VERIFY(!requested.isEmpty());
     QVERIFY(store.entryAt(tree));
     QCOMPARE(store.requestedDetail()->path, store.entryAt(tree)->path);
+}
+
+void DetailWindowTest::fetchPrunesGoneBranches()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    TestRepo &repo = *o->repo;
+    const QString url = repo.git({QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")}).trimmed();
+    repo.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("HEAD~1:refs/heads/old-work")});
+    repo.git({QStringLiteral("fetch"), QStringLiteral("-q")});
+    QCoro::waitFor(w.state().loadDetails());
+    auto listed = [&] {
+        return std::any_of(w.state().branches().cbegin(), w.state().branches().cend(),
+                           [](const BranchInfo &b) { return b.name == QStringLiteral("origin/old-work"); });
+    };
+    QVERIFY(listed());
+    // Deleted on the remote by someone else; a Fetch from the header takes it off the list.
+    QProcess::execute(QStringLiteral("/usr/bin/git"), {QStringLiteral("--git-dir"), QUrl(url).toLocalFile(), QStringLiteral("branch"),
+                                                       QStringLiteral("-D"), QStringLiteral("old-work")});
+    QTest::mouseClick(w.header().remoteButtons()->fetchButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w.state().isOperating());
+    QTRY_VERIFY(!listed());
+    QTest::mouseClick(w.header().branchMenu(), Qt::LeftButton);
+    QTRY_VERIFY(w.header().branchMenu()->popup()->isVisible());
+    QCOMPARE(rowNamed(*w.header().branchMenu()->popup(), QStringLiteral("origin/old-work")), -1);
+}
+
+void DetailWindowTest::headerPushNamesTheRealUpstream()
+{
+    // The upstream is on a remote called "fork", under another name.
+    auto o = open();
+    DetailWindow &w = *o->window;
+    TestRepo &repo = *o->repo;
+    const QString bare = repo.scratch(QStringLiteral("fork.git"));
+    repo.git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), bare});
+    repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("fork"), QStringLiteral("file://") + bare});
+    repo.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("fork"), QStringLiteral("HEAD~2:refs/heads/trunk")});
+    repo.git({QStringLiteral("branch"), QStringLiteral("-q"), QStringLiteral("--set-upstream-to=fork/trunk")});
+    o->fixture.store->refresh(o->entry, false);
+    QTRY_COMPARE(w.state().snapshot().ahead, 2);
+    RemoteButtons &buttons = *w.header().remoteButtons();
+    QTRY_VERIFY(buttons.pushButton()->isEnabled());
+    QTest::mouseClick(buttons.pushButton(), Qt::LeftButton);
+    QTRY_VERIFY(buttons.pushConfirmation());
+    QCOMPARE(buttons.pushConfirmation()->text(), QStringLiteral("커밋 2개를 fork/trunk에 푸시할까요?"));
+    QTest::mouseClick(buttons.pushConfirmation()->buttons().last(), Qt::LeftButton);
 }
 
 QTEST_MAIN(DetailWindowTest)
