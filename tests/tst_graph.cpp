@@ -7,6 +7,7 @@
 #include "views/graph/CommitGraphView.h"
 #include "views/graph/GraphDelegate.h"
 #include "views/graph/GraphModel.h"
+#include "views/common/ColorRoles.h"
 #include "views/graph/GraphRules.h"
 
 #include <QAbstractItemModelTester>
@@ -142,7 +143,15 @@ void GraphTest::chips()
     for (const QColor &base : {QColor(Qt::white), QColor(44, 44, 46)}) {
         QPalette palette;
         palette.setColor(QPalette::Base, base);
-        QCOMPARE(qRound(GraphRules::chipBackground(chip.kind, palette).alphaF() * 100), chip.kind == Chip::Kind::Head ? 30 : 15);
+        // The chip's tint laid over the row (HEAD's twice as strong), and its text readable on it.
+        const QColor background = GraphRules::chipBackground(chip.kind, palette);
+        const double tint = 1.0 - ColorRoles::contrast(background, base) / 21.0;
+        QVERIFY(background != base && tint < 1.0);
+        QVERIFY(ColorRoles::contrast(GraphRules::chipColor(chip.kind, palette), background) >= 4.5);
+        if (chip.kind == Chip::Kind::Head) {
+            const QColor local = GraphRules::chipBackground(Chip::Kind::Local, palette);
+            QVERIFY(ColorRoles::contrast(background, base) > ColorRoles::contrast(local, base));
+        }
     }
 }
 

@@ -252,7 +252,7 @@ void TrayTest::hostThatAppearsLater()
 void TrayTest::menuAsThePanelReadsIt()
 {
     QVERIFY(m_tray && m_tray->icon());
-    QTRY_COMPARE(menuLabels(), (texts({"모든 저장소가 최신입니다 ✓", "---", "Velmara 열기", "Fetch 전체", "화면 꺼짐 방지", "---", "종료"})));
+    QTRY_COMPARE(menuLabels(), (texts({"모든 저장소가 최신입니다 ✓", "---", "Velmara 열기", "빠른 전환…", "Fetch 전체", "화면 꺼짐 방지", "---", "종료"})));
     // The tool tip carries the count's text; with nothing waiting, the name only.
     QDBusMessage get = QDBusMessage::createMethodCall(itemService(), QStringLiteral("/StatusNotifierItem"),
                                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));

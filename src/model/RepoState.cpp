@@ -80,7 +80,8 @@ bool RepoSnapshot::hasUnfinishedWork() const
 
 int RepoSnapshot::attentionRank() const
 {
-    if (isLoading || errorMessage)
+    // A failed read keeps the counts of the last good one; they still say what waits.
+    if (isLoading)
         return noAttention;
     if (operation || std::any_of(worktrees.cbegin(), worktrees.cend(), [](const WorktreeInfo &w) { return w.operation.has_value(); }))
         return 0;
