@@ -9,6 +9,14 @@ _velmara_registered()
     done
 }
 
+# The registered repositories' folder names: what `path` and `open` look for.
+_velmara_names()
+{
+    _velmara_registered | while IFS= read -r path; do
+        printf '%s\n' "${path##*/}"
+    done | sort -u
+}
+
 _velmara_groups()
 {
     printf '%s\n' __ungrouped__
@@ -35,7 +43,7 @@ _velmara()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="list add scan remove fetch push-all status help"
+    local commands="list add scan remove path open fetch push-all status help"
     COMPREPLY=()
 
     case $prev in
@@ -67,6 +75,8 @@ _velmara()
         if [[ $cur == -* ]]; then _velmara_words $'--group\n--help' "$cur"; else _velmara_folders "$cur"; fi ;;
     remove)
         if [[ $cur == -* ]]; then _velmara_words "--help" "$cur"; else _velmara_words "$(_velmara_registered)" "$cur"; fi ;;
+    path | open)
+        if [[ $cur == -* ]]; then _velmara_words "--help" "$cur"; elif ((COMP_CWORD == 2)); then _velmara_words "$(_velmara_names)" "$cur"; fi ;;
     fetch)
         _velmara_words $'--group\n--help' "$cur" ;;
     push-all)

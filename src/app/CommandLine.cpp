@@ -208,6 +208,8 @@ int CommandLine::answer(const Decision &decision)
         return 2;
     case Action::Window:
     case Action::Terminal:
+    case Action::Find:
+    case Action::Open:
         break;
     }
     return 2;

@@ -56,6 +56,10 @@ check "!--yes"        velmara fetch --y
 check YES             velmara -openSettings ""
 check "plain folder"  velmara add pl
 check "plain folder"  velmara scan pl
+check open            velmara op
+check alpha           velmara path ""
+check "with space"    velmara open w
+check "!alpha"        velmara path alpha ""
 if [ $failures -ne 0 ]; then
   exit 1
 fi

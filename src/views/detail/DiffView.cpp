@@ -25,11 +25,6 @@ namespace {
 
 const QString fontKey = QStringLiteral("diffFontSize");
 
-bool isDark(const QPalette &palette)
-{
-    return palette.color(QPalette::Base).lightness() < 128;
-}
-
 QColor withAlpha(QColor color, double alpha)
 {
     color.setAlphaF(float(alpha));
