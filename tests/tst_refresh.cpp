@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -418,7 +419,10 @@ void RefreshTest::stalledBulkPushEndsAndSparesAutoFetch()
     RepoStore &store = f.make();
     const QList<RepoEntry> added = store.addPaths({stuck.repo->path(), other.repo->path()}, std::nullopt);
     QTRY_VERIFY(!store.isRefreshing(added.at(0).id) && !store.isRefreshing(added.at(1).id));
-    QSignalSpy results(&store, &RepoStore::bulkPushResultsChanged);
+    // The user's own limit wins over the 30 s a stalled server gets: a
+    // few seconds show the same give-up.
+    qputenv("GIT_HTTP_LOW_SPEED_TIME", "4");
+    const auto restore = qScopeGuard([] { qunsetenv("GIT_HTTP_LOW_SPEED_TIME"); });
     store.pushAllAhead();
     QVERIFY(store.isBulkPushing());
     QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
@@ -429,12 +433,13 @@ void RefreshTest::stalledBulkPushEndsAndSparesAutoFetch()
     QVERIFY(store.lastAutoFetch());
     QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(added.at(1).id)->behind, 2, 20000);
 
-    // The server sends nothing: the push gives up with git's own words.
-    QVERIFY(results.wait(90000));
+    // The server sends nothing: the push gives up with git's own words
+    // (perhaps already while the fetch above was awaited).
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isBulkPushing(), 90000);
+    QVERIFY(store.bulkPushResults());
     const QStringList lines = *store.bulkPushResults();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith(QStringLiteral("❌ stuck — ")), qPrintable(lines.first()));
-    QVERIFY(!store.isBulkPushing());
 }
 
 void RefreshTest::bulkPushCancelled()

@@ -13,6 +13,7 @@
 #include "services/Support.h"
 #include "services/UpdaterService.h"
 
+#include <utility>
 #include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -541,11 +542,12 @@ void ServicesTest::updaterAgainstAFeed()
     else
         QCOMPARE(result.newest->version, text);
     if (path == QStringLiteral("/endless.xml")) {
-        // The transfer stops: the server is not read on at full speed.
-        const qint64 sent = server.bytesSent();
-        QTest::qWait(300);
-        QVERIFY2(server.bytesSent() - sent < 8 * 1024 * 1024, qPrintable(QString::number(server.bytesSent() - sent)));
-        QVERIFY(sent < 200 * 1024 * 1024);
+        // The transfer stops: the server is not read on. The reply is
+        // aborted in the network thread, which a busy machine reaches late,
+        // so what is waited for is the count standing still.
+        qint64 last = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(std::exchange(last, server.bytesSent()) == server.bytesSent(), 10000);
+        QVERIFY2(server.bytesSent() < 200 * 1024 * 1024, qPrintable(QString::number(server.bytesSent())));
     }
 
     // A scheduled check speaks only of a newer release.

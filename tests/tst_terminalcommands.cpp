@@ -219,9 +219,12 @@ void TerminalCommandsTest::twoWritersLoseNothing()
 
 void TerminalCommandsTest::killedSaveNeverCorrupts()
 {
-    // A large registry makes every save take a while.
+    // A large registry makes every save take a while: with this many
+    // entries about a fifth of a run is spent writing the file, long enough
+    // for kills to land in the middle of it.
+    constexpr int count = 12000;
     QList<RepoEntry> entries;
-    for (int i = 0; i < 50000; ++i)
+    for (int i = 0; i < count; ++i)
         entries.append({QUuid::createUuid(), QStringLiteral("/nowhere/repository-number-%1").arg(i), QStringLiteral("group")});
     QVERIFY(RegistryFile::write(storeFile(), entries).isEmpty());
     TestRepo repo(QStringLiteral("target"));
@@ -249,7 +252,7 @@ void TerminalCommandsTest::killedSaveNeverCorrupts()
         process.waitForFinished();
         const RegistryFile::Contents contents = RegistryFile::read(storeFile());
         QCOMPARE(contents.status, RegistryFile::Status::Loaded);
-        QVERIFY(contents.entries.size() >= 50000);
+        QVERIFY(contents.entries.size() >= count);
     }
 }
 

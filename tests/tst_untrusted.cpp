@@ -540,16 +540,23 @@ void UntrustedTest::hugeSubjectStopsTheRead()
     // clear error on the card, instead of taking gigabytes.
     TestRepo repo(QStringLiteral("huge"));
     repo.init();
-    const QString message = repo.scratch(QStringLiteral("message")) + QStringLiteral("/msg");
+    // Written as a raw object: `git commit` spends a quarter of a minute
+    // tidying a message this long, hash-object a second or two.
+    const QString object = repo.scratch(QStringLiteral("message")) + QStringLiteral("/commit");
     {
-        QFile file(message);
+        QFile file(object);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString emptyTree = repo.git({QStringLiteral("hash-object"), QStringLiteral("-t"), QStringLiteral("tree"), QStringLiteral("-w"), QStringLiteral("/dev/null")}).trimmed();
+        file.write("tree " + emptyTree.toLatin1() + "\nauthor A <a@example.com> 1700000000 +0000\n"
+                   "committer A <a@example.com> 1700000000 +0000\n\n");
         const QByteArray chunk(4 * 1024 * 1024, 'x');
         for (int i = 0; i < 75; ++i)
             file.write(chunk);
+        file.write("\n");
     }
-    QCOMPARE(repo.gitCode({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-F"), message}), 0);
-    QFile::remove(message);
+    const QString commit = repo.git({QStringLiteral("hash-object"), QStringLiteral("-t"), QStringLiteral("commit"), QStringLiteral("-w"), object}).trimmed();
+    QFile::remove(object);
+    QCOMPARE(repo.gitCode({QStringLiteral("update-ref"), QStringLiteral("HEAD"), commit}), 0);
 
     auto peak = [] {
         QFile status(QStringLiteral("/proc/self/status"));
