@@ -12,8 +12,11 @@
 #include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
 #include "views/detail/DetailWindow.h"
+#include "views/settings/ActionEditor.h"
 #include "views/settings/SettingsWindow.h"
+#include "platform/CustomActions.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +27,8 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,6 +64,7 @@ private Q_SLOTS:
     void windowChangeOutranksTheCommandLine_data();
     void windowChangeOutranksTheCommandLine();
     void resizableAndRemembered();
+    void actionsAddedByHand();
 
 private:
     SettingsWindow &settingsWindow();
@@ -459,6 +465,53 @@ void SettingsWindowTest::resizableAndRemembered()
     QTRY_VERIFY(!m_window->settingsWindow());
     m_window->openSettings();
     QCOMPARE(settingsWindow().size(), QSize(600, 500));
+}
+
+void SettingsWindowTest::actionsAddedByHand()
+{
+    SettingsWindow &w = settingsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *add = control<QPushButton>(QStringLiteral("addAction"));
+    add->ensurePolished();
+    w.findChild<QScrollArea *>()->ensureWidgetVisible(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ActionEditor *editor = nullptr;
+    QTRY_VERIFY((editor = w.findChild<ActionEditor *>()) && editor->isVisible());
+    // Nothing to save until it has a name and a program; what is missing is said.
+    QVERIFY(!editor->saveButton()->isEnabled());
+    QTest::keyClicks(editor->nameField(), QStringLiteral("Run tests"));
+    QVERIFY(!editor->saveButton()->isEnabled());
+    QTest::keyClicks(editor->programField(), QStringLiteral("/usr/bin/make"));
+    // One argument a line, each exactly as typed: a space, quotes and $(…) stay in their line.
+    editor->argumentsField()->setFocus();
+    QTest::keyClicks(editor->argumentsField(), QStringLiteral("-C"));
+    QTest::keyClick(editor->argumentsField(), Qt::Key_Return);
+    QTest::keyClicks(editor->argumentsField(), QStringLiteral("{path}"));
+    QTest::keyClick(editor->argumentsField(), Qt::Key_Return);
+    QTest::keyClicks(editor->argumentsField(), QStringLiteral("say \"$(hi)\""));
+    const QStringList arguments{QStringLiteral("-C"), QStringLiteral("{path}"), QStringLiteral("say \"$(hi)\"")};
+    QCOMPARE(editor->commandLine()->text(),
+             QStringLiteral("실행할 명령: ") + CustomAction::shown(QStringLiteral("/usr/bin/make"), arguments));
+    QVERIFY(editor->saveButton()->isEnabled());
+    for (QWidget *field : std::initializer_list<QWidget *>{editor->nameField(), editor->programField(), editor->argumentsField(), editor->saveButton()})
+        QVERIFY(!QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name).isEmpty());
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+
+    // Kept in the settings, listed in the window.
+    const QList<CustomAction> saved = CustomAction::load(m_fixture->config());
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().name, QStringLiteral("Run tests"));
+    QCOMPARE(saved.first().program, QStringLiteral("/usr/bin/make"));
+    QCOMPARE(saved.first().arguments, arguments);
+    auto *list = control<QListWidget>(QStringLiteral("customActions"));
+    QTRY_COMPARE(list->count(), 1);
+    QVERIFY(list->item(0)->text().contains(QStringLiteral("Run tests")));
+
+    // Removed by a click on the row and on "삭제".
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("removeAction")), Qt::LeftButton);
+    QTRY_COMPARE(list->count(), 0);
+    QVERIFY(CustomAction::load(m_fixture->config()).isEmpty());
 }
 
 VELMARA_TEST_MAIN_WITH_BUSES(SettingsWindowTest)
