@@ -27,10 +27,7 @@ using namespace velmara;
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::ms;
 
 void sh(const QString &script, const QString &dir)
 {
@@ -81,8 +78,8 @@ std::pair<double, double> medianAndWorst(int rounds, F step)
         step(i);
         times.push_back(ms(t));
     }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    const bench::Spread s = bench::spread(times);
+    return {s.median, s.worst};
 }
 
 } // namespace

@@ -30,10 +30,7 @@ using namespace velmara;
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::ms;
 
 QString makeHistory(const QString &root, int commits, int branches)
 {

@@ -36,21 +36,10 @@ using namespace velmara;
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::ms;
 
-struct Spread {
-    double median;
-    double worst;
-};
-
-Spread spread(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
+using bench::Spread;
+using bench::spread;
 
 void run(const QString &program, const QStringList &arguments, const QString &dir, const QByteArray &input = {})
 {

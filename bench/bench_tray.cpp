@@ -24,10 +24,7 @@ using namespace velmara;
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::ms;
 
 class FirstPaint : public QObject
 {

@@ -13,6 +13,9 @@
 #include "services/Support.h"
 #include "services/UpdaterService.h"
 
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <QApplication>
 #include <QDBusArgument>
@@ -29,6 +32,9 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QScopeGuard>
@@ -61,6 +67,57 @@ public Q_SLOTS:
 // and a screen saver of the test's own; the updater and the usage ping
 // against a local HTTP server; settings migration, support mail, login item
 // and settings of the wrong type.
+namespace {
+// An endless body without a length, sent from a thread of its own so that
+// it goes on while the test's thread is busy, as a window's thread can be.
+class EndlessStream
+{
+public:
+    EndlessStream() : m_thread(QThread::create([this] { serve(); })) { m_thread->start(); }
+    ~EndlessStream()
+    {
+        m_stop = true;
+        m_thread->wait();
+    }
+    quint16 port() const { return m_port; } // 0 until it listens
+    qint64 sent() const { return m_sent; }  // body bytes the client has taken
+
+private:
+    void serve()
+    {
+        QTcpServer listener;
+        if (!listener.listen(QHostAddress::LocalHost))
+            return;
+        m_port = listener.serverPort();
+        while (!m_stop && !listener.waitForNewConnection(100)) {
+        }
+        std::unique_ptr<QTcpSocket> socket(listener.nextPendingConnection());
+        if (!socket)
+            return;
+        QByteArray head;
+        while (!m_stop && !head.contains("\r\n\r\n") && socket->state() == QAbstractSocket::ConnectedState) {
+            if (socket->waitForReadyRead(100))
+                head += socket->readAll();
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nConnection: close\r\n\r\n");
+        const QByteArray chunk(64 * 1024, 'x');
+        while (!m_stop && socket->state() == QAbstractSocket::ConnectedState) {
+            // One chunk queued at a time: what is counted is what the client took.
+            if (socket->bytesToWrite() == 0) {
+                socket->write(chunk);
+                m_sent += chunk.size();
+            }
+            socket->waitForBytesWritten(100);
+        }
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<quint16> m_port{0};
+    std::atomic<qint64> m_sent{0};
+};
+} // namespace
+
 class ServicesTest : public QObject
 {
     Q_OBJECT
@@ -505,10 +562,6 @@ void ServicesTest::updaterAgainstAFeed()
     HttpServer::Answer trickle{200, feed({"<sparkle:version>9.0</sparkle:version>"})};
     trickle.trickleMs = 500;
     server.answer("/trickle.xml", trickle);
-    HttpServer::Answer endless{200, QByteArray(1024 * 1024, 'x')};
-    endless.noLength = true;
-    endless.repeatBody = 1000000;
-    server.answer("/endless.xml", endless);
     server.answer("/words.xml", {200, feed({"<sparkle:version>soon</sparkle:version>"})});
 
     QTemporaryDir dir;
@@ -518,6 +571,12 @@ void ServicesTest::updaterAgainstAFeed()
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         url = QUrl(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(closed.serverPort()));
+    }
+    std::optional<EndlessStream> endless;
+    if (path == QStringLiteral("/endless.xml")) {
+        endless.emplace();
+        QTRY_VERIFY(endless->port() != 0);
+        url = QUrl(QStringLiteral("http://127.0.0.1:%1/endless.xml").arg(endless->port()));
     }
     settings->setValue(QStringLiteral("updateFeedURL"), url.toString());
     UpdaterService updater(*settings);
@@ -530,6 +589,14 @@ void ServicesTest::updaterAgainstAFeed()
     // While it runs, no second check can start.
     QVERIFY(!updater.canCheckForUpdates());
     updater.checkForUpdates();
+    if (endless) {
+        // The window's thread is busy and takes nothing from the reply for a
+        // while: the download must not run on into memory meanwhile.
+        QElapsedTimer busy;
+        busy.start();
+        while (endless->sent() < 64 * 1024 * 1024 && busy.elapsed() < 1500)
+            QThread::msleep(10);
+    }
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.count(), 1);
     QVERIFY(updater.canCheckForUpdates());
@@ -541,13 +608,14 @@ void ServicesTest::updaterAgainstAFeed()
         QVERIFY2(result.error.contains(text), qPrintable(result.error));
     else
         QCOMPARE(result.newest->version, text);
-    if (path == QStringLiteral("/endless.xml")) {
+    if (endless) {
         // The transfer stops: the server is not read on. The reply is
         // aborted in the network thread, which a busy machine reaches late,
-        // so what is waited for is the count standing still.
+        // so what is waited for is the count standing still; by then no
+        // more than the feed, the read-ahead and the sockets' buffers.
         qint64 last = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(std::exchange(last, server.bytesSent()) == server.bytesSent(), 10000);
-        QVERIFY2(server.bytesSent() < 200 * 1024 * 1024, qPrintable(QString::number(server.bytesSent())));
+        QTRY_VERIFY_WITH_TIMEOUT(std::exchange(last, endless->sent()) == endless->sent(), 10000);
+        QVERIFY2(endless->sent() < UpdaterService::maxFeedBytes + 24 * 1024 * 1024, qPrintable(QString::number(endless->sent())));
     }
 
     // A scheduled check speaks only of a newer release.

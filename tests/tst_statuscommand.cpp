@@ -260,6 +260,9 @@ void StatusCommandTest::pathByName_data()
     QTest::newRow("a whole name") << QStringLiteral("api") << 0 << QStringLiteral("/work/api");
     QTest::newRow("the start of a name") << QStringLiteral("front") << 0 << QStringLiteral("/work/frontend");
     QTest::newRow("letters in order") << QStringLiteral("fnd") << 0 << QStringLiteral("/work/frontend");
+    QTest::newRow("a part of the path") << QStringLiteral("work/front") << 0 << QStringLiteral("/work/frontend");
+    // Letters here and there along /work/frontend: no one means that folder.
+    QTest::newRow("letters scattered over a path") << QStringLiteral("wkrnt") << 1 << QStringLiteral("맞는 저장소가 없습니다");
     QTest::newRow("Hangul, any case form") << QStringLiteral("문서") << 0 << QStringLiteral("/work/문서 저장소");
     QTest::newRow("a name ten repositories share") << QStringLiteral("shared") << 1 << QStringLiteral("10");
     QTest::newRow("nothing by that name") << QStringLiteral("zzz") << 1 << QStringLiteral("맞는 저장소가 없습니다");

@@ -615,6 +615,13 @@ Prints the path of the repository NAME names. For example: cd &quot;$(velmara pa
     </message>
 </context>
 <context>
+    <name>NamePrompt</name>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>OpenMenu</name>
     <message>
         <source>파일 관리자에서 열기</source>
@@ -1113,10 +1120,6 @@ Without paths, every registered repository is read.
         <translation>Create and switch</translation>
     </message>
     <message>
-        <source>취소</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>지금 체크아웃된 커밋에서 새 브랜치를 만들고 그 브랜치로 전환합니다</source>
         <translation>Creates a new branch at the commit checked out now and switches to it</translation>
     </message>
@@ -1457,6 +1460,10 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>열기</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>그룹 이름</source>
+        <translation>Group name</translation>
     </message>
 </context>
 <context>

@@ -96,6 +96,10 @@ void UpdaterService::check(bool userInitiated)
     setChecking(true);
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
+    // Without a limit the network thread reads on at full speed into
+    // memory, whatever is taken from it here, and keeps reading until the
+    // abort below reaches it: an endless feed cost hundreds of megabytes.
+    reply->setReadBufferSize(readBufferBytes);
     // Read as it comes, never more than one feed's worth kept: past that
     // the transfer is stopped, not read on.
     m_feed.clear();

@@ -48,6 +48,8 @@ public:
     void start(const QStringList &launchArguments);
 
     static constexpr qint64 maxFeedBytes = 4 * 1024 * 1024;
+    // What the network thread may read ahead of the feed taken so far.
+    static constexpr qint64 readBufferBytes = 256 * 1024;
     void setTimeoutForTesting(int ms) { m_timeoutMs = ms; }
 
 Q_SIGNALS:

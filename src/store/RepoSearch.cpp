@@ -46,11 +46,12 @@ std::optional<int> score(const QString &query, const QString &path)
         return 600 - std::min<int>(99, int(at));
     if (const auto letters = inOrder(q, name))
         return 400 + *letters;
+    // In the path only as written: letters scattered over a whole path
+    // ("/home/fred/n…/docs" for "fnd") match nearly anything, and would
+    // send `velmara path` to a folder nobody meant.
     const QString fullPath = folded(path);
     if (const qsizetype at = fullPath.indexOf(q); at >= 0)
         return 200 - std::min<int>(99, int(at) / 4);
-    if (const auto letters = inOrder(q, fullPath))
-        return 100 + *letters / 10;
     return std::nullopt;
 }
 

@@ -10,8 +10,8 @@
 namespace velmara::RepoSearch {
 
 // How well `query` names a repository: its folder name first (whole, at
-// the start, inside, or letters in order), then its path; nothing when it
-// does not name it at all. Case and Unicode form do not count.
+// the start, inside, or letters in order), then a part of its path as
+// written; nothing when it does not name it at all. Case and Unicode form do not count.
 std::optional<int> score(const QString &query, const QString &path);
 
 struct Match {

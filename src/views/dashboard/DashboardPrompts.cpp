@@ -1,6 +1,7 @@
 #include "DashboardView.h"
 #include "DashboardParts.h"
 #include "views/common/ColorRoles.h"
+#include "views/common/NamePrompt.h"
 
 #include "CardGridView.h"
 #include "FolderPanels.h"
@@ -38,27 +39,13 @@ using namespace DashboardParts;
 
 void DashboardView::openNewGroupPrompt(const std::optional<RepoEntry> &target)
 {
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("newGroupPrompt"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(tr("새 그룹"));
-    auto *column = new QVBoxLayout(dialog);
-    auto *message = new QLabel(
-        target ? quoted(DashboardQuery::folderName(target->path), tr("' 저장소를 새 그룹에 넣습니다"))
-               : tr("빈 그룹을 만듭니다. 그룹 탭이 선택된 상태에서 폴더를 추가하면 자동으로 이 그룹에 들어갑니다."),
-        dialog);
-    message->setWordWrap(true);
-    message->setTextFormat(Qt::PlainText);
-    auto *field = new QLineEdit(dialog);
-    field->setPlaceholderText(tr("그룹 이름 (예: 회사, 사이드, 인프라)"));
-    auto *buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(tr("만들기"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tr("취소"), QDialogButtonBox::RejectRole);
-    column->addWidget(message);
-    column->addWidget(field);
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    const NamePrompt prompt = NamePrompt::make(
+        this, {QStringLiteral("newGroupPrompt"), tr("새 그룹"),
+               target ? quoted(DashboardQuery::folderName(target->path), tr("' 저장소를 새 그룹에 넣습니다"))
+                      : tr("빈 그룹을 만듭니다. 그룹 탭이 선택된 상태에서 폴더를 추가하면 자동으로 이 그룹에 들어갑니다."),
+               tr("그룹 이름 (예: 회사, 사이드, 인프라)"), tr("그룹 이름"), tr("만들기")});
+    QLineEdit *field = prompt.field;
+    QDialog *dialog = prompt.dialog;
     connect(dialog, &QDialog::accepted, this, [this, field, target] { createGroupFromPrompt(field->text(), target); });
     dialog->open();
 }

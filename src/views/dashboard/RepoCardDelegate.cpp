@@ -5,6 +5,7 @@
 #include "platform/DateTexts.h"
 #include "store/DashboardQuery.h"
 #include "views/common/ColorRoles.h"
+#include "views/common/Painting.h"
 #include "views/common/PlainText.h"
 
 #include <QAbstractItemView>
@@ -29,19 +30,8 @@ Metrics metricsFor(bool compact)
     return compact ? Metrics{11, 6} : Metrics{14, 10};
 }
 
-QColor faded(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-QFont scaled(const QFont &base, double factor, bool bold = false)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
+using Painting::faded;
+using Painting::scaled;
 
 // The three counts sit at fixed places so tool tips can find them.
 struct CountBox {

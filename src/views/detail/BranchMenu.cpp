@@ -2,6 +2,7 @@
 
 #include "BranchPopup.h"
 #include "DetailState.h"
+#include "views/common/NamePrompt.h"
 #include "views/common/PlainText.h"
 
 #include <QDialog>
@@ -54,27 +55,13 @@ void BranchMenu::update()
 
 void BranchMenu::openNewBranchDialog()
 {
-    auto *dialog = new QDialog(window());
-    dialog->setObjectName(QStringLiteral("newBranchDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(tr("새 브랜치"));
-    auto *column = new QVBoxLayout(dialog);
-    auto *message = new QLabel(tr("지금 체크아웃된 커밋에서 새 브랜치를 만들고 그 브랜치로 전환합니다"), dialog);
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
-    auto *field = new QLineEdit(dialog);
-    field->setObjectName(QStringLiteral("newBranchName"));
-    field->setPlaceholderText(tr("브랜치 이름 (예: feature/login)"));
-    field->setAccessibleName(tr("브랜치 이름"));
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *create = buttons->addButton(tr("생성 후 전환"), QDialogButtonBox::AcceptRole);
-    create->setObjectName(QStringLiteral("createBranch"));
-    buttons->addButton(tr("취소"), QDialogButtonBox::RejectRole);
-    column->addWidget(message);
-    column->addWidget(field);
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    const NamePrompt prompt = NamePrompt::make(
+        window(), {QStringLiteral("newBranchDialog"), tr("새 브랜치"), tr("지금 체크아웃된 커밋에서 새 브랜치를 만들고 그 브랜치로 전환합니다"),
+                   tr("브랜치 이름 (예: feature/login)"), tr("브랜치 이름"), tr("생성 후 전환")});
+    prompt.field->setObjectName(QStringLiteral("newBranchName"));
+    prompt.acceptButton->setObjectName(QStringLiteral("createBranch"));
+    QLineEdit *field = prompt.field;
+    QDialog *dialog = prompt.dialog;
     connect(dialog, &QDialog::accepted, this, [this, field] {
         QCoro::connect(m_state.createBranch(field->text()), this, [](const GitCLI::Output &) {});
     });

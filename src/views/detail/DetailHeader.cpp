@@ -4,6 +4,7 @@
 #include "DetailState.h"
 #include "RemoteButtons.h"
 #include "platform/UrlOpener.h"
+#include "views/common/Painting.h"
 #include "views/common/ColorRoles.h"
 #include "views/common/OpenMenu.h"
 #include "views/common/ElidedLabel.h"
@@ -25,13 +26,7 @@
 namespace velmara {
 
 namespace {
-QFont scaled(const QFont &font, double factor, bool bold = false)
-{
-    QFont f = font;
-    f.setPointSizeF(font.pointSizeF() * factor);
-    f.setBold(bold);
-    return f;
-}
+using Painting::scaled;
 } // namespace
 
 DetailHeader::DetailHeader(DetailState &state, Settings &settings, QWidget *parent)

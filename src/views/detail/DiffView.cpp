@@ -1,4 +1,5 @@
 #include "DiffView.h"
+#include "views/common/Painting.h"
 #include "views/common/ColorRoles.h"
 
 #include "views/common/ElidedLabel.h"
@@ -25,11 +26,7 @@ namespace {
 
 const QString fontKey = QStringLiteral("diffFontSize");
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
+using Painting::faded;
 
 QColor cyan(const QPalette &p)
 {
@@ -58,7 +55,7 @@ protected:
         const QPalette &palette = m_owner->palette();
         QTextCharFormat format;
         if (currentBlockState() == omissionState) {
-            format.setForeground(withAlpha(palette.color(QPalette::Text), 0.55));
+            format.setForeground(faded(palette.color(QPalette::Text), 0.55));
             format.setFontPointSize(m_owner->font().pointSizeF() * 0.85);
         } else {
             format.setForeground(DiffView::foreground(DiffView::kindOf(text), palette));
@@ -186,7 +183,7 @@ DiffView::LineKind DiffView::kindOf(QStringView line)
 QColor DiffView::foreground(LineKind kind, const QPalette &palette)
 {
     switch (kind) {
-    case LineKind::Header: return withAlpha(palette.color(QPalette::Text), 0.55);
+    case LineKind::Header: return faded(palette.color(QPalette::Text), 0.55);
     case LineKind::Hunk: return cyan(palette);
     case LineKind::Added: return green(palette);
     case LineKind::Removed: return red(palette);
@@ -198,9 +195,9 @@ QColor DiffView::foreground(LineKind kind, const QPalette &palette)
 QColor DiffView::background(LineKind kind, const QPalette &palette)
 {
     switch (kind) {
-    case LineKind::Hunk: return withAlpha(cyan(palette), 0.08);
-    case LineKind::Added: return withAlpha(green(palette), 0.10);
-    case LineKind::Removed: return withAlpha(red(palette), 0.10);
+    case LineKind::Hunk: return faded(cyan(palette), 0.08);
+    case LineKind::Added: return faded(green(palette), 0.10);
+    case LineKind::Removed: return faded(red(palette), 0.10);
     default: return Qt::transparent;
     }
 }

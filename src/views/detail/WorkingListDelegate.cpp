@@ -1,4 +1,5 @@
 #include "WorkingListDelegate.h"
+#include "views/common/Painting.h"
 #include "views/common/ColorRoles.h"
 
 #include "DetailState.h"
@@ -22,11 +23,7 @@ namespace {
 
 using Kind = WorkingListModel::Kind;
 
-QColor faded(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
+using Painting::faded;
 
 QColor orange(const QPalette &palette)
 {

@@ -3,6 +3,7 @@
 
 #include "GraphModel.h"
 #include "platform/DateTexts.h"
+#include "views/common/Painting.h"
 #include "views/common/PlainText.h"
 
 #include <QAbstractItemView>
@@ -16,19 +17,8 @@ namespace velmara {
 
 namespace {
 
-QColor faded(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-QFont scaled(const QFont &font, double factor, bool bold = false)
-{
-    QFont f = font;
-    f.setPointSizeF(font.pointSizeF() * factor);
-    f.setBold(bold);
-    return f;
-}
+using Painting::faded;
+using Painting::scaled;
 
 // The part of a line inside the band [top, bottom]: long lines cross
 // thousands of rows, and stroking all of them for every row is the cost of a scroll.
