@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
@@ -311,9 +312,15 @@ void TerminalCommandsTest::lockFilePresentLosesNothing()
         adds.push_back(std::make_unique<QProcess>());
         adds.back()->start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("add"), path});
     }
+    // Every one is waited for, even after a failure: one left running would
+    // hold the list for the next test.
+    const auto reap = qScopeGuard([&] {
+        for (auto &add : adds)
+            add->waitForFinished(90000);
+    });
     for (auto &add : adds) {
-        QVERIFY(add->waitForFinished(60000));
-        QCOMPARE(add->exitCode(), 0);
+        QVERIFY(add->waitForFinished(90000));
+        QVERIFY2(add->exitCode() == 0, add->readAllStandardError().constData());
     }
     QStringList registered;
     for (const RepoEntry &entry : RegistryFile::read(storeFile()).entries)

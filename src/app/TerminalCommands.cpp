@@ -168,7 +168,10 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
     if (!p.error.isEmpty())
         co_return usageError(command, p.error);
 
-    RepoStore store(Settings::shared(), {QString(), false});
+    // A terminal can wait for the list longer than a window's save: eight
+    // writers at once behind a disk busy flushing took more than the
+    // window's ten seconds. Ctrl+C still stops the wait.
+    RepoStore store(Settings::shared(), {QString(), false, std::chrono::seconds(60)});
     if (!store.setAsideStoreFile().isEmpty())
         print(stderr, CommandText::tr("저장소 목록 파일을 읽을 수 없어 옮겨 두었습니다: %1").arg(store.setAsideStoreFile()) + u'\n');
     for (const QString &repair : store.registryRepairs())
