@@ -52,6 +52,15 @@ inline qint64 statusKb(const char *field)
     return -1;
 }
 
+// Commits the benchmarks make carry a fixed author, whatever the machine's git says.
+inline void setCommitter()
+{
+    for (const char *name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"})
+        qputenv(name, "Bench");
+    for (const char *name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"})
+        qputenv(name, "bench@example.invalid");
+}
+
 inline double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;

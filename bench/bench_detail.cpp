@@ -87,10 +87,7 @@ std::pair<double, double> medianAndWorst(int rounds, F step)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    for (const char *name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"})
-        qputenv(name, "Bench");
-    for (const char *name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"})
-        qputenv(name, "bench@example.invalid");
+    bench::setCommitter();
     QTemporaryDir scratch;
     Settings settings(scratch.path() + QStringLiteral("/settings.ini"));
     settings.setValue(QStringLiteral("autoFetchMinutes"), 0);

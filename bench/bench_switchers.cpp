@@ -271,10 +271,7 @@ void benchSettings(const QString &root)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    for (const char *name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"})
-        qputenv(name, "Bench");
-    for (const char *name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"})
-        qputenv(name, "bench@example.invalid");
+    bench::setCommitter();
     const QString binary = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("./build/src/velmara");
     QTemporaryDir scratch;
     benchBranchPopup(scratch.path());
