@@ -56,38 +56,41 @@ std::optional<QString> Launcher::defaultEditor()
     return std::nullopt;
 }
 
-std::optional<QString> Launcher::terminalProgram(const Settings &settings, QString *why)
+namespace {
+// The program a setting names, else the desktop's default; `why` says what
+// is missing when there is neither.
+std::optional<QString> settingOrDefault(const QString &chosen, const std::optional<QString> &fallback,
+                                        const QString &chosenMissing, const QString &noneFound, QString *why)
 {
-    const QString chosen = settings.stringValue(QStringLiteral("terminalCommand")).trimmed();
     if (!chosen.isEmpty()) {
         if (const QString found = resolved(chosen); !found.isEmpty())
             return found;
         if (why)
-            *why = LaunchText::tr("설정한 터미널 '%1'을(를) 찾을 수 없습니다. 설정의 '열기' 부분에서 고치세요.").arg(chosen);
+            *why = chosenMissing;
         return std::nullopt;
     }
-    if (const auto found = defaultTerminal())
-        return found;
+    if (fallback)
+        return fallback;
     if (why)
-        *why = LaunchText::tr("터미널 프로그램을 찾을 수 없습니다. 설정의 '열기' 부분에서 터미널을 정해 주세요.");
+        *why = noneFound;
     return std::nullopt;
+}
+} // namespace
+
+std::optional<QString> Launcher::terminalProgram(const Settings &settings, QString *why)
+{
+    const QString chosen = settings.stringValue(QStringLiteral("terminalCommand")).trimmed();
+    return settingOrDefault(chosen, chosen.isEmpty() ? defaultTerminal() : std::nullopt,
+                            LaunchText::tr("설정한 터미널 '%1'을(를) 찾을 수 없습니다. 설정의 '열기' 부분에서 고치세요.").arg(chosen),
+                            LaunchText::tr("터미널 프로그램을 찾을 수 없습니다. 설정의 '열기' 부분에서 터미널을 정해 주세요."), why);
 }
 
 std::optional<QString> Launcher::editorProgram(const Settings &settings, QString *why)
 {
     const QString chosen = settings.stringValue(QStringLiteral("editorCommand")).trimmed();
-    if (!chosen.isEmpty()) {
-        if (const QString found = resolved(chosen); !found.isEmpty())
-            return found;
-        if (why)
-            *why = LaunchText::tr("설정한 편집기 '%1'을(를) 찾을 수 없습니다. 설정의 '열기' 부분에서 고치세요.").arg(chosen);
-        return std::nullopt;
-    }
-    if (const auto found = defaultEditor())
-        return found;
-    if (why)
-        *why = LaunchText::tr("편집기가 정해져 있지 않습니다. 설정의 '열기' 부분에서 편집기를 정해 주세요.");
-    return std::nullopt;
+    return settingOrDefault(chosen, chosen.isEmpty() ? defaultEditor() : std::nullopt,
+                            LaunchText::tr("설정한 편집기 '%1'을(를) 찾을 수 없습니다. 설정의 '열기' 부분에서 고치세요.").arg(chosen),
+                            LaunchText::tr("편집기가 정해져 있지 않습니다. 설정의 '열기' 부분에서 편집기를 정해 주세요."), why);
 }
 
 void Launcher::start(const QString &program, const QStringList &arguments, const QString &folder)

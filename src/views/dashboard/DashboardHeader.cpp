@@ -86,12 +86,17 @@ QWidget *DashboardView::buildHeader()
     });
     row->addWidget(m_search);
 
-    m_sort = new QToolButton(header);
-    m_sort->setObjectName(QStringLiteral("sort"));
-    m_sort->setText(tr("정렬"));
-    m_sort->setIcon(QIcon(QStringLiteral(":/icons/arrow.up.arrow.down.svg")));
-    m_sort->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_sort->setPopupMode(QToolButton::InstantPopup);
+    // A word beside its icon, opening its menu at once.
+    auto menuButton = [header](const QString &name, const QString &text, const QString &icon) {
+        auto *button = new QToolButton(header);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setIcon(QIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setPopupMode(QToolButton::InstantPopup);
+        return button;
+    };
+    m_sort = menuButton(QStringLiteral("sort"), tr("정렬"), QStringLiteral(":/icons/arrow.up.arrow.down.svg"));
     auto *sortMenu = new QMenu(m_sort);
     sortMenu->addSection(tr("정렬"));
     auto *sortGroup = new QActionGroup(sortMenu);
@@ -138,12 +143,7 @@ QWidget *DashboardView::buildHeader()
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_store.refreshAll(false, operationScope()); });
     row->addWidget(m_refresh);
 
-    m_add = new QToolButton(header);
-    m_add->setObjectName(QStringLiteral("add"));
-    m_add->setText(tr("추가"));
-    m_add->setIcon(QIcon(QStringLiteral(":/icons/plus.svg")));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setPopupMode(QToolButton::InstantPopup);
+    m_add = menuButton(QStringLiteral("add"), tr("추가"), QStringLiteral(":/icons/plus.svg"));
     auto *addMenu = new QMenu(m_add);
     connect(addMenu, &QMenu::aboutToShow, this, [this, addMenu] {
         addMenu->clear();
