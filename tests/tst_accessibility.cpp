@@ -348,7 +348,7 @@ void AccessibilityTest::contrastOfRoles_data()
     for (const bool dark : {false, true}) {
         const char *theme = dark ? "dark" : "light";
         for (const char *pair : {"secondary text on window", "secondary text on base", "text on base", "state badges",
-                                 "count colours on a card", "diff lines", "filled buttons", "disabled text is dimmer",
+                                 "count colours on a card", "diff lines", "filled buttons", "placeholder text", "disabled text is dimmer",
                                  "field edges"})
             QTest::addRow("%s: %s", theme, pair) << dark << QString::fromLatin1(pair) << (QByteArray(pair) == "field edges" ? 3.0 : 4.5);
     }
@@ -360,7 +360,7 @@ void AccessibilityTest::contrastOfRoles()
     QFETCH(QString, pair);
     QFETCH(double, atLeast);
     using namespace ColorRoles;
-    const QPalette palette = dark ? darkPalette() : QApplication::style()->standardPalette();
+    const QPalette palette = dark ? darkPalette() : lightPalette(QApplication::style()->standardPalette());
     QCOMPARE(isDark(palette), dark);
     const QColor window = palette.color(QPalette::Window);
     const QColor base = palette.color(QPalette::Base);
@@ -383,6 +383,14 @@ void AccessibilityTest::contrastOfRoles()
     } else if (pair == QStringLiteral("filled buttons")) {
         for (Role r : {Role::Orange, Role::Accent})
             pairs.append({Qt::white, text(r, Qt::white, false)});
+    } else if (pair == QStringLiteral("placeholder text")) {
+        // The palette's own colour, as a field paints it: nothing corrects it on the way.
+        QColor placeholder = palette.color(QPalette::Active, QPalette::PlaceholderText);
+        const double alpha = placeholder.alphaF();
+        placeholder = QColor::fromRgbF(placeholder.redF() * alpha + base.redF() * (1 - alpha),
+                                       placeholder.greenF() * alpha + base.greenF() * (1 - alpha),
+                                       placeholder.blueF() * alpha + base.blueF() * (1 - alpha));
+        pairs = {{placeholder, base}};
     } else if (pair == QStringLiteral("disabled text is dimmer")) {
         // Not held to 4.5 (WCAG leaves disabled controls out), but unlike enabled text.
         const double enabled = contrast(palette.color(QPalette::Active, QPalette::ButtonText), palette.color(QPalette::Active, QPalette::Button));

@@ -171,14 +171,18 @@ void DashboardTest::statusPriorityAndColours_data()
     QTest::addColumn<int>("changed");
     QTest::addColumn<bool>("error");
     QTest::addColumn<bool>("loading");
+    QTest::addColumn<bool>("merging");
     QTest::addColumn<int>("priority");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("needs push") << 2 << 0 << 0 << false << false << 0 << QColor(255, 149, 0);
-    QTest::newRow("diverged") << 3 << 2 << 0 << false << false << 0 << QColor(255, 59, 48);
-    QTest::newRow("changes") << 0 << 0 << 1 << false << false << 1 << QColor(0, 122, 255);
-    QTest::newRow("needs pull") << 0 << 4 << 0 << false << false << 2 << QColor(175, 82, 222);
-    QTest::newRow("error") << 0 << 0 << 0 << true << false << 3 << QColor(255, 59, 48);
-    QTest::newRow("checking") << 0 << 0 << 0 << false << true << 4 << QColor(142, 142, 147);
+    QTest::newRow("needs push") << 2 << 0 << 0 << false << false << false << 0 << QColor(255, 149, 0);
+    QTest::newRow("diverged") << 3 << 2 << 0 << false << false << false << 0 << QColor(255, 59, 48);
+    QTest::newRow("changes") << 0 << 0 << 1 << false << false << false << 1 << QColor(0, 122, 255);
+    QTest::newRow("needs pull") << 0 << 4 << 0 << false << false << false << 2 << QColor(175, 82, 222);
+    QTest::newRow("error") << 0 << 0 << 0 << true << false << false << 3 << QColor(255, 59, 48);
+    // A merge under way outranks the push it would also hold, in colour as in order.
+    QTest::newRow("merging, with commits to push") << 2 << 0 << 0 << false << false << true << -1 << QColor(214, 0, 140);
+    QTest::newRow("merging, read failed") << 2 << 0 << 0 << true << false << true << 3 << QColor(255, 59, 48);
+    QTest::newRow("checking") << 0 << 0 << 0 << false << true << false << 4 << QColor(142, 142, 147);
 }
 
 void DashboardTest::statusPriorityAndColours()
@@ -188,6 +192,7 @@ void DashboardTest::statusPriorityAndColours()
     QFETCH(int, changed);
     QFETCH(bool, error);
     QFETCH(bool, loading);
+    QFETCH(bool, merging);
     QFETCH(int, priority);
     QFETCH(QColor, colour);
     RepoSnapshot s;
@@ -195,6 +200,8 @@ void DashboardTest::statusPriorityAndColours()
     s.behind = behind;
     s.changedCount = changed;
     s.isLoading = loading;
+    if (merging)
+        s.operation = RepoOperation::Merge;
     if (error)
         s.errorMessage = QStringLiteral("x");
     QCOMPARE(DQ::statusPriority(s), priority);

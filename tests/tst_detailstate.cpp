@@ -7,6 +7,9 @@
 #include "git/GitService.h"
 #include "git/RunCancel.h"
 #include "views/detail/DetailState.h"
+#include "views/detail/ErrorDialog.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -732,6 +735,20 @@ void DetailStateTest::failuresExplained()
              qPrintable(s.error()->details + u'|' + s.error()->explanation));
     // What happened is said in Korean, not as git's hints.
     QVERIFY(!s.error()->explanation.startsWith(QStringLiteral("hint:")));
+
+    // git said something: the alert offers its words under "자세히".
+    ErrorDialog dialog;
+    dialog.setFailure(*s.error());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.detailsButton()->isVisible());
+    QCOMPARE(dialog.detailsButton()->text(), QStringLiteral("자세히"));
+    QVERIFY(!dialog.detailsView()->isVisible());
+    QTest::mouseClick(dialog.detailsButton(), Qt::LeftButton);
+    QTRY_VERIFY(dialog.detailsView()->isVisible());
+    QVERIFY(!s.error()->details.isEmpty());
+    QCOMPARE(dialog.detailsView()->toPlainText(), s.error()->details);
+    QVERIFY(dialog.detailsView()->isReadOnly());
 }
 
 void DetailStateTest::readableText_data()
@@ -754,5 +771,6 @@ void DetailStateTest::readableText()
     QVERIFY(GitFailure::readable(QString(100 * 1024, u'x')).size() < 21000);
 }
 
-QTEST_GUILESS_MAIN(DetailStateTest)
+// A widget case (the error alert) needs the application object of widgets.
+QTEST_MAIN(DetailStateTest)
 #include "tst_detailstate.moc"

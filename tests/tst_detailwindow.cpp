@@ -637,6 +637,7 @@ void DetailWindowTest::branchMenuByKeys_data()
     QTest::addColumn<QString>("current"); // the branch afterwards
     QTest::newRow("several matches, Enter takes the first") << QStringLiteral("top") << QList<int>{Qt::Key_Return} << QStringLiteral("topic");
     QTest::newRow("filter to a remote, Enter") << QStringLiteral("login") << QList<int>{Qt::Key_Return} << QStringLiteral("feature/login");
+    QTest::newRow("the filter ignores case") << QStringLiteral("LOGIN") << QList<int>{Qt::Key_Return} << QStringLiteral("feature/login");
     QTest::newRow("Down, Enter") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Return} << QStringLiteral("topic");
     QTest::newRow("Down, Down, Up, Enter") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}
                                          << QStringLiteral("topic");

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void launchFailures_data();
     void launchFailures();
     void childEnvironment();
+    void transportsInTheChild_data();
+    void transportsInTheChild();
     void configSeenByGit_data();
     void configSeenByGit();
     void inheritedGitDirIgnored();
@@ -182,6 +184,27 @@ void GitCLITest::childEnvironment()
     QCOMPARE(GitCLI::deadlineFor(RunOptions{}), GitCLI::localDeadline);
     QCOMPARE(GitCLI::deadlineFor(RunOptions::backgroundNetwork(QString())), GitCLI::networkDeadline);
     QCOMPARE(GitCLI::deadlineFor(RunOptions::user()).count(), 0);
+}
+
+// What the child git itself is given: a read may use no transport at all,
+// whatever else would stop a partial clone's lazy fetch.
+void GitCLITest::transportsInTheChild_data()
+{
+    QTest::addColumn<RunOptions>("options");
+    QTest::addColumn<QString>("allowed"); // "unset": not in the environment
+    QTest::newRow("background read") << RunOptions{} << QString();
+    QTest::newRow("background fetch") << RunOptions::backgroundNetwork(QString()) << GitCLI::backgroundProtocols(true);
+    QTest::newRow("user's run") << RunOptions::user() << QStringLiteral("unset");
+}
+
+void GitCLITest::transportsInTheChild()
+{
+    QFETCH(RunOptions, options);
+    QFETCH(QString, allowed);
+    const GitCLI::Output result =
+        runGit(shellAlias(QStringLiteral("printf '[%s]' \"${GIT_ALLOW_PROTOCOL-unset}\"")), m_repo->path(), options);
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.stdout, u'[' + allowed + u']');
 }
 
 void GitCLITest::configSeenByGit_data()

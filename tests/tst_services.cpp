@@ -126,6 +126,10 @@ private Q_SLOTS:
     void actionsRunWithoutAShell();
     void actionFailuresAreSaid_data();
     void actionFailuresAreSaid();
+    void placeholdersExpandOnce_data();
+    void placeholdersExpandOnce();
+    void launchedProgramsCarryNoGitVariables_data();
+    void launchedProgramsCarryNoGitVariables();
     void terminalChoiceOrder_data();
     void terminalChoiceOrder();
     void cleanupTestCase();
@@ -943,6 +947,96 @@ void ServicesTest::actionFailuresAreSaid()
     QTRY_COMPARE(failed.count(), 1);
     QVERIFY2(failed.first().first().toString().contains(said), qPrintable(failed.first().first().toString()));
     QVERIFY(!QFile::exists(record));
+}
+
+void ServicesTest::placeholdersExpandOnce_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QStringList>("context"); // path, name, branch, remoteURL
+    QTest::addColumn<QString>("expanded");
+    const QStringList plain{QStringLiteral("/w/api"), QStringLiteral("api"), QStringLiteral("main"), QStringLiteral("git@h:api.git")};
+    QTest::newRow("each placeholder") << QStringLiteral("{path}|{name}|{branch}|{remoteURL}") << plain
+                                      << QStringLiteral("/w/api|api|main|git@h:api.git");
+    QTest::newRow("the same one twice") << QStringLiteral("{name}-{name}") << plain << QStringLiteral("api-api");
+    QTest::newRow("an unknown word stays") << QStringLiteral("{nope}{name}") << plain << QStringLiteral("{nope}api");
+    // Values come from the repository: a placeholder inside one is text, not another placeholder.
+    QTest::newRow("a folder named like a placeholder")
+        << QStringLiteral("{name}") << QStringList{QStringLiteral("/w/{remoteURL}"), QStringLiteral("{remoteURL}"), QStringLiteral("main"), QStringLiteral("git@h:x.git")}
+        << QStringLiteral("{remoteURL}");
+    QTest::newRow("a branch holding a placeholder")
+        << QStringLiteral("{branch}:{path}") << QStringList{QStringLiteral("/w/api"), QStringLiteral("api"), QStringLiteral("x{path}"), QString()}
+        << QStringLiteral("x{path}:/w/api");
+    QTest::newRow("a value that completes a placeholder")
+        << QStringLiteral("{na{branch}") << QStringList{QStringLiteral("/w/api"), QStringLiteral("api"), QStringLiteral("me}"), QString()}
+        << QStringLiteral("{name}");
+}
+
+void ServicesTest::placeholdersExpandOnce()
+{
+    QFETCH(QString, argument);
+    QFETCH(QStringList, context);
+    QFETCH(QString, expanded);
+    const CustomAction action{QStringLiteral("A"), QStringLiteral("prog"), {argument}};
+    const CustomAction::Command command = action.expand({context[0], context[1], context[2], context[3]});
+    QCOMPARE(command.arguments, QStringList{expanded});
+}
+
+void ServicesTest::launchedProgramsCarryNoGitVariables_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("an action") << QStringLiteral("action");
+    QTest::newRow("the terminal") << QStringLiteral("terminal");
+    QTest::newRow("the editor") << QStringLiteral("editor");
+}
+
+void ServicesTest::launchedProgramsCarryNoGitVariables()
+{
+    QFETCH(QString, how);
+    TestRepo root(QStringLiteral("launched"));
+    const QString repo = root.scratch(QStringLiteral("repo"));
+    const QString bin = root.scratch(QStringLiteral("bin"));
+    const QString record = root.scratch(QStringLiteral("out")) + QStringLiteral("/env");
+    // Writes each variable our own git runs are given that reached it, one per line.
+    const QString program = bin + QStringLiteral("/envdump");
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nenv | grep -E "
+                 "'^(GIT_(DIR|WORK_TREE|INDEX_FILE|CONFIG_(COUNT|KEY_|VALUE_)|ALLOW_PROTOCOL|TERMINAL_PROMPT|OPTIONAL_LOCKS|NO_LAZY_FETCH|"
+                 "ASKPASS|PAGER|HTTP_LOW_SPEED)|SSH_ASKPASS|GCM_INTERACTIVE|LC_ALL=en_US)' | sort > '"
+                 + record.toUtf8() + ".part'; mv '" + record.toUtf8() + ".part' '" + record.toUtf8() + "'\n");
+    script.close();
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // As when the window was started from a hook of another repository.
+    const QByteArray gitDir = qgetenv("GIT_DIR");
+    qputenv("GIT_DIR", "/elsewhere/.git");
+    qputenv("GIT_INDEX_FILE", "/elsewhere/.git/index");
+    auto restore = qScopeGuard([&] {
+        qunsetenv("GIT_DIR");
+        qunsetenv("GIT_INDEX_FILE");
+        if (!gitDir.isNull())
+            qputenv("GIT_DIR", gitDir);
+    });
+    QTemporaryDir dir;
+    auto settings = freshSettings(dir);
+    settings->setValue(QStringLiteral("terminalCommand"), program);
+    settings->setValue(QStringLiteral("editorCommand"), program);
+    QSignalSpy failed(&Launcher::shared(), &Launcher::failed);
+    if (how == QStringLiteral("action"))
+        Launcher::shared().run(CustomAction{QStringLiteral("Env"), program, {QStringLiteral("{path}")}},
+                               {repo, QStringLiteral("repo"), QStringLiteral("main"), QString()});
+    else if (how == QStringLiteral("terminal"))
+        Launcher::shared().openTerminal(repo, *settings);
+    else
+        Launcher::shared().openEditor(repo, *settings);
+    QTRY_VERIFY(QFile::exists(record));
+    QVERIFY(failed.isEmpty());
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString seen = QString::fromUtf8(file.readAll());
+    // Nothing of our own runs' settings (config overrides, no transport,
+    // no prompts, English messages) and no other repository's folder.
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
 }
 
 void ServicesTest::terminalChoiceOrder_data()

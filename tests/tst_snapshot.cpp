@@ -278,6 +278,14 @@ void SnapshotTest::unfinishedWork_data()
     row("an interrupted rebase", {QStringLiteral("rebase")}, {{}, 0, 0, QStringLiteral("rebase"), 0, 0, 0, false, true, 0});
     row("an interrupted apply-backend rebase", {QStringLiteral("rebase apply")}, {{}, 0, 0, QStringLiteral("rebase"), 0, 0, 0, false, true, 0});
     row("a cherry-pick stopped on a conflict", {QStringLiteral("cherry-pick")}, {{}, 0, 0, QStringLiteral("cherry-pick"), 0, 0, 0, false, true, 0});
+    // Nothing changed on disk: the operation alone is the work left.
+    row("a bisect under way", {QStringLiteral("bisect")}, {0, 0, 0, QStringLiteral("bisect"), 0, 0, 0, false, true, 0});
+    // The user resolved a stop with a plain commit: CHERRY_PICK_HEAD (or
+    // REVERT_HEAD) is gone, the rest of the sequence still waits.
+    row("a cherry-pick sequence after a plain commit", {QStringLiteral("pick sequence")},
+        {{}, 0, 0, QStringLiteral("cherry-pick"), 0, 0, 0, false, true, 0});
+    row("a revert sequence after a plain commit", {QStringLiteral("revert sequence")},
+        {{}, 0, 0, QStringLiteral("revert"), 0, 0, 0, false, true, 0});
     row("commits only a detached HEAD holds", {QStringLiteral("detached")}, {1, 0, 0, {}, 1, 0, 0, false, true, 4});
     row("a linked worktree with changes", {QStringLiteral("worktree")}, {0, 0, 0, {}, 0, 1, 1, false, true, 4});
     row("a worktree whose folder is gone", {QStringLiteral("worktree gone")}, {0, 0, 0, {}, 0, 1, 0, false, false});
@@ -296,7 +304,8 @@ void SnapshotTest::unfinishedWork()
     TestRepo &r = *repo;
     r.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
     if (!kinds.contains(QStringLiteral("no remote")) && !kinds.contains(QStringLiteral("rebase"))
-        && !kinds.contains(QStringLiteral("rebase apply")) && !kinds.contains(QStringLiteral("cherry-pick")))
+        && !kinds.contains(QStringLiteral("rebase apply")) && !kinds.contains(QStringLiteral("cherry-pick"))
+        && !kinds.contains(QStringLiteral("pick sequence")) && !kinds.contains(QStringLiteral("revert sequence")))
         r.makeBareRemote();
     const QString git = QStringLiteral("/usr/bin/git");
     for (const QString &kind : kinds) {
@@ -323,6 +332,30 @@ void SnapshotTest::unfinishedWork()
                 r.gitCode({QStringLiteral("rebase"), QStringLiteral("--apply"), QStringLiteral("side")});
             else
                 r.gitCode({QStringLiteral("cherry-pick"), QStringLiteral("side")});
+        } else if (kind == QStringLiteral("bisect")) {
+            r.commit(QStringLiteral("second"));
+            r.git({QStringLiteral("push"), QStringLiteral("-q")});
+            r.git({QStringLiteral("bisect"), QStringLiteral("start"), QStringLiteral("HEAD"), QStringLiteral("HEAD~1")});
+        } else if (kind == QStringLiteral("pick sequence") || kind == QStringLiteral("revert sequence")) {
+            // Two commits to replay; the first stops on a conflict.
+            const bool pick = kind == QStringLiteral("pick sequence");
+            if (pick)
+                r.branch(QStringLiteral("side"));
+            r.write(QStringLiteral("a.txt"), "one\n").commit(QStringLiteral("first"));
+            r.write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("second"));
+            if (pick) {
+                r.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+                r.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main"));
+                QVERIFY(r.gitCode({QStringLiteral("cherry-pick"), QStringLiteral("main..side")}) != 0);
+            } else {
+                r.write(QStringLiteral("a.txt"), "two\n").commit(QStringLiteral("third"));
+                QVERIFY(r.gitCode({QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("HEAD~2"), QStringLiteral("HEAD~1")}) != 0);
+            }
+            r.write(QStringLiteral("a.txt"), "resolved\n");
+            r.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+            r.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("resolved by hand")});
+            QVERIFY(!QFile::exists(r.file(QStringLiteral(".git/CHERRY_PICK_HEAD"))) && !QFile::exists(r.file(QStringLiteral(".git/REVERT_HEAD"))));
+            QVERIFY(QFile::exists(r.file(QStringLiteral(".git/sequencer"))));
         } else if (kind == QStringLiteral("detached")) {
             r.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("--detach")});
             r.commit(QStringLiteral("adrift"));

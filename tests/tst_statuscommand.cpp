@@ -211,6 +211,7 @@ void StatusCommandTest::attention_data()
     QTest::newRow("only a stash left") << QStringList{QStringLiteral("stash")} << 1 << QStringList{QStringLiteral("stash")};
     QTest::newRow("one done, one with a branch not pushed")
         << QStringList{QStringLiteral("done"), QStringLiteral("branch")} << 1 << QStringList{QStringLiteral("branch")};
+    QTest::newRow("only a bisect under way") << QStringList{QStringLiteral("bisect")} << 1 << QStringList{QStringLiteral("bisect")};
     QTest::newRow("a folder that cannot be read") << QStringList{QStringLiteral("missing")} << 1 << QStringList{QStringLiteral("missing")};
 }
 
@@ -232,6 +233,10 @@ void StatusCommandTest::attention()
             } else if (kind == QStringLiteral("branch")) {
                 repo->branch(QStringLiteral("topic")).commit(QStringLiteral("local"));
                 repo->git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+            } else if (kind == QStringLiteral("bisect")) {
+                repo->commit(QStringLiteral("second"));
+                repo->git({QStringLiteral("push"), QStringLiteral("-q")});
+                repo->git({QStringLiteral("bisect"), QStringLiteral("start"), QStringLiteral("HEAD"), QStringLiteral("HEAD~1")});
             } else if (kind == QStringLiteral("behind")) {
                 auto other = repo->clone(url, kind + QStringLiteral("-other"));
                 other->commit(QStringLiteral("theirs"));

@@ -408,6 +408,27 @@ void UntrustedTest::listingKeptUntilAFileChanges()
     QVERIFY(RepoConfigGuard::gitRuns() > afterFirst);
     QVERIFY(!sprung(QStringLiteral("later")));
 
+    // An included file outside .git, whose folder nothing else watches: a
+    // change to it alone is seen.
+    const QString outside = repo.scratch(QStringLiteral("shared-config")) + QStringLiteral("/team.cfg");
+    QFile team(outside);
+    QVERIFY(team.open(QIODevice::WriteOnly));
+    team.write("[core]\n\tquotePath = true\n");
+    team.close();
+    repo.git({QStringLiteral("config"), QStringLiteral("--add"), QStringLiteral("include.path"), outside});
+    QVERIFY(!QCoro::waitFor(GitService::snapshot(repo.path())).errorMessage);
+    const int beforeOutside = RepoConfigGuard::gitRuns();
+    QVERIFY(!QCoro::waitFor(GitService::snapshot(repo.path())).errorMessage);
+    QCOMPARE(RepoConfigGuard::gitRuns(), beforeOutside);
+    QVERIFY(team.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    team.write("[filter \"trap\"]\n\tclean = " + QFile::encodeName(trap(QStringLiteral("outside"))) + "\n");
+    QVERIFY(team.setFileTime(QDateTime::currentDateTime().addSecs(3), QFileDevice::FileModificationTime));
+    team.close();
+    repo.write(QStringLiteral("a.txt"), "three\n");
+    QCOMPARE(QCoro::waitFor(GitService::snapshot(repo.path())).changedCount, 1);
+    QVERIFY(RepoConfigGuard::gitRuns() > beforeOutside);
+    QVERIFY(!sprung(QStringLiteral("outside")));
+
     // A branch a conditional include names: switching to it is a change too.
     const int beforeSwitch = RepoConfigGuard::gitRuns();
     repo.git({QStringLiteral("config"), QStringLiteral("includeIf.onbranch:evil.path"), QStringLiteral("evil.cfg")});
@@ -469,6 +490,7 @@ void UntrustedTest::configGitRejects_data()
     QTest::newRow("a 50 MB config") << QStringLiteral("huge") << QString();
     QTest::newRow("a FIFO as mailmap file") << QStringLiteral("mailmap fifo") << QStringLiteral("fifo");
     QTest::newRow("a FIFO as excludes file") << QStringLiteral("excludes fifo") << QStringLiteral("fifo");
+    QTest::newRow("a FIFO as HTTP cookie file") << QStringLiteral("cookie fifo") << QStringLiteral("fifo");
     QTest::newRow("a FIFO as attributes file, relative") << QStringLiteral("attributes fifo") << QStringLiteral("fifo");
     QTest::newRow("a terminal as excludes file") << QStringLiteral("excludes tty") << QStringLiteral("/dev/tty");
     QTest::newRow("/dev/null as excludes file") << QStringLiteral("excludes null") << QString();
@@ -504,6 +526,8 @@ void UntrustedTest::configGitRejects()
         config(QStringLiteral("mailmap.file"), fifo);
     else if (kind == QStringLiteral("excludes fifo"))
         config(QStringLiteral("core.excludesFile"), fifo);
+    else if (kind == QStringLiteral("cookie fifo"))
+        config(QStringLiteral("http.cookieFile"), fifo);
     else if (kind == QStringLiteral("attributes fifo"))
         config(QStringLiteral("core.attributesFile"), QStringLiteral("fifo"));
     else if (kind == QStringLiteral("excludes tty"))

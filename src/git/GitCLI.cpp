@@ -191,7 +191,9 @@ QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const R
         env.insert(QStringLiteral("GIT_PAGER"), QStringLiteral("cat"));
         // A partial clone fetches what a read is missing, on its own and
         // with the remote's programs from the repository's config: reads
-        // get no transport at all (git 2.45 and later also know the switch).
+        // get no transport at all. GIT_NO_LAZY_FETCH came with git 2.45 and
+        // was carried back as a security fix (Debian 12's 2.39 knows it); an
+        // older git ignores it, and the empty protocol list still holds.
         env.insert(QStringLiteral("GIT_NO_LAZY_FETCH"), QStringLiteral("1"));
         QString protocols = options.network ? backgroundProtocols(!guard || guard->allowGitProtocol) : QString();
         if (env.contains(QStringLiteral("GIT_ALLOW_PROTOCOL"))) {

@@ -26,4 +26,23 @@ std::optional<RepoOperation> operationIn(const QString &gitDir)
     return std::nullopt;
 }
 
+bool sequencerWithoutHead(const QString &gitDir)
+{
+    return !gitDir.isEmpty() && !operationIn(gitDir) && QFileInfo::exists(gitDir + QStringLiteral("/sequencer"));
+}
+
+std::optional<RepoOperation> operationInStatus(const QString &longStatus)
+{
+    for (const QStringView line : QStringView(longStatus).split(u'\n')) {
+        if (line.startsWith(u"Cherry-pick currently in progress") || line.startsWith(u"You are currently cherry-picking"))
+            return RepoOperation::CherryPick;
+        if (line.startsWith(u"Revert currently in progress") || line.startsWith(u"You are currently reverting"))
+            return RepoOperation::Revert;
+        // The file lists start after the heading: nothing below names the operation.
+        if (line.startsWith(u"Changes ") || line.startsWith(u"Untracked ") || line.startsWith(u"Unmerged "))
+            break;
+    }
+    return std::nullopt;
+}
+
 } // namespace velmara::GitDirState

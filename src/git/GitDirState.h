@@ -13,4 +13,12 @@ namespace velmara::GitDirState {
 // files are damaged or half written is still a rebase.
 std::optional<RepoOperation> operationIn(const QString &gitDir);
 
+// A cherry-pick or revert of several commits that the user resolved with a
+// plain commit leaves no *_HEAD file, only its sequencer: which operation
+// it is, git decides from the sequencer's own list. True when only git's
+// long status can say (see operationInStatus).
+bool sequencerWithoutHead(const QString &gitDir);
+// The operation git's long status names in its heading lines, if any.
+std::optional<RepoOperation> operationInStatus(const QString &longStatus);
+
 } // namespace velmara::GitDirState

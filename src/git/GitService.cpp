@@ -78,7 +78,7 @@ QCoro::Task<QList<WorktreeInfo>> GitService::linkedWorktrees(QString folder)
             const GitCLI::Output status = co_await GitCLI::run(args, tree.path, options);
             if (inspection->inWorkTree && status.code == 0 && status.completed()) {
                 info.changedCount = StatusParsing::parseStatus(status.stdoutBytes).changedCount;
-                info.operation = GitDirState::operationIn(inspection->gitDir);
+                info.operation = co_await operationOf(tree.path, inspection->gitDir);
             } else {
                 info.errorMessage = readFailedMessage(status.stderr);
             }
@@ -86,6 +86,20 @@ QCoro::Task<QList<WorktreeInfo>> GitService::linkedWorktrees(QString folder)
         result.append(std::move(info));
     }
     co_return result;
+}
+
+QCoro::Task<std::optional<RepoOperation>> GitService::operationOf(QString folder, QString gitDir)
+{
+    if (!GitDirState::sequencerWithoutHead(gitDir))
+        co_return GitDirState::operationIn(gitDir);
+    // Rare: one more run, and only while git's sequencer is there.
+    const QStringList args{QStringLiteral("status"), QStringLiteral("--no-ahead-behind"), QStringLiteral("--untracked-files=no"),
+                           QString::fromUtf16(backgroundSubmoduleOption)};
+    RunOptions options;
+    options.stdoutLineLimit = 200;
+    options.lenient = true;
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, options);
+    co_return out.code == 0 ? GitDirState::operationInStatus(out.stdout) : std::nullopt;
 }
 
 QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
@@ -163,7 +177,7 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
     }
 
     snap.hasRemotes = inspection->hasRemotes;
-    snap.operation = GitDirState::operationIn(inspection->gitDir);
+    snap.operation = co_await operationOf(folder, inspection->gitDir);
     if (!snap.errorMessage) {
         // Without a remote every commit is local: that is said, not counted.
         if (snap.hasRemotes) {

@@ -40,6 +40,8 @@ public:
     static QCoro::Task<RepoSnapshot> snapshot(QString folder);
     // The repository's linked working trees, each with its branch, changes and operation.
     static QCoro::Task<QList<WorktreeInfo>> linkedWorktrees(QString folder);
+    // The operation git left half done in a working tree whose git directory is `gitDir`.
+    static QCoro::Task<std::optional<RepoOperation>> operationOf(QString folder, QString gitDir);
     // Local-only commits are counted up to this many; more reads as this many.
     static constexpr qint64 localWorkLimit = 20000;
 

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace velmara {
 
 namespace {
@@ -29,13 +31,22 @@ CustomAction::Command CustomAction::expand(const Context &context) const
                                                     {QStringLiteral("{branch}"), context.branch},
                                                     {QStringLiteral("{remoteURL}"), context.remoteURL}};
     for (const QString &argument : arguments) {
-        QString expanded = argument;
+        // One pass over the template: a value is never searched again, so a
+        // folder named "{remoteURL}" stays that name.
+        QString expanded;
         bool substituted = false;
-        for (const auto &[placeholder, value] : values) {
-            if (expanded.contains(placeholder)) {
-                expanded.replace(placeholder, value);
-                substituted = true;
+        qsizetype at = 0;
+        while (at < argument.size()) {
+            const auto found = std::find_if(values.cbegin(), values.cend(), [&](const auto &pair) {
+                return QStringView(argument).sliced(at).startsWith(pair.first);
+            });
+            if (found == values.cend()) {
+                expanded.append(argument.at(at++));
+                continue;
             }
+            expanded.append(found->second);
+            at += found->first.size();
+            substituted = true;
         }
         // A value from the repository at the front of an argument could be
         // read by the program as one of its options ("-rf" as a folder name).

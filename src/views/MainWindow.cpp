@@ -288,7 +288,7 @@ void MainWindow::applyAppearance(const QString &appearance)
         const auto portal = portalPrefersDark();
         dark = portal ? *portal : platformPalette().color(QPalette::Window).lightness() < 128;
     }
-    QApplication::setPalette(dark ? ColorRoles::darkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(dark ? ColorRoles::darkPalette() : ColorRoles::lightPalette(QApplication::style()->standardPalette()));
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -246,4 +246,12 @@ QPalette darkPalette()
     return p;
 }
 
+QPalette lightPalette(const QPalette &standard)
+{
+    QPalette p = standard;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::PlaceholderText, text(Role::SecondaryText, p.color(group, QPalette::Base), false));
+    return p;
+}
+
 } // namespace velmara::ColorRoles

@@ -64,5 +64,8 @@ QString filledButtonStyle(Role role);
 // The palette the application uses in the dark appearance: every group set,
 // so disabled controls look disabled and outlines show.
 QPalette darkPalette();
+// The style's own light palette, with placeholder text readable at 4.5:1
+// (Fusion's half-transparent grey reads at 4:1 on white).
+QPalette lightPalette(const QPalette &standard);
 
 } // namespace velmara::ColorRoles
