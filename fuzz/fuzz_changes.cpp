@@ -1,4 +1,4 @@
-// The file lists: "--name-status" of a commit, "status --porcelain -z" of
+// The file lists: "--name-status" of a commit, "status --porcelain=v2 -z" of
 // the working tree, and the local and remote branch lists.
 #include "FuzzCheck.h"
 
@@ -13,10 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!f.status.isEmpty());
         FUZZ_CHECK(!f.gitPath.isEmpty());
     }
-    const QList<WorkingChange> working = ChangeParsing::parseWorkingChanges(output);
-    FUZZ_CHECK(working.size() <= output.count(QChar(0)) + 1);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QList<WorkingChange> working = ChangeParsing::parseWorkingChanges(bytes);
+    FUZZ_CHECK(working.size() <= bytes.count('\0') + 1);
     for (const WorkingChange &w : working)
-        FUZZ_CHECK(!w.path.isEmpty() && !w.path.contains(QChar(0)));
+        FUZZ_CHECK(!w.path.isEmpty() && !w.gitPath.isEmpty() && !w.gitPath.contains('\0'));
     for (const BranchInfo &b : ChangeParsing::parseLocalBranches(output))
         FUZZ_CHECK(!b.name.isEmpty() && !b.isRemote && !b.name.contains(u'\n'));
     for (const BranchInfo &b : ChangeParsing::parseRemoteBranches(output))

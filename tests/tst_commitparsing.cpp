@@ -18,6 +18,7 @@ private Q_SLOTS:
     void nameStatus();
     void workingChanges_data();
     void workingChanges();
+    void undecodableWorkingPath();
     void branches();
     void boundedText_data();
     void boundedText();
@@ -140,29 +141,54 @@ void CommitParsingTest::nameStatus()
 
 void CommitParsingTest::workingChanges_data()
 {
-    QTest::addColumn<QString>("output");
-    QTest::addColumn<QStringList>("rows"); // "XY|path|display"
-    const QChar nul(0);
-    QTest::newRow("staged rename") << QStringLiteral("R  new.txt") + nul + QStringLiteral("old.txt") + nul
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("rows"); // "XY|path|display", "!" after a conflict
+    // Records as git writes them, each ended by a NUL.
+    auto records = [](std::initializer_list<QByteArray> list) {
+        QByteArray out;
+        for (const QByteArray &r : list)
+            out += r + '\0';
+        return out;
+    };
+    const QByteArray n("N... 100644 100644 100644 ");
+    const QByteArray ids("1111111111111111111111111111111111111111 2222222222222222222222222222222222222222 ");
+    QTest::newRow("staged rename") << records({"2 R. " + n + ids + "R100 new.txt", "old.txt"})
                                    << QStringList{QStringLiteral("R |new.txt|old.txt \u2192 new.txt")};
-    QTest::newRow("copy in work tree column") << QStringLiteral(" C b") + nul + QStringLiteral("a") + nul + QStringLiteral(" M c") + nul
+    QTest::newRow("copy in work tree column") << records({"2 .C " + n + ids + "C75 b", "a", "1 .M " + n + ids + "c"})
                                               << QStringList{QStringLiteral(" C|b|a \u2192 b"), QStringLiteral(" M|c|c")};
-    QTest::newRow("untracked and spaces") << QStringLiteral("?? my file.txt") + nul + QStringLiteral("MM 한글.txt") + nul
-                                          << QStringList{QStringLiteral("??|my file.txt|my file.txt"), QStringLiteral("MM|한글.txt|한글.txt")};
-    QTest::newRow("rename without old path") << QStringLiteral("R  last") + nul << QStringList{QStringLiteral("R |last|last")};
-    QTest::newRow("short piece skipped") << QStringLiteral("M ") + nul + QStringLiteral("A  x") + nul
-                                         << QStringList{QStringLiteral("A |x|x")};
+    QTest::newRow("untracked and Hangul") << records({"? my file.txt", "1 MM " + n + ids + "\xed\x95\x9c.txt"})
+                                          << QStringList{QStringLiteral("??|my file.txt|my file.txt"), QStringLiteral("MM|\uD55C.txt|\uD55C.txt")};
+    QTest::newRow("spaces kept inside a path") << records({"1 .M " + n + ids + "a b  c"}) << QStringList{QStringLiteral(" M|a b  c|a b  c")};
+    QTest::newRow("rename cut before its old path") << QByteArray("2 R. " + n + ids + "R100 last") << QStringList{};
+    QTest::newRow("short record skipped") << records({"1 M", "1 A. N... 000000 100644 100644 " + ids + "x"})
+                                          << QStringList{QStringLiteral("A |x|x")};
+    QTest::newRow("a conflict") << records({"u UU N... 100644 100644 100644 100644 " + ids + "4444444444444444444444444444444444444444 both.txt"})
+                                << QStringList{QStringLiteral("UU|both.txt|both.txt!")};
+    QTest::newRow("ignored and headers skipped") << records({"# branch.oid x", "! build/", "? new"}) << QStringList{QStringLiteral("??|new|new")};
 }
 
 void CommitParsingTest::workingChanges()
 {
-    QFETCH(QString, output);
+    QFETCH(QByteArray, output);
     QFETCH(QStringList, rows);
     const QList<WorkingChange> parsed = ChangeParsing::parseWorkingChanges(output);
     QStringList actual;
-    for (const WorkingChange &c : parsed)
-        actual << QString(c.indexStatus) + c.worktreeStatus + u'|' + c.path + u'|' + c.displayPath;
+    for (const WorkingChange &c : parsed) {
+        actual << QString(c.indexStatus) + c.worktreeStatus + u'|' + c.path + u'|' + c.displayPath + (c.unmerged ? QStringLiteral("!") : QString());
+        QCOMPARE(QString::fromUtf8(c.gitPath), c.path);
+        // The staged object is known for an entry that has one.
+        QCOMPARE(c.stagedObject.isEmpty(), c.indexStatus == u'?' || c.unmerged);
+    }
     QCOMPARE(actual, rows);
+}
+
+void CommitParsingTest::undecodableWorkingPath()
+{
+    // A name that is not UTF-8 shows with a replacement character and keeps its bytes.
+    const QList<WorkingChange> parsed = ChangeParsing::parseWorkingChanges(QByteArray("? caf\xe9.txt\0", 11));
+    QCOMPARE(parsed.size(), 1);
+    QCOMPARE(parsed.first().gitPath, QByteArray("caf\xe9.txt"));
+    QVERIFY(parsed.first().path.contains(QChar::ReplacementCharacter));
 }
 
 void CommitParsingTest::branches()

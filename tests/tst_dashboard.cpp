@@ -4,7 +4,9 @@
 #include "platform/CustomActions.h"
 #include "store/DashboardQuery.h"
 #include "store/RegistryFile.h"
+#include "views/dashboard/BulkPushConfirm.h"
 #include "views/dashboard/CardGridView.h"
+#include "views/detail/ErrorDialog.h"
 #include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
 #include "views/detail/DetailState.h"
@@ -17,6 +19,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFileDialog>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
 #include <QScopeGuard>
@@ -55,6 +58,8 @@ private Q_SLOTS:
     void bulkPushButtonAndConfirmation();
     void unfinishedChipAndBadges();
     void bulkPushCancelledFromTheWindow();
+    void bulkPushLeavesDivergedOut_data();
+    void bulkPushLeavesDivergedOut();
     void registryProblemsAreShown();
     void namesStayText();
     void groupBarChips();
@@ -409,9 +414,9 @@ void DashboardTest::bulkPushCancelledFromTheWindow()
     auto *cancel = view.findChild<QPushButton *>(QStringLiteral("cancelBulkPush"));
     QVERIFY(cancel->isHidden());
     QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("bulkPush")), Qt::LeftButton);
-    auto *confirm = view.findChild<QMessageBox *>(QStringLiteral("bulkPushConfirm"));
+    auto *confirm = view.findChild<BulkPushConfirm *>(QStringLiteral("bulkPushConfirm"));
     QVERIFY(confirm);
-    QTest::mouseClick(confirm->buttons().first(), Qt::LeftButton);
+    QTest::mouseClick(confirm->pushButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(stalled.hasPendingConnections(), 30000);
     QVERIFY(cancel->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
@@ -420,6 +425,87 @@ void DashboardTest::bulkPushCancelledFromTheWindow()
     QCOMPARE(results->text(), QStringLiteral("⏹ stuck — 취소됨"));
     QCOMPARE(results->textFormat(), Qt::PlainText);
     QVERIFY(cancel->isHidden());
+}
+
+// One repository ahead, one diverged: the question says which would be
+// refused and leaves it out unless ticked; a refusal is explained.
+void DashboardTest::bulkPushLeavesDivergedOut_data()
+{
+    QTest::addColumn<bool>("tickDiverged");
+    QTest::newRow("as offered") << false;
+    QTest::newRow("the diverged one ticked too") << true;
+}
+
+void DashboardTest::bulkPushLeavesDivergedOut()
+{
+    QFETCH(bool, tickDiverged);
+    TestRepo ahead(QStringLiteral("ahead"));
+    ahead.init().commit(QStringLiteral("c"));
+    ahead.makeBareRemote();
+    ahead.commit(QStringLiteral("mine"));
+    TestRepo diverged(QStringLiteral("diverged"));
+    diverged.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("c"));
+    const QString url = diverged.makeBareRemote();
+    auto other = diverged.clone(url, QStringLiteral("other"));
+    other->write(QStringLiteral("a.txt"), "theirs\n").commit(QStringLiteral("theirs"));
+    other->git({QStringLiteral("push"), QStringLiteral("-q")});
+    diverged.git({QStringLiteral("fetch"), QStringLiteral("-q")});
+    diverged.write(QStringLiteral("a.txt"), "mine\n").commit(QStringLiteral("mine"));
+    const QString theirHead = other->git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
+
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const QList<RepoEntry> added = store.addPaths({ahead.path(), diverged.path()}, std::nullopt);
+    QTRY_VERIFY(store.snapshot(added.at(1).id) && store.snapshot(added.at(1).id)->behind == 1 && store.snapshot(added.at(0).id)
+                && store.snapshot(added.at(0).id)->ahead == 1);
+    DashboardView view(store, f.config());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy opened(&view, &DashboardView::detailRequested);
+    QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("bulkPush")), Qt::LeftButton);
+    BulkPushConfirm *confirm = nullptr;
+    QTRY_VERIFY((confirm = view.findChild<BulkPushConfirm *>(QStringLiteral("bulkPushConfirm"))));
+    QCheckBox *divergedBox = confirm->checkFor(added.at(1));
+    QVERIFY(confirm->checkFor(added.at(0))->isChecked());
+    QVERIFY(!divergedBox->isChecked());
+    QVERIFY2(divergedBox->text().contains(QStringLiteral("갈라짐")), qPrintable(divergedBox->text()));
+    QVERIFY(divergedBox->text().contains(QStringLiteral("\u21911 \u21931")));
+    if (tickDiverged)
+        QTest::mouseClick(divergedBox, Qt::LeftButton, {}, QPoint(4, divergedBox->height() / 2));
+    QCOMPARE(divergedBox->isChecked(), tickDiverged);
+    QTest::mouseClick(confirm->pushButton(), Qt::LeftButton);
+
+    QMessageBox *results = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((results = view.findChild<QMessageBox *>(QStringLiteral("bulkPushResults"))), 30000);
+    QVERIFY(results->text().contains(QStringLiteral("✅ ahead — 커밋 1개 푸시됨")));
+    // Theirs stays on the remote in every case.
+    QCOMPARE(diverged.git({QStringLiteral("ls-remote"), QStringLiteral("origin"), QStringLiteral("refs/heads/main")}).section(u'\t', 0, 0),
+             theirHead);
+    QCOMPARE(store.bulkPushFailures().size(), tickDiverged ? 1 : 0);
+    if (!tickDiverged) {
+        QVERIFY(!results->text().contains(QStringLiteral("diverged")));
+        return;
+    }
+    // Not git's English cut short: what happened, in words, with a way on.
+    const GitFailure failure = store.bulkPushFailures().first().failure;
+    QCOMPARE(failure.kind, GitFailure::Kind::Rejected);
+    QVERIFY2(results->text().contains(QStringLiteral("❌ diverged — ") + failure.explanation.trimmed()), qPrintable(results->text()));
+    QPushButton *more = nullptr;
+    for (QAbstractButton *b : results->buttons()) {
+        if (b->text() == QStringLiteral("diverged 자세히"))
+            more = qobject_cast<QPushButton *>(b);
+    }
+    QVERIFY(more);
+    QTest::mouseClick(more, Qt::LeftButton);
+    ErrorDialog *alert = nullptr;
+    QTRY_VERIFY((alert = view.findChild<ErrorDialog *>(QStringLiteral("bulkPushFailure"))));
+    QTRY_VERIFY(alert->isVisible());
+    QVERIFY(alert->detailsButton()->isVisible());
+    QVERIFY(alert->details().contains(QStringLiteral("[rejected]")));
+    QCOMPARE(alert->actionButton()->text(), QStringLiteral("저장소 열기"));
+    QTest::mouseClick(alert->actionButton(), Qt::LeftButton);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().first().value<RepoEntry>().id, added.at(1).id);
 }
 
 void DashboardTest::registryProblemsAreShown()

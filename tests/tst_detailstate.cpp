@@ -449,7 +449,8 @@ void DetailStateTest::stuckOperationIsCancelled()
     s.setCommitMessage(QStringLiteral("stuck"));
     QSignalSpy operating(&s, &DetailState::operatingChanged);
     auto commit = s.commitStaged();
-    QVERIFY(s.isOperating());
+    // What is staged is read again first; then the commit runs.
+    QTRY_VERIFY(s.isOperating());
     QCOMPARE(s.operationLabel(), QStringLiteral("커밋 중…"));
     s.cancelOperation();
     QCoro::waitFor(commit);

@@ -30,7 +30,7 @@ private Q_SLOTS:
     void commitDiff();
     void hugeDiffIsBounded();
     void stageAndUnstage();
-    void undecodableNamesListedNotTouched();
+    void undecodableNamesStagedByTheirBytes();
     void commitNothingStaged();
     void branches();
     void switchToDashBranch();
@@ -301,14 +301,14 @@ void GitQueriesTest::stageAndUnstage()
     QFile::remove(repo.file(QStringLiteral("gone.txt")));
     repo.write(QStringLiteral("-dash.txt"), "changed\n");
 
-    QCOMPARE(QCoro::waitFor(GitService::stage(QStringLiteral("gone.txt"), repo.path())).code, 0);
-    QCOMPARE(QCoro::waitFor(GitService::stage(QStringLiteral("-dash.txt"), repo.path())).code, 0);
+    QCOMPARE(QCoro::waitFor(GitService::stage({"gone.txt"}, repo.path())).code, 0);
+    QCOMPARE(QCoro::waitFor(GitService::stage({"-dash.txt"}, repo.path())).code, 0);
     QCOMPARE(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-status")}),
              QStringLiteral("M\t-dash.txt\nD\tgone.txt\n"));
 
-    QCOMPARE(QCoro::waitFor(GitService::unstage(QStringLiteral("-dash.txt"), repo.path())).code, 0);
+    QCOMPARE(QCoro::waitFor(GitService::unstage({"-dash.txt"}, repo.path())).code, 0);
     // A path with nothing staged: succeeds and changes nothing.
-    QCOMPARE(QCoro::waitFor(GitService::unstage(QStringLiteral("-dash.txt"), repo.path())).code, 0);
+    QCOMPARE(QCoro::waitFor(GitService::unstage({"-dash.txt"}, repo.path())).code, 0);
     QCOMPARE(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-status")}),
              QStringLiteral("D\tgone.txt\n"));
 
@@ -318,7 +318,7 @@ void GitQueriesTest::stageAndUnstage()
              QStringLiteral("제목\n\n본문 둘째 줄"));
 }
 
-void GitQueriesTest::undecodableNamesListedNotTouched()
+void GitQueriesTest::undecodableNamesStagedByTheirBytes()
 {
     // One name that is not UTF-8, one that is the replacement character itself.
     TestRepo repo;
@@ -335,11 +335,16 @@ void GitQueriesTest::undecodableNamesListedNotTouched()
     QVERIFY(lossy != changes.end());
     QVERIFY(GitService::isUndecodablePath(lossy->path));
 
-    // Staging it would name the other file: refused with a reason instead.
-    const GitCLI::Output staged = QCoro::waitFor(GitService::stage(lossy->path, repo.path()));
-    QCOMPARE(staged.code, -1);
-    QCOMPARE(staged.stderr, GitService::undecodablePathMessage(lossy->path));
+    // Staged by its own bytes: that file, not the one named by the replacement character.
+    QCOMPARE(lossy->gitPath, QByteArray("latin1-\xe9.txt"));
+    const GitCLI::Output staged = QCoro::waitFor(GitService::stage({lossy->gitPath}, repo.path()));
+    QCOMPARE(staged.code, 0);
+    QCOMPARE(repo.git({QStringLiteral("-c"), QStringLiteral("core.quotePath=true"), QStringLiteral("diff"), QStringLiteral("--cached"),
+                       QStringLiteral("--name-only")}),
+             QStringLiteral("\"latin1-\\351.txt\"\n"));
+    QCOMPARE(QCoro::waitFor(GitService::unstage({lossy->gitPath}, repo.path())).code, 0);
     QCOMPARE(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}), QString());
+    // The diff has no way to take the bytes: it says so rather than show another file.
     const DiffText diff = QCoro::waitFor(GitService::workingDiff(*lossy, repo.path()));
     QCOMPARE(diff.text, GitService::undecodablePathMessage(lossy->path));
     ::unlink((QFile::encodeName(repo.path()) + "/latin1-\xe9.txt").constData());

@@ -325,6 +325,21 @@ With no match, or several equally good ones, lists the candidates and exits with
             <numerusform>Push %n commits to %1?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>충돌이 남은 파일 %n개를 해결하고 스테이징해야 커밋할 수 있습니다</source>
+        <translation>
+            <numerusform>Resolve and stage the %n file with conflicts before committing</numerusform>
+            <numerusform>Resolve and stage the %n files with conflicts before committing</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: 일반 커밋을 만들 수 없습니다. 충돌을 해결해 스테이징한 뒤 터미널에서 &apos;%2 --continue&apos;를 실행하세요</source>
+        <translation>%1: an ordinary commit cannot be made now. Resolve and stage the conflicts, then run &apos;%2 --continue&apos; in a terminal</translation>
+    </message>
+    <message>
+        <source>스테이징된 내용이 바뀌어 다시 읽었습니다. 확인한 뒤 다시 커밋하세요</source>
+        <translation>What is staged changed and was read again. Check it, then commit again</translation>
+    </message>
 </context>
 <context>
     <name>FileChange</name>
@@ -578,6 +593,14 @@ Prints the path of the repository NAME names. For example: cd &quot;$(velmara pa
         <source>변경 사항을 읽지 못했습니다: %1</source>
         <translation>Could not read the changes: %1</translation>
     </message>
+    <message>
+        <source>스테이징됨</source>
+        <translation>Staged</translation>
+    </message>
+    <message>
+        <source>스테이징 안 됨</source>
+        <translation>Not staged</translation>
+    </message>
 </context>
 <context>
     <name>Launcher</name>
@@ -778,6 +801,10 @@ Prints the path of the repository NAME names. For example: cd &quot;$(velmara pa
     <message>
         <source>패치 적용 중</source>
         <translation>Applying patches</translation>
+    </message>
+    <message>
+        <source>분리된 HEAD</source>
+        <translation>Detached HEAD</translation>
     </message>
 </context>
 <context>
@@ -1092,6 +1119,22 @@ Without paths, every registered repository is read.
         <source>원격에만 있음</source>
         <translation>only on a remote</translation>
     </message>
+    <message>
+        <source>분리된 HEAD (%1)</source>
+        <translation>Detached HEAD (%1)</translation>
+    </message>
+    <message>
+        <source>브랜치 없음: &apos;%1&apos; 리베이스 중</source>
+        <translation>No branch: rebasing &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>브랜치 없음: 이분 탐색 중 (시작: %1)</source>
+        <translation>No branch: bisecting (started at %1)</translation>
+    </message>
+    <message>
+        <source>분리된 HEAD</source>
+        <translation>Detached HEAD</translation>
+    </message>
 </context>
 <context>
     <name>velmara::BranchMenu</name>
@@ -1145,6 +1188,21 @@ Without paths, every registered repository is read.
     <message>
         <source>새 브랜치 만들기…</source>
         <translation>New Branch…</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::BulkPushConfirm</name>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>모두 푸시</source>
+        <translation>Push All</translation>
+    </message>
+    <message>
+        <source>%1 (↑%2 ↓%3) — 갈라짐: 원격에 새 커밋이 있어 푸시가 거부됩니다. 먼저 당기세요</source>
+        <translation>%1 (↑%2 ↓%3) — diverged: the remote has new commits and will refuse the push. Pull first</translation>
     </message>
 </context>
 <context>
@@ -1391,10 +1449,6 @@ so you can see at a glance which projects have work to push.</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>모두 푸시</source>
-        <translation>Push All</translation>
-    </message>
-    <message>
         <source>Fetch 전체</source>
         <translation>Fetch all</translation>
     </message>
@@ -1464,6 +1518,14 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>그룹 이름</source>
         <translation>Group name</translation>
+    </message>
+    <message>
+        <source>%1 자세히</source>
+        <translation>%1: details</translation>
+    </message>
+    <message>
+        <source>저장소 열기</source>
+        <translation>Open repository</translation>
     </message>
 </context>
 <context>
@@ -1559,6 +1621,36 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>확인</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::LeaveDetachedDialog</name>
+    <message numerus="yes">
+        <source>분리된 HEAD에만 있는 커밋 %n개</source>
+        <translation>
+            <numerusform>%n commit only the detached HEAD holds</numerusform>
+            <numerusform>%n commits only the detached HEAD holds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 브랜치로 전환하면 이 커밋들은 어느 브랜치에도 남지 않아 reflog에서만 찾을 수 있습니다. 브랜치로 남겨 두면 잃지 않습니다.</source>
+        <translation>Switching to the branch &apos;%1&apos; leaves these commits on no branch; only the reflog would still find them. Keep them on a branch and nothing is lost.</translation>
+    </message>
+    <message>
+        <source>새 브랜치 이름</source>
+        <translation>New branch name</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>그냥 전환</source>
+        <translation>Switch anyway</translation>
+    </message>
+    <message>
+        <source>브랜치로 남기고 전환</source>
+        <translation>Keep on a branch and switch</translation>
     </message>
 </context>
 <context>

@@ -133,7 +133,7 @@ QString StatusCommand::toTable(const QList<Row> &rows, const QDateTime &now)
         QStringList facts;
         for (const WorkBadge &badge : workBadges(s))
             facts.append(badge.text);
-        cells.append({terminalText(row.name), label(s.state()), s.branch.isEmpty() ? QStringLiteral("-") : terminalText(s.branch),
+        cells.append({terminalText(row.name), s.shownState(), s.branch.isEmpty() ? QStringLiteral("-") : terminalText(s.branch),
                       counts, age, facts.join(QStringLiteral(" \u00B7 "))});
     }
     QList<int> widths(6, 0);

@@ -1,5 +1,6 @@
 #include "ChangeParsing.h"
 
+#include "ChildProcess.h"
 #include "CommitParsing.h"
 
 namespace velmara::ChangeParsing {
@@ -22,25 +23,56 @@ QList<FileChange> parseNameStatus(const QString &output)
     return files;
 }
 
-QList<WorkingChange> parseWorkingChanges(const QString &output)
+QStringList workingChangeArguments()
+{
+    return {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("-z")};
+}
+
+QList<WorkingChange> parseWorkingChanges(const QByteArray &output)
 {
     QList<WorkingChange> changes;
-    const QList<QStringView> pieces = QStringView(output).split(QChar(0), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QStringView piece = pieces.at(i);
-        if (piece.size() < 4)
+    const QList<QByteArray> records = output.split('\0');
+    auto letter = [](char c) { return c == '.' ? QChar(u' ') : QChar::fromLatin1(c); };
+    auto decoded = [](const QByteArray &bytes) { return ChildProcess::decodeLenient(bytes); };
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QByteArray &r = records.at(i);
+        if (r.size() < 3 || r.at(1) != ' ')
             continue;
         WorkingChange change;
-        change.indexStatus = piece.at(0);
-        change.worktreeStatus = piece.at(1);
-        change.path = piece.mid(3).toString();
-        change.displayPath = change.path;
-        const auto movedFrom = [](QChar c) { return c == u'R' || c == u'C'; };
-        if ((movedFrom(change.indexStatus) || movedFrom(change.worktreeStatus)) && i + 1 < pieces.size()) {
-            // The old path follows as a piece of its own.
-            change.displayPath = renameDisplayPath(pieces.at(i + 1).toString(), change.path);
-            ++i;
+        QByteArray old;
+        const char kind = r.at(0);
+        if (kind == '?') {
+            change.indexStatus = u'?';
+            change.worktreeStatus = u'?';
+            change.gitPath = r.mid(2);
+        } else if (kind == '1' || kind == '2' || kind == 'u') {
+            // Fields before the path: 8 for an ordinary entry, 9 for a
+            // rename or copy, 10 for a conflict. The path may hold spaces.
+            const int before = kind == '1' ? 8 : kind == '2' ? 9 : 10;
+            const QList<QByteArray> fields = r.split(' ');
+            if (fields.size() <= before || fields.at(1).size() != 2)
+                continue;
+            qsizetype at = 0;
+            for (int f = 0; f < before; ++f)
+                at = r.indexOf(' ', at) + 1;
+            change.gitPath = r.mid(at);
+            change.indexStatus = letter(fields.at(1).at(0));
+            change.worktreeStatus = letter(fields.at(1).at(1));
+            change.unmerged = kind == 'u';
+            if (kind != 'u')
+                change.stagedObject = fields.at(7);
+            if (kind == '2') {
+                if (i + 1 >= records.size())
+                    continue;
+                old = records.at(++i);
+            }
+        } else {
+            continue;
         }
+        if (change.gitPath.isEmpty())
+            continue;
+        change.path = decoded(change.gitPath);
+        change.displayPath = old.isEmpty() ? change.path : renameDisplayPath(decoded(old), change.path);
         changes.append(std::move(change));
     }
     return changes;

@@ -13,8 +13,12 @@ namespace velmara::ChangeParsing {
 // the new path.
 QList<FileChange> parseNameStatus(const QString &output);
 
-// "status --porcelain -z": "XY path\0", a rename or copy followed by "old\0".
-QList<WorkingChange> parseWorkingChanges(const QString &output);
+// "status --porcelain=v2 -z" without the branch headers: "1 XY sub mH mI mW
+// hH hI path\0", a rename or copy ("2 … Xscore path\0old\0"), a conflict
+// ("u XY sub m1 m2 m3 mW h1 h2 h3 path\0") and "? path\0". Paths are kept
+// as bytes too.
+QStringList workingChangeArguments();
+QList<WorkingChange> parseWorkingChanges(const QByteArray &output);
 
 // "branch" with this format: marker, tab, name, tab, the upstream's track
 // ("ahead 1, behind 2", "gone"). Branch names hold no tabs.

@@ -149,7 +149,9 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
     process.setArguments(request.arguments);
     process.setWorkingDirectory(request.workingDirectory);
     process.setProcessEnvironment(request.environment);
-    process.setStandardInputFile(QProcess::nullDevice());
+    const bool feedsInput = !request.standardInput.isNull();
+    if (!feedsInput)
+        process.setStandardInputFile(QProcess::nullDevice());
     // Its own session: no controlling terminal for ssh to prompt on, and one
     // process group to stop with everything git started.
     process.setChildProcessModifier([] { ::setsid(); });
@@ -205,8 +207,13 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
     });
 
     if (!request.cancel || !request.cancel->isCancelled()) {
-        process.start(QIODevice::ReadOnly);
+        process.start(feedsInput ? QIODevice::ReadWrite : QIODevice::ReadOnly);
         pid = process.processId();
+        if (feedsInput && pid > 0) {
+            // Small (a list of paths): QProcess keeps what the pipe does not take yet.
+            process.write(request.standardInput);
+            process.closeWriteChannel();
+        }
     }
     if (pid > 0) {
         liveGroups().insert(pid);

@@ -44,6 +44,9 @@ public:
         // readers that must not decode names (NUL-separated listings).
         bool keepBytes = false;
         QPointer<RunCancel> cancel;
+        // Written to the child's standard input, which is then closed
+        // (null: the null device, as for every other run).
+        QByteArray standardInput;
     };
     struct Result {
         qint32 code = 0;

@@ -306,6 +306,7 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
     if (options.stdoutCap > 0)
         request.stdoutCap = options.stdoutCap;
     request.cancel = options.cancel;
+    request.standardInput = options.standardInput;
 
     constexpr int maxAttempts = 40;
     for (int attempt = 1;; ++attempt) {

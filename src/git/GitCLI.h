@@ -36,6 +36,8 @@ struct RunOptions {
     bool lenient = false;
     // Stops the run when cancelled (see RunCancel).
     QPointer<RunCancel> cancel;
+    // Bytes for git's standard input (a NUL-separated list of paths); null: none.
+    QByteArray standardInput;
     // Standard output beyond this stops the run (zero: the runner's cap).
     qint64 stdoutCap = 0;
     // Also hand standard output over as bytes (Output::stdoutBytes).

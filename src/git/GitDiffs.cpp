@@ -2,6 +2,8 @@
 
 #include "RepoConfigGuard.h"
 
+#include <QCoreApplication>
+
 namespace velmara {
 
 namespace {
@@ -45,6 +47,22 @@ QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString fold
         if (out.stdout.isEmpty() && out.stdoutOmittedLines == 0)
             co_return DiffText{out.stderr, 0};
         co_return diffOf(out);
+    }
+
+    if (change.indexStatus != u' ' && change.worktreeStatus != u' ' && !change.unmerged) {
+        // Partly staged: what a commit takes and what stays behind, each
+        // under its own heading, never one mixed diff.
+        const QStringList stagedArgs{QStringLiteral("diff"), QStringLiteral("--cached"), dashes, change.path};
+        const GitCLI::Output staged = co_await runDiff(stagedArgs, folder, cancel);
+        const QStringList unstagedArgs{QStringLiteral("diff"), dashes, change.path};
+        const GitCLI::Output unstaged = co_await runDiff(unstagedArgs, folder, cancel);
+        DiffText both;
+        both.text = DiffText::sectionMark + QCoreApplication::translate("GitService", "스테이징됨") + u'\n' + staged.stdout;
+        if (!both.text.endsWith(u'\n'))
+            both.text += u'\n';
+        both.text += DiffText::sectionMark + QCoreApplication::translate("GitService", "스테이징 안 됨") + u'\n' + unstaged.stdout;
+        both.omittedLines = staged.stdoutOmittedLines + unstaged.stdoutOmittedLines;
+        co_return both;
     }
 
     // Staged and unstaged together; then staged only (all a repository

@@ -1,5 +1,6 @@
 #include "GitDirState.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace velmara::GitDirState {
@@ -23,6 +24,20 @@ std::optional<RepoOperation> operationIn(const QString &gitDir)
         return RepoOperation::Revert;
     if (has("BISECT_LOG"))
         return RepoOperation::Bisect;
+    return std::nullopt;
+}
+
+std::optional<QString> rebasingBranch(const QString &gitDir)
+{
+    for (const char *dir : {"rebase-merge", "rebase-apply"}) {
+        QFile file(gitDir + u'/' + QLatin1String(dir) + QStringLiteral("/head-name"));
+        if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = QString::fromUtf8(file.read(4096)).trimmed();
+        if (name.startsWith(QStringLiteral("refs/heads/")) && name.size() > 11)
+            return name.mid(11);
+        return std::nullopt; // "detached HEAD": there is no branch to name
+    }
     return std::nullopt;
 }
 

@@ -18,6 +18,9 @@ std::optional<RepoOperation> operationIn(const QString &gitDir);
 // it is, git decides from the sequencer's own list. True when only git's
 // long status can say (see operationInStatus).
 bool sequencerWithoutHead(const QString &gitDir);
+// The branch a rebase under way is rebasing (git keeps its name while HEAD
+// is detached on the commits being replayed), or nothing.
+std::optional<QString> rebasingBranch(const QString &gitDir);
 // The operation git's long status names in its heading lines, if any.
 std::optional<RepoOperation> operationInStatus(const QString &longStatus);
 

@@ -1,6 +1,11 @@
 #include "GitService.h"
 
+#include "RepoConfigGuard.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace velmara {
 
@@ -24,20 +29,32 @@ QString GitService::undecodablePathMessage(const QString &path)
     return QCoreApplication::translate("GitService", "이름이 UTF-8이 아니어서 이 작업을 할 수 없습니다: %1").arg(path);
 }
 
-QCoro::Task<GitCLI::Output> GitService::stage(QString path, QString folder)
+QCoro::Task<GitCLI::Output> GitService::onPaths(QStringList arguments, QList<QByteArray> gitPaths, QString folder)
 {
-    if (isUndecodablePath(path))
-        return refused(undecodablePathMessage(path));
-    const QStringList args{QStringLiteral("add"), QStringLiteral("--"), path};
-    return userRun(args, folder, false);
+    // The names go back to git as it gave them, NUL-separated on standard
+    // input: a name that is not UTF-8 names its own file, and none is read
+    // as an option or a pattern.
+    QStringList args{QStringLiteral("--literal-pathspecs")};
+    args.append(arguments);
+    args << QStringLiteral("--pathspec-from-file=-") << QStringLiteral("--pathspec-file-nul");
+    RunOptions options = RunOptions::user();
+    QByteArray input;
+    for (const QByteArray &path : std::as_const(gitPaths))
+        input += path + '\0';
+    // Never null, so git reads this list rather than a terminal.
+    options.standardInput = input.isNull() ? QByteArray("") : input;
+    GitCLI::Output out = co_await GitCLI::run(std::move(args), std::move(folder), options);
+    co_return out;
 }
 
-QCoro::Task<GitCLI::Output> GitService::unstage(QString path, QString folder)
+QCoro::Task<GitCLI::Output> GitService::stage(QList<QByteArray> gitPaths, QString folder)
 {
-    if (isUndecodablePath(path))
-        return refused(undecodablePathMessage(path));
-    const QStringList args{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--"), path};
-    return userRun(args, folder, false);
+    return onPaths({QStringLiteral("add")}, std::move(gitPaths), std::move(folder));
+}
+
+QCoro::Task<GitCLI::Output> GitService::unstage(QList<QByteArray> gitPaths, QString folder)
+{
+    return onPaths({QStringLiteral("restore"), QStringLiteral("--staged")}, std::move(gitPaths), std::move(folder));
 }
 
 QCoro::Task<GitCLI::Output> GitService::userRun(QStringList arguments, QString folder, bool network,
@@ -85,6 +102,64 @@ QCoro::Task<GitCLI::Output> GitService::pushCurrent(QString folder, bool hasUpst
     if (!hasUpstream)
         args << QStringLiteral("-u") << QStringLiteral("origin") << QStringLiteral("HEAD");
     return userRun(args, folder, true, cancel);
+}
+
+QCoro::Task<std::optional<qint64>> GitService::unheldDetachedCommits(QString folder)
+{
+    // Asked when the user acts, not taken from the last read.
+    const QStringList symbolic{QStringLiteral("symbolic-ref"), QStringLiteral("-q"), QStringLiteral("HEAD")};
+    const GitCLI::Output head = co_await GitCLI::run(symbolic, folder);
+    if (head.code == 0 || !head.completed())
+        co_return std::nullopt;
+    // What a switch would leave behind: commits of HEAD that no branch and no remote-tracking branch holds.
+    const QStringList args{QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD"), QStringLiteral("--not"),
+                           QStringLiteral("--branches"), QStringLiteral("--remotes")};
+    const GitCLI::Output counted = co_await GitCLI::run(args, folder);
+    if (counted.code != 0 || !counted.completed())
+        co_return std::nullopt;
+    co_return counted.stdout.trimmed().toLongLong();
+}
+
+QCoro::Task<GitCLI::Output> GitService::keepHeadAndSwitch(QString keepAs, QString target, QString folder, QPointer<RunCancel> cancel)
+{
+    // The branch first, where HEAD is; then the switch. A name git refuses
+    // (or one that exists) stops here, with HEAD untouched.
+    const QStringList branch{QStringLiteral("branch"), QStringLiteral("--no-track"), QStringLiteral("--end-of-options"), keepAs,
+                             QStringLiteral("HEAD")};
+    const GitCLI::Output made = co_await userRun(branch, folder, false, cancel);
+    if (made.code != 0 || !made.completed())
+        co_return made;
+    GitCLI::Output switched = co_await switchBranch(target, folder, cancel);
+    co_return switched;
+}
+
+QCoro::Task<std::optional<RepoOperation>> GitService::currentOperation(QString folder)
+{
+    const std::shared_ptr<const RepoInspection> inspection = co_await RepoConfigGuard::inspect(folder);
+    if (inspection->failure || !inspection->inWorkTree)
+        co_return std::nullopt;
+    std::optional<RepoOperation> operation = co_await operationOf(folder, inspection->gitDir);
+    co_return operation;
+}
+
+QCoro::Task<QString> GitService::preparedMessage(QString folder)
+{
+    // The message git prepared for the merge, comments taken out by git itself.
+    const QStringList path{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("MERGE_MSG")};
+    const GitCLI::Output where = co_await GitCLI::run(path, folder);
+    if (where.code != 0 || !where.completed())
+        co_return QString();
+    QFile file(QDir(folder).absoluteFilePath(where.stdout.trimmed()));
+    constexpr qint64 cap = 1024 * 1024;
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        co_return QString();
+    const QByteArray text = file.read(cap);
+    RunOptions options;
+    options.standardInput = text;
+    options.lenient = true;
+    const QStringList strip{QStringLiteral("stripspace"), QStringLiteral("--strip-comments")};
+    const GitCLI::Output stripped = co_await GitCLI::run(strip, folder, options);
+    co_return stripped.code == 0 && stripped.completed() ? stripped.stdout.trimmed() : QString();
 }
 
 } // namespace velmara

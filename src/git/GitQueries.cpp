@@ -53,10 +53,12 @@ QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder)
 
 QCoro::Task<QList<WorkingChange>> GitService::workingChanges(QString folder)
 {
-    const QStringList args{QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
-                           QString::fromUtf16(backgroundSubmoduleOption)};
-    const GitCLI::Output out = co_await GitCLI::run(args, folder, listRead());
-    co_return out.code == 0 ? ChangeParsing::parseWorkingChanges(out.stdout) : QList<WorkingChange>();
+    QStringList args = ChangeParsing::workingChangeArguments();
+    args.append(QString::fromUtf16(backgroundSubmoduleOption));
+    RunOptions options;
+    options.keepBytes = true;
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, options);
+    co_return out.code == 0 && out.completed() ? ChangeParsing::parseWorkingChanges(out.stdoutBytes) : QList<WorkingChange>();
 }
 
 QCoro::Task<QList<GraphCommit>> GitService::graphCommits(QString folder, qint64 limit, QPointer<RunCancel> cancel)

@@ -178,6 +178,11 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
 
     snap.hasRemotes = inspection->hasRemotes;
     snap.operation = co_await operationOf(folder, inspection->gitDir);
+    // A rebase detaches HEAD while it replays: name the branch it rebases.
+    if (snap.operation == RepoOperation::Rebase && snap.detached) {
+        if (const auto rebasing = GitDirState::rebasingBranch(inspection->gitDir))
+            snap.branch = *rebasing;
+    }
     if (!snap.errorMessage) {
         // Without a remote every commit is local: that is said, not counted.
         if (snap.hasRemotes) {

@@ -102,8 +102,22 @@ public:
     // Operations the user asked for; the Output is returned as git gave it.
     // They keep the user's whole configuration and hooks, have no deadline,
     // and stop when `cancel` (if given) is cancelled.
-    static QCoro::Task<GitCLI::Output> stage(QString path, QString folder);
-    static QCoro::Task<GitCLI::Output> unstage(QString path, QString folder);
+    // Paths as git gave them (WorkingChange::gitPath), whatever their bytes.
+    static QCoro::Task<GitCLI::Output> stage(QList<QByteArray> gitPaths, QString folder);
+    static QCoro::Task<GitCLI::Output> unstage(QList<QByteArray> gitPaths, QString folder);
+    // On a detached HEAD: how many of its commits no branch or
+    // remote-tracking branch holds (what a switch would leave behind); on a
+    // branch, nothing.
+    static QCoro::Task<std::optional<qint64>> unheldDetachedCommits(QString folder);
+    // Makes branch `keepAs` at HEAD, then switches to `target`.
+    static QCoro::Task<GitCLI::Output> keepHeadAndSwitch(QString keepAs, QString target, QString folder,
+                                                         QPointer<RunCancel> cancel = {});
+    // The operation under way now, asked of git at the moment of the call.
+    static QCoro::Task<std::optional<RepoOperation>> currentOperation(QString folder);
+    // The commit message git prepared for a merge in progress, or empty.
+    static QCoro::Task<QString> preparedMessage(QString folder);
+    // A user-started run of `arguments` over these paths, taken literally.
+    static QCoro::Task<GitCLI::Output> onPaths(QStringList arguments, QList<QByteArray> gitPaths, QString folder);
     static QCoro::Task<GitCLI::Output> commit(QString message, QString folder, QPointer<RunCancel> cancel = {});
     static QCoro::Task<GitCLI::Output> switchBranch(QString name, QString folder, QPointer<RunCancel> cancel = {});
     static QCoro::Task<GitCLI::Output> createBranch(QString name, QString folder, QPointer<RunCancel> cancel = {});

@@ -68,6 +68,10 @@ struct RepoSnapshot {
     qint64 unpushedWithoutUpstream() const;
 
     RepoState state() const;
+    // The words for the state wherever it is shown (card, window, tray,
+    // `velmara status`): a half-done operation before everything but a
+    // failed read, a detached HEAD as detached, else the state's label.
+    QString shownState() const;
     // Anything left to do here: to push, to commit, to finish, to come back to.
     // Commits to pull are not work left behind; a read that failed may hide some.
     bool hasUnfinishedWork() const;

@@ -60,6 +60,17 @@ RepoState RepoSnapshot::state() const
     return hasUpstream ? RepoState::UpToDate : RepoState::NoUpstream;
 }
 
+QString RepoSnapshot::shownState() const
+{
+    if (operation && !isLoading && !errorMessage)
+        return label(*operation);
+    const RepoState current = state();
+    // No upstream is what a detached HEAD has, not what it is.
+    if (detached && current == RepoState::NoUpstream)
+        return RepoStateText::tr("분리된 HEAD");
+    return label(current);
+}
+
 qint64 RepoSnapshot::unpushedWithoutUpstream() const
 {
     if (hasUpstream || !localOnlyCommits)

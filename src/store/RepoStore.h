@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IgnoredFolders.h"
+#include "git/GitFailure.h"
 #include "model/RepoEntry.h"
 #include "model/RepoSnapshot.h"
 
@@ -135,6 +136,13 @@ public:
     // Bulk push.
     bool isBulkPushing() const { return m_bulkPushing; }
     const std::optional<QStringList> &bulkPushResults() const { return m_bulkPushResults; }
+    // The pushes of the last bulk push that failed, each explained as a
+    // single repository's failure is.
+    struct BulkPushFailure {
+        RepoEntry entry;
+        GitFailure failure;
+    };
+    const QList<BulkPushFailure> &bulkPushFailures() const { return m_bulkPushFailures; }
     void clearBulkPushResults();
     void pushAllAhead(const std::optional<QList<RepoEntry>> &scope = std::nullopt);
     QCoro::Task<> pushAllAheadAsync(std::optional<QList<RepoEntry>> scope = std::nullopt);
@@ -167,6 +175,10 @@ Q_SIGNALS:
     void entriesReset();
     void namedGroupsChanged();
     void snapshotChanged(const QUuid &id);
+    // The watcher saw a change git may see in this repository (its files,
+    // its index, its refs), whether or not the card's counts move: an open
+    // window reads its lists again.
+    void folderTouched(const QUuid &id);
     void refreshingAllChanged(bool running);
     void bulkPushingChanged(bool running);
     void bulkPushResultsChanged();
@@ -230,6 +242,7 @@ private:
     QList<RepoEntry> m_bulkPushTargets;
     QPointer<RunCancel> m_bulkPushCancel;
     std::optional<QStringList> m_bulkPushResults;
+    QList<BulkPushFailure> m_bulkPushFailures;
     std::optional<QDateTime> m_lastAutoFetch;
     std::optional<RepoEntry> m_requestedDetail;
     int m_autoFetchMinutes = 0;

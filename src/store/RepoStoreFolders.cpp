@@ -159,6 +159,7 @@ void RepoStore::handleFileSystemEvents(const QStringList &paths)
     for (const RepoEntry &entry : std::as_const(m_entries)) {
         const QString prefix = entry.path.endsWith(u'/') ? entry.path : entry.path + u'/';
         bool refreshNow = false;
+        bool indexTouched = false;
         QStringList worktree;
         for (const QString &path : paths) {
             if (path == entry.path) {
@@ -176,6 +177,8 @@ void RepoStore::handleFileSystemEvents(const QStringList &paths)
                 const QStringView rest = QStringView(relative).mid(git == 0 ? 5 : git + 6);
                 if (rest.startsWith(u"refs") || rest.startsWith(u"logs") || rest.startsWith(u"MERGE") || rest.endsWith(u"HEAD"))
                     refreshNow = true;
+                if (rest == u"index")
+                    indexTouched = true;
                 if (rest == u"info/exclude")
                     m_ignoredFolders.forget(entry.id);
             } else if (relative != QStringLiteral(".git") && !relative.endsWith(QStringLiteral("/.git"))) {
@@ -188,9 +191,15 @@ void RepoStore::handleFileSystemEvents(const QStringList &paths)
             scheduleRefresh(entry);
             continue;
         }
-        if (worktree.isEmpty())
+        if (worktree.isEmpty()) {
+            // Staging from elsewhere changes no count a card shows, only what a window lists.
+            if (indexTouched)
+                Q_EMIT folderTouched(entry.id);
             continue;
+        }
         const QStringList unknown = m_ignoredFolders.unknown(entry.id, worktree);
+        if (indexTouched && unknown.isEmpty())
+            Q_EMIT folderTouched(entry.id);
         if (unknown.isEmpty())
             Q_EMIT changesIgnored(entry.id);
         else

@@ -159,6 +159,7 @@ void RepoStore::scheduleRefresh(const RepoEntry &entry)
         if (m_pendingRefresh.value(entry.id) == timer)
             m_pendingRefresh.remove(entry.id);
         timer->deleteLater();
+        Q_EMIT folderTouched(entry.id);
         refresh(entry, false);
     });
     m_pendingRefresh.insert(entry.id, timer);
@@ -281,6 +282,7 @@ void RepoStore::setBulkPushResults(const QStringList &lines)
 void RepoStore::clearBulkPushResults()
 {
     m_bulkPushResults.reset();
+    m_bulkPushFailures.clear();
     Q_EMIT bulkPushResultsChanged();
 }
 
@@ -306,6 +308,7 @@ QCoro::Task<> RepoStore::pushAllAheadAsync(std::optional<QList<RepoEntry>> scope
 
     QPointer<RepoStore> self(this);
     QStringList lines;
+    QList<BulkPushFailure> failures;
     for (const RepoEntry &entry : std::as_const(targets)) {
         const QString name = QFileInfo(entry.path).fileName();
         if (cancel->isCancelled()) {
@@ -327,8 +330,12 @@ QCoro::Task<> RepoStore::pushAllAheadAsync(std::optional<QList<RepoEntry>> scope
             lines.append(StoreText::tr("✅ %1 — 커밋 %n개 푸시됨", nullptr, int(ahead)).arg(name));
         else if (out.ending == RunEnding::Cancelled)
             lines.append(StoreText::tr("⏹ %1 — 취소됨").arg(name));
-        else
-            lines.append(StoreText::tr("❌ %1 — %2").arg(name, firstCharacters(out.stderr.trimmed(), 200)));
+        else {
+            // What happened and what to do, as for one repository; git's words stay with it.
+            const GitFailure failure = GitFailure::explain(out, GitFailure::Command::Push);
+            lines.append(StoreText::tr("❌ %1 — %2").arg(name, firstCharacters(failure.explanation.trimmed(), 200)));
+            failures.append({entry, failure});
+        }
         co_await refreshAsync(entry, false);
         if (!self)
             co_return;
@@ -337,6 +344,7 @@ QCoro::Task<> RepoStore::pushAllAheadAsync(std::optional<QList<RepoEntry>> scope
     cancel->deleteLater();
     m_bulkPushTargets.clear();
     setBulkPushing(false);
+    m_bulkPushFailures = failures;
     setBulkPushResults(lines);
 }
 

@@ -3,6 +3,7 @@
 #include "views/common/ColorRoles.h"
 #include "views/common/NamePrompt.h"
 
+#include "BulkPushConfirm.h"
 #include "CardGridView.h"
 #include "FolderPanels.h"
 #include "views/common/PlainText.h"
@@ -68,15 +69,9 @@ void DashboardView::confirmBulkPush()
     const QList<RepoEntry> ahead = groupAhead();
     if (ahead.isEmpty() || m_store.isBulkPushing())
         return;
-    const QList<RepoEntry> scoped = DashboardQuery::groupFiltered(m_store.entries(), scope());
-    auto *box = new QMessageBox(QMessageBox::NoIcon, DashboardQuery::bulkPushTitle(ahead.size()),
-                                DashboardQuery::bulkPushMessage(ahead, m_store.snapshots()), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("bulkPushConfirm"));
-    box->setTextFormat(Qt::PlainText);
+    auto *box = new BulkPushConfirm(ahead, m_store.snapshots(), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *push = box->addButton(tr("모두 푸시"), QMessageBox::AcceptRole);
-    box->addButton(tr("취소"), QMessageBox::RejectRole);
-    connect(push, &QPushButton::clicked, this, [this, scoped] { m_store.pushAllAhead(scoped); });
+    connect(box, &QDialog::accepted, this, [this, box] { m_store.pushAllAhead(box->chosen()); });
     box->open();
 }
 

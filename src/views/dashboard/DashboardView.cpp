@@ -4,6 +4,7 @@
 #include "views/common/ColorRoles.h"
 
 #include "CardGridView.h"
+#include "views/detail/ErrorDialog.h"
 #include "FolderPanels.h"
 #include "views/common/PlainText.h"
 #include "RepoListModel.h"
@@ -132,6 +133,11 @@ DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *pare
         // git's words and folder names, never markup.
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        // Each failure explained as for one repository, with git's words and a way there.
+        for (const RepoStore::BulkPushFailure &failed : m_store.bulkPushFailures()) {
+            QPushButton *more = box->addButton(tr("%1 자세히").arg(DashboardQuery::folderName(failed.entry.path)), QMessageBox::ActionRole);
+            connect(more, &QPushButton::clicked, this, [this, failed] { showBulkPushFailure(failed.entry, failed.failure); });
+        }
         box->addButton(tr("확인"), QMessageBox::RejectRole);
         // However the alert goes away, the results go with it.
         connect(box, &QMessageBox::finished, this, [this] { m_store.clearBulkPushResults(); });
@@ -185,6 +191,18 @@ void DashboardView::setSortMode(const QString &raw)
 std::optional<QList<RepoEntry>> DashboardView::operationScope() const
 {
     return DashboardQuery::operationScope(m_store.entries(), scope());
+}
+
+void DashboardView::showBulkPushFailure(const RepoEntry &entry, const GitFailure &failure)
+{
+    auto *alert = new ErrorDialog(this);
+    alert->setObjectName(QStringLiteral("bulkPushFailure"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setFailure(failure);
+    // From the dashboard the next step is in that repository's window.
+    alert->setActionLabel(tr("저장소 열기"));
+    connect(alert, &ErrorDialog::actionRequested, this, [this, entry] { Q_EMIT detailRequested(entry); });
+    alert->open();
 }
 
 QList<RepoEntry> DashboardView::groupAhead() const

@@ -17,6 +17,7 @@ class QScrollArea;
 namespace velmara {
 
 class CardGridView;
+struct GitFailure;
 class RepoListModel;
 class RepoStore;
 class Settings;
@@ -49,6 +50,7 @@ public:
     void openNewGroupPrompt(const std::optional<RepoEntry> &target);
     void createGroupFromPrompt(const QString &typed, const std::optional<RepoEntry> &target);
     void confirmBulkPush();
+    void showBulkPushFailure(const RepoEntry &entry, const GitFailure &failure);
 
     // Launch switches and scope check, each time the window appears.
     void appeared();

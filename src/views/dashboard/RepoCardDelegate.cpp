@@ -61,10 +61,7 @@ QColor RepoCardDelegate::stateColor(const RepoSnapshot &s, bool dark)
 
 QString RepoCardDelegate::badgeText(const RepoSnapshot &s)
 {
-    // A half-done operation outranks every state: it is what to finish first.
-    if (s.operation && !s.isLoading && !s.errorMessage)
-        return label(*s.operation);
-    return label(s.state());
+    return s.shownState();
 }
 
 QColor RepoCardDelegate::avatarColor(const QString &name)

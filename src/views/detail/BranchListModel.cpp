@@ -104,6 +104,23 @@ QString BranchListModel::trackText(const QString &track)
     return parts.join(u' ');
 }
 
+QString BranchListModel::shownName(const QString &name)
+{
+    // git names a HEAD that is on no branch in English inside parentheses.
+    if (!name.startsWith(u'(') || !name.endsWith(u')'))
+        return name;
+    static const QRegularExpression detached(QStringLiteral("^\\(HEAD detached (?:at|from) (.+)\\)$"));
+    static const QRegularExpression rebasing(QStringLiteral("^\\(no branch, rebasing (.+)\\)$"));
+    static const QRegularExpression bisecting(QStringLiteral("^\\(no branch, bisect started on (.+)\\)$"));
+    if (const auto m = detached.match(name); m.hasMatch())
+        return tr("분리된 HEAD (%1)").arg(m.captured(1));
+    if (const auto m = rebasing.match(name); m.hasMatch())
+        return tr("브랜치 없음: '%1' 리베이스 중").arg(m.captured(1));
+    if (const auto m = bisecting.match(name); m.hasMatch())
+        return tr("브랜치 없음: 이분 탐색 중 (시작: %1)").arg(m.captured(1));
+    return tr("분리된 HEAD");
+}
+
 QVariant BranchListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -120,9 +137,9 @@ QVariant BranchListModel::data(const QModelIndex &index, int role) const
     const BranchInfo &b = m_all.at(r.branch);
     switch (role) {
     case Qt::DisplayRole:
-    case NameRole: return b.name;
+    case NameRole: return shownName(b.name);
     case Qt::AccessibleTextRole: {
-        QStringList words{b.name};
+        QStringList words{shownName(b.name)};
         if (b.isCurrent)
             words.append(tr("현재 브랜치"));
         if (b.isRemote)
@@ -132,7 +149,7 @@ QVariant BranchListModel::data(const QModelIndex &index, int role) const
             words.append(track);
         return words.join(QStringLiteral(", "));
     }
-    case Qt::ToolTipRole: return b.name;
+    case Qt::ToolTipRole: return shownName(b.name);
     case KindRole: return int(Kind::Branch);
     case TrackRole: return trackText(b.track);
     case RemoteRole: return b.isRemote;

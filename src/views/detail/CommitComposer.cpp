@@ -45,6 +45,14 @@ CommitComposer::CommitComposer(DetailState &state, QWidget *parent) : QWidget(pa
     row->addWidget(m_pushAfter);
     row->addWidget(m_commit);
     column->addLayout(row);
+    m_blocked = new QLabel(this);
+    m_blocked->setObjectName(QStringLiteral("commitBlocked"));
+    m_blocked->setTextFormat(Qt::PlainText);
+    m_blocked->setWordWrap(true);
+    m_blocked->setFont(caption);
+    ColorRoles::setTextRole(m_blocked, ColorRoles::Role::Magenta);
+    m_blocked->hide();
+    column->addWidget(m_blocked);
 
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
         m_state.setCommitMessage(m_message->toPlainText());
@@ -56,7 +64,7 @@ CommitComposer::CommitComposer(DetailState &state, QWidget *parent) : QWidget(pa
             QCoro::connect(m_state.commitStaged(), this, [] {});
     });
     for (auto signal : {&DetailState::workingChangesChanged, &DetailState::operatingChanged, &DetailState::commitMessageChanged,
-                        &DetailState::pushAfterCommitChanged})
+                        &DetailState::pushAfterCommitChanged, &DetailState::snapshotChanged})
         connect(&state, signal, this, &CommitComposer::update);
     fitMessageHeight();
     update();
@@ -85,6 +93,12 @@ void CommitComposer::update()
                                       : QStringLiteral(":/icons/checkmark.circle.fill.svg")));
     m_commit->setStyleSheet(ColorRoles::filledButtonStyle(pushAfter ? ColorRoles::Role::Orange : ColorRoles::Role::Accent));
     m_commit->setEnabled(m_state.canCommit());
+    // Why 커밋 cannot be pressed, said beside it rather than by git afterwards.
+    const QString blocked = m_state.commitBlockedReason();
+    m_blocked->setText(blocked);
+    m_blocked->setVisible(!blocked.isEmpty());
+    m_commit->setToolTip(blocked);
+    m_commit->setAccessibleDescription(blocked);
 }
 
 } // namespace velmara

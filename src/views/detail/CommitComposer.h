@@ -20,6 +20,7 @@ public:
     explicit CommitComposer(DetailState &state, QWidget *parent = nullptr);
 
     QPlainTextEdit *messageField() const { return m_message; }
+    QLabel *blockedLabel() const { return m_blocked; }
     QPushButton *commitButton() const { return m_commit; }
     QCheckBox *pushAfterCommitBox() const { return m_pushAfter; }
     QLabel *stagedLabel() const { return m_staged; }
@@ -30,6 +31,7 @@ private:
 
     DetailState &m_state;
     QPlainTextEdit *m_message;
+    QLabel *m_blocked = nullptr;
     QLabel *m_staged;
     QCheckBox *m_pushAfter;
     QPushButton *m_commit;

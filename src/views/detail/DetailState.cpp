@@ -30,6 +30,10 @@ DetailState::DetailState(RepoStore &store, Settings &settings, RepoEntry entry, 
         if (id == m_entry.id)
             onSnapshotChanged();
     });
+    connect(&store, &RepoStore::folderTouched, this, [this](const QUuid &id) {
+        if (id == m_entry.id)
+            onFolderTouched();
+    });
     connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == pushAfterCommitKey)
             Q_EMIT pushAfterCommitChanged();
@@ -79,16 +83,6 @@ const QList<FileChange> *DetailState::commitFiles(const QString &hash) const
 bool DetailState::pushAfterCommit() const
 {
     return m_settings.boolValue(pushAfterCommitKey);
-}
-
-qsizetype DetailState::stagedCount() const
-{
-    return std::count_if(m_workingChanges.cbegin(), m_workingChanges.cend(), isStaged);
-}
-
-bool DetailState::canCommit() const
-{
-    return stagedCount() > 0 && !m_commitMessage.trimmed().isEmpty() && !m_operating;
 }
 
 void DetailState::setMode(Mode mode)
@@ -266,6 +260,18 @@ QCoro::Task<> DetailState::loadDetails()
         hint = co_await GitService::operationHint(folder);
     if (!current())
         co_return;
+    // A merge stopped on conflicts: the box holds the message git prepared,
+    // once, and never over what the user typed.
+    if (snap.operation != RepoOperation::Merge) {
+        m_preparedMessageShown = false;
+    } else if (!m_preparedMessageShown && m_commitMessage.trimmed().isEmpty()) {
+        const QString prepared = co_await GitService::preparedMessage(folder);
+        if (!current())
+            co_return;
+        m_preparedMessageShown = true;
+        if (m_commitMessage.trimmed().isEmpty())
+            setCommitMessage(prepared);
+    }
     if (work != m_branchWork || stashes != m_stashes || hint != m_operationHint) {
         m_branchWork = std::move(work);
         m_stashes = std::move(stashes);
@@ -485,80 +491,6 @@ bool DetailState::leaveFileList()
     return true;
 }
 
-void DetailState::toggleStage(const WorkingChange &change)
-{
-    auto run = [](QPointer<DetailState> self, WorkingChange change, QString folder) -> QCoro::Task<> {
-        GitCLI::Output out;
-        if (isFullyStaged(change))
-            out = co_await GitService::unstage(change.path, folder);
-        else
-            out = co_await GitService::stage(change.path, folder);
-        if (!self)
-            co_return;
-        if (out.code != 0)
-            self->setError(GitFailure::explain(out, GitFailure::Command::Stage));
-        co_await self->reloadWorking();
-    };
-    QCoro::connect(run(this, change, m_entry.path), this, [] {});
-}
-
-void DetailState::stageAll()
-{
-    auto run = [](QPointer<DetailState> self, QString folder) -> QCoro::Task<> {
-        const QStringList args{QStringLiteral("add"), QStringLiteral("-A")};
-        co_await GitService::userRun(args, folder, false);
-        if (self)
-            co_await self->reloadWorking();
-    };
-    QCoro::connect(run(this, m_entry.path), this, [] {});
-}
-
-void DetailState::unstageAll()
-{
-    auto run = [](QPointer<DetailState> self, QString folder) -> QCoro::Task<> {
-        const QStringList args{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral(".")};
-        co_await GitService::userRun(args, folder, false);
-        if (self)
-            co_await self->reloadWorking();
-    };
-    QCoro::connect(run(this, m_entry.path), this, [] {});
-}
-
-QCoro::Task<> DetailState::reloadWorking()
-{
-    QPointer<DetailState> self(this);
-    QList<WorkingChange> changes = co_await GitService::workingChanges(m_entry.path);
-    if (!self)
-        co_return;
-    m_workingChanges = std::move(changes);
-    Q_EMIT workingChangesChanged();
-    m_store.refresh(m_entry, false);
-    syncSelectionAfterReload();
-}
-
-QCoro::Task<> DetailState::commitStaged()
-{
-    const bool hadUpstream = snapshot().hasUpstream;
-    const QString message = m_commitMessage.trimmed();
-    const QString folder = m_entry.path;
-    QPointer<DetailState> self(this);
-    // Label and action as named values: see loadDiff.
-    const QString committing = QCoreApplication::translate("DetailState", "커밋 중…");
-    Operation commit = [message, folder](QPointer<RunCancel> cancel) { return GitService::commit(message, folder, cancel); };
-    const GitCLI::Output committed = co_await runOperation(committing, std::move(commit), GitFailure::Command::Commit);
-    // A failed commit keeps the message in the field and pushes nothing.
-    if (!self || committed.code != 0)
-        co_return;
-    setCommitMessage(QString());
-    if (pushAfterCommit()) {
-        const QString pushing = QCoreApplication::translate("DetailState", "푸시 중…");
-        Operation push = [folder, hadUpstream](QPointer<RunCancel> cancel) {
-            return GitService::pushCurrent(folder, hadUpstream, cancel);
-        };
-        co_await runOperation(pushing, std::move(push), GitFailure::Command::Push);
-    }
-}
-
 QCoro::Task<GitCLI::Output> DetailState::fetch()
 {
     return runRemoteCommand(QCoreApplication::translate("DetailState", "Fetch 중…"),
@@ -596,8 +528,43 @@ QCoro::Task<GitCLI::Output> DetailState::runRemoteCommand(QString label, QString
 QCoro::Task<GitCLI::Output> DetailState::switchBranch(QString name)
 {
     const QString folder = m_entry.path;
+    QPointer<DetailState> self(this);
+    // Read now, not from the last refresh: a switch away from a detached
+    // HEAD leaves its own commits reachable from the reflog alone.
+    const std::optional<qint64> unheld = co_await GitService::unheldDetachedCommits(folder);
+    if (!self)
+        co_return GitCLI::Output{};
+    if (unheld && *unheld > 0) {
+        const QStringList shortHead{QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")};
+        const GitCLI::Output headOut = co_await GitCLI::run(shortHead, folder);
+        const QString head = headOut.stdout.trimmed();
+        if (!self)
+            co_return GitCLI::Output{};
+        m_pendingLeave = DetachedLeave{name, *unheld, QStringLiteral("detached-") + head};
+        Q_EMIT leaveDetachedAsked();
+        GitCLI::Output asked{-1, QString(), QString()};
+        asked.ending = RunEnding::Refused;
+        co_return asked;
+    }
     const QString label = QCoreApplication::translate("DetailState", "'%1' 전환 중…").arg(name);
     Operation run = [folder, name](QPointer<RunCancel> cancel) { return GitService::switchBranch(name, folder, cancel); };
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Switch);
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::leaveDetached(QString keepAs)
+{
+    if (!m_pendingLeave)
+        co_return GitCLI::Output{};
+    const QString target = m_pendingLeave->target;
+    m_pendingLeave.reset();
+    const QString folder = m_entry.path;
+    const QString name = keepAs.trimmed();
+    const QString label = QCoreApplication::translate("DetailState", "'%1' 전환 중…").arg(target);
+    Operation run = [folder, name, target](QPointer<RunCancel> cancel) {
+        return name.isEmpty() ? GitService::switchBranch(target, folder, cancel)
+                              : GitService::keepHeadAndSwitch(name, target, folder, cancel);
+    };
     GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Switch);
     co_return out;
 }
@@ -659,36 +626,6 @@ void DetailState::toggleExpanded(const CommitInfo &commit)
     Q_EMIT expandedCommitChanged();
     if (!m_commitFiles.contains(commit.hash))
         QCoro::connect(ensureCommitFiles(commit.hash), this, [] {});
-}
-
-bool DetailState::isStaged(const WorkingChange &change)
-{
-    return change.indexStatus != u' ' && change.indexStatus != u'?';
-}
-
-bool DetailState::isFullyStaged(const WorkingChange &change)
-{
-    return change.worktreeStatus == u' ' && change.indexStatus != u'?';
-}
-
-QChar DetailState::shownLetter(const WorkingChange &change)
-{
-    if (change.indexStatus == u'?')
-        return u'?';
-    return change.worktreeStatus != u' ' ? change.worktreeStatus : change.indexStatus;
-}
-
-QString DetailState::stageIcon(const WorkingChange &change)
-{
-    if (!isStaged(change))
-        return QStringLiteral("square");
-    return change.worktreeStatus != u' ' ? QStringLiteral("minus.square.fill") : QStringLiteral("checkmark.square.fill");
-}
-
-QString DetailState::stageToolTip(const WorkingChange &change)
-{
-    return isFullyStaged(change) ? QCoreApplication::translate("DetailState", "스테이징 해제")
-                                 : QCoreApplication::translate("DetailState", "스테이징");
 }
 
 } // namespace velmara

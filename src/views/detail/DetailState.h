@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -79,8 +80,13 @@ public:
     // The list the up and down keys walk for commits: the graph's in graph mode.
     const QList<CommitInfo> &keyboardCommitList() const { return m_mode == Mode::Graph ? m_graphCommits : m_commits; }
     qsizetype stagedCount() const;
-    // Something is staged, the message says something, nothing runs.
+    qsizetype unmergedCount() const;
+    // Something is staged, the message says something, nothing runs, and
+    // nothing stands in the way (commitBlockedReason).
     bool canCommit() const;
+    // Why 커밋 cannot make a commit now (conflicts left, a rebase or a
+    // cherry-pick to go on with), or empty.
+    QString commitBlockedReason() const;
 
     void setMode(Mode mode);
     void setCommitMessage(const QString &message);
@@ -119,7 +125,21 @@ public:
     QCoro::Task<GitCLI::Output> fetch();
     QCoro::Task<GitCLI::Output> pull();
     QCoro::Task<GitCLI::Output> push();
+    // Leaving a detached HEAD that holds commits nothing else holds asks
+    // first (leaveDetachedAsked) and switches nothing.
     QCoro::Task<GitCLI::Output> switchBranch(QString name);
+    // What the question about a detached HEAD is about.
+    struct DetachedLeave {
+        QString target;
+        qint64 commits = 0;
+        QString proposedName;
+    };
+    const std::optional<DetachedLeave> &pendingLeave() const { return m_pendingLeave; }
+    // The answer: keep the commits on a new branch `keepAs` first, or not (empty).
+    QCoro::Task<GitCLI::Output> leaveDetached(QString keepAs);
+    void dropPendingLeave() { m_pendingLeave.reset(); }
+    // The working list and the shown diff read again, as the disk now is.
+    QCoro::Task<> followDisk();
     // One branch with local-only work, to its upstream.
     QCoro::Task<GitCLI::Output> pushBranch(LocalWork::BranchWork branch);
     // A linked working tree's own sheet (registered first when it is not).
@@ -164,6 +184,7 @@ Q_SIGNALS:
     void pushAfterCommitChanged();
     void modeChanged();
     void graphCommitsChanged();
+    void leaveDetachedAsked();
 
 private:
     QCoro::Task<GitCLI::Output> runRemoteCommand(QString label, QStringList arguments);
@@ -177,6 +198,9 @@ private:
     QCoro::Task<GitFailure> explain(GitCLI::Output out, GitFailure::Command command);
     void reloadSoon();
     void onSnapshotChanged();
+    void onFolderTouched();
+    // Staged letters and objects of each path: equal when a commit would take the same.
+    static QList<std::pair<QByteArray, QByteArray>> stagedSignature(const QList<WorkingChange> &changes);
 
     RepoStore &m_store;
     Settings &m_settings;
@@ -212,6 +236,14 @@ private:
     quint64 m_diffGeneration = 0;
     QPointer<RunCancel> m_diffCancel;
     QPointer<RunCancel> m_operationCancel;
+    std::optional<DetachedLeave> m_pendingLeave;
+    QTimer *m_diskTimer = nullptr;
+    bool m_diskReadRunning = false;
+    bool m_diskReadAgain = false;
+    // The merge whose prepared message was put in the box already.
+    bool m_preparedMessageShown = false;
+    // A commit is checking what is staged before it runs: a second click waits.
+    bool m_commitChecking = false;
 };
 
 } // namespace velmara

@@ -5,6 +5,7 @@
 #include "DetailState.h"
 #include "DiffPane.h"
 #include "ErrorDialog.h"
+#include "LeaveDetachedDialog.h"
 #include "WorkPanel.h"
 #include "WorkingListView.h"
 #include "views/graph/CommitGraphView.h"
@@ -70,6 +71,7 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     connect(m_state, &DetailState::modeChanged, this, showMode);
     showMode();
     connect(m_state, &DetailState::errorChanged, this, &DetailWindow::showError);
+    connect(m_state, &DetailState::leaveDetachedAsked, this, &DetailWindow::askLeaveDetached);
     m_list->setFocus();
 }
 
@@ -120,6 +122,26 @@ void DetailWindow::keyPressEvent(QKeyEvent *event)
         event->accept();
     else
         QDialog::keyPressEvent(event);
+}
+
+LeaveDetachedDialog *DetailWindow::leaveDetachedDialog() const
+{
+    return m_leaveDialog;
+}
+
+void DetailWindow::askLeaveDetached()
+{
+    const auto &leave = m_state->pendingLeave();
+    if (!leave)
+        return;
+    auto *dialog = new LeaveDetachedDialog(leave->commits, leave->target, leave->proposedName, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &LeaveDetachedDialog::chosen, m_state, [state = m_state](const QString &keepAs) {
+        QCoro::connect(state->leaveDetached(keepAs), state, [](const GitCLI::Output &) {});
+    });
+    connect(dialog, &QDialog::rejected, m_state, &DetailState::dropPendingLeave);
+    m_leaveDialog = dialog;
+    dialog->open();
 }
 
 void DetailWindow::showError()

@@ -15,6 +15,7 @@ class DetailHeader;
 class DetailState;
 class DiffPane;
 class ErrorDialog;
+class LeaveDetachedDialog;
 class RepoStore;
 class Settings;
 class WorkingListView;
@@ -38,6 +39,8 @@ public:
     CommitComposer &composer() const { return *m_composer; }
     DiffPane &diffPane() const { return *m_diff; }
     CommitGraphView &graph() const { return *m_graph; }
+    // The question before leaving a detached HEAD, while it is open.
+    LeaveDetachedDialog *leaveDetachedDialog() const;
     ErrorDialog *errorAlert() const;
     QWidget *leftPane() const;
 
@@ -50,6 +53,7 @@ protected:
 
 private:
     void showError();
+    void askLeaveDetached();
 
     DetailState *m_state;
     Settings *m_settings = nullptr;
@@ -61,6 +65,7 @@ private:
     DiffPane *m_diff;
     CommitGraphView *m_graph;
     QPointer<ErrorDialog> m_alert;
+    QPointer<LeaveDetachedDialog> m_leaveDialog;
     bool m_shownOnce = false;
 };
 

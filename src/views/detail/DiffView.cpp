@@ -58,7 +58,10 @@ protected:
             format.setForeground(faded(palette.color(QPalette::Text), 0.55));
             format.setFontPointSize(m_owner->font().pointSizeF() * 0.85);
         } else {
-            format.setForeground(DiffView::foreground(DiffView::kindOf(text), palette));
+            const DiffView::LineKind kind = DiffView::kindOf(text);
+            format.setForeground(DiffView::foreground(kind, palette));
+            if (kind == DiffView::LineKind::Section)
+                format.setFontWeight(QFont::Bold);
         }
         setFormat(0, int(text.size()), format);
     }
@@ -169,6 +172,8 @@ void DiffView::applyFont()
 
 DiffView::LineKind DiffView::kindOf(QStringView line)
 {
+    if (line.startsWith(DiffText::sectionMark))
+        return LineKind::Section;
     if (line.startsWith(u"+++") || line.startsWith(u"---") || line.startsWith(u"diff --git") || line.startsWith(u"index "))
         return LineKind::Header;
     if (line.startsWith(u"@@"))
@@ -187,6 +192,7 @@ QColor DiffView::foreground(LineKind kind, const QPalette &palette)
     case LineKind::Hunk: return cyan(palette);
     case LineKind::Added: return green(palette);
     case LineKind::Removed: return red(palette);
+    case LineKind::Section:
     case LineKind::Context: break;
     }
     return palette.color(QPalette::Text);
@@ -198,6 +204,7 @@ QColor DiffView::background(LineKind kind, const QPalette &palette)
     case LineKind::Hunk: return faded(cyan(palette), 0.08);
     case LineKind::Added: return faded(green(palette), 0.10);
     case LineKind::Removed: return faded(red(palette), 0.10);
+    case LineKind::Section: return faded(palette.color(QPalette::Text), 0.08);
     default: return Qt::transparent;
     }
 }

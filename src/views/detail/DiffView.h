@@ -24,7 +24,7 @@ class DiffView : public QWidget
 {
     Q_OBJECT
 public:
-    enum class LineKind { Header, Hunk, Added, Removed, Context };
+    enum class LineKind { Header, Hunk, Added, Removed, Context, Section };
 
     explicit DiffView(Settings &settings, QWidget *parent = nullptr);
 

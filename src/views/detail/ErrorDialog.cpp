@@ -93,6 +93,12 @@ void ErrorDialog::setFailure(const GitFailure &failure)
     setAccessibleDescription(failure.explanation);
 }
 
+void ErrorDialog::setActionLabel(const QString &label)
+{
+    m_action->setText(label);
+    m_action->setVisible(!label.isEmpty());
+}
+
 QString ErrorDialog::title() const
 {
     return m_title->text();

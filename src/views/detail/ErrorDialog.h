@@ -20,6 +20,9 @@ public:
     explicit ErrorDialog(QWidget *parent = nullptr);
 
     void setFailure(const GitFailure &failure);
+    // The action button with this label whatever the failure (a window other
+    // than the repository's own offers the way there).
+    void setActionLabel(const QString &label);
 
     QString title() const;
     QString text() const;

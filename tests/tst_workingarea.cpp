@@ -1,0 +1,430 @@
+#include "StoreFixture.h"
+#include "TestRepo.h"
+
+#include "git/GitService.h"
+#include "views/common/StateBadge.h"
+#include "views/detail/BranchListModel.h"
+#include "views/detail/BranchMenu.h"
+#include "views/detail/BranchPopup.h"
+#include "views/detail/CommitComposer.h"
+#include "views/detail/DetailHeader.h"
+#include "views/detail/DetailState.h"
+#include "views/detail/DetailWindow.h"
+#include "views/detail/LeaveDetachedDialog.h"
+#include "views/detail/WorkingListDelegate.h"
+#include "views/detail/WorkingListModel.h"
+#include "views/detail/WorkingListView.h"
+#include "views/dashboard/RepoCardDelegate.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace velmara;
+using namespace velmara::test;
+using Kind = WorkingListModel::Kind;
+
+// What the window shows is what git holds: leaving a detached HEAD, a file
+// changed on disk while the window is open, commits past conflicts and
+// half-done operations, names that are not UTF-8, the words for a state.
+class WorkingAreaTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { isolateEnvironment(); }
+    void leavingDetachedHead_data();
+    void leavingDetachedHead();
+    void stagedFileEditedElsewhere();
+    void stagedElsewhereBeforeTheClick();
+    void commitPastUnfinishedWork_data();
+    void commitPastUnfinishedWork();
+    void undecodableNameStaged_data();
+    void undecodableNameStaged();
+    void wordsForTheState_data();
+    void wordsForTheState();
+
+private:
+    struct Opened {
+        StoreFixture fixture;
+        RepoEntry entry;
+        std::unique_ptr<DetailWindow> window;
+    };
+    // The repository's window, shown once its first read is in; `live`: with the watcher.
+    static std::unique_ptr<Opened> open(const QString &path, bool live = false);
+    static QString git(const TestRepo &repo, const QStringList &args) { return repo.git(args).trimmed(); }
+};
+
+std::unique_ptr<WorkingAreaTest::Opened> WorkingAreaTest::open(const QString &path, bool live)
+{
+    auto o = std::make_unique<Opened>();
+    RepoStore &store = o->fixture.make(live);
+    o->entry = store.addPaths({path}, std::nullopt).first();
+    if (!QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000))
+        QTest::qFail("timed out", __FILE__, __LINE__);
+    o->window = std::make_unique<DetailWindow>(store, o->fixture.config(), o->entry);
+    o->window->show();
+    if (!QTest::qWaitForWindowExposed(o->window.get()))
+        QTest::qFail("not shown", __FILE__, __LINE__);
+    if (!QTest::qWaitFor([&] { return !o->window->state().isLoading(); }, 10000))
+        QTest::qFail("timed out", __FILE__, __LINE__);
+    return o;
+}
+
+namespace {
+QPoint rowCentre(QListView *list, int row)
+{
+    return list->visualRect(list->model()->index(row, 0)).center();
+}
+int rowShowing(QListView *list, const QString &text)
+{
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        if (list->model()->index(i, 0).data().toString() == text)
+            return i;
+    }
+    return -1;
+}
+int rowStartingWith(QListView *list, const QString &text)
+{
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        if (list->model()->index(i, 0).data().toString().startsWith(text))
+            return i;
+    }
+    return -1;
+}
+// The stage box of the working list's first change whose path starts so.
+QPoint stageBoxOf(WorkingListView &list, const DetailState &state, const QString &prefix)
+{
+    WorkingListModel &model = list.listModel();
+    const int first = model.rowOfKind(Kind::Change);
+    for (int i = 0; i < state.workingChanges().size(); ++i) {
+        if (state.workingChanges().at(i).path.startsWith(prefix)) {
+            const QRect rect = list.visualRect(model.index(first + i, 0)).adjusted(4, 1, -4, -1);
+            return WorkingListDelegate::stageRect(rect).center();
+        }
+    }
+    return {};
+}
+} // namespace
+
+void WorkingAreaTest::leavingDetachedHead_data()
+{
+    QTest::addColumn<QString>("head");   // where HEAD is detached
+    QTest::addColumn<QString>("answer"); // the button pressed, empty: no question
+    QTest::newRow("own commit, kept on a branch") << QStringLiteral("own") << QStringLiteral("keep");
+    QTest::newRow("own commit, switched anyway") << QStringLiteral("own") << QStringLiteral("anyway");
+    QTest::newRow("own commit, cancelled") << QStringLiteral("own") << QStringLiteral("cancel");
+    QTest::newRow("a commit a remote-tracking branch holds") << QStringLiteral("remote") << QString();
+    QTest::newRow("at a tag on main") << QStringLiteral("tag") << QString();
+}
+
+void WorkingAreaTest::leavingDetachedHead()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, answer);
+    TestRepo repo(QStringLiteral("adrift"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.makeBareRemote();
+    repo.commit(QStringLiteral("second"));
+    if (head == QStringLiteral("own")) {
+        repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("--detach")});
+        repo.commit(QStringLiteral("only here"));
+    } else if (head == QStringLiteral("remote")) {
+        // On origin/side only: nothing is lost by leaving it.
+        repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("--detach")});
+        repo.commit(QStringLiteral("published"));
+        repo.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("HEAD:refs/heads/side")});
+    } else {
+        repo.git({QStringLiteral("tag"), QStringLiteral("v1"), QStringLiteral("HEAD~1")});
+        repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("--detach"), QStringLiteral("v1")});
+    }
+    const QString adrift = git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    const QString shortHead = git(repo, {QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")});
+
+    auto o = open(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(w.state().branches().size() >= 2);
+    BranchMenu &button = *w.header().branchMenu();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    BranchPopup &popup = *button.popup();
+    QTRY_VERIFY(popup.isVisible());
+    // git's "(HEAD detached at …)" in the user's words.
+    if (head == QStringLiteral("tag"))
+        QTRY_VERIFY(rowShowing(popup.list(), QStringLiteral("분리된 HEAD (v1)")) >= 0);
+    else
+        QTRY_VERIFY(rowStartingWith(popup.list(), QStringLiteral("분리된 HEAD (")) >= 0);
+    const int mainRow = rowShowing(popup.list(), QStringLiteral("main"));
+    QVERIFY(mainRow >= 0);
+    QTest::mouseClick(popup.list()->viewport(), Qt::LeftButton, {}, rowCentre(popup.list(), mainRow));
+
+    const auto current = [&] { return git(repo, {QStringLiteral("branch"), QStringLiteral("--show-current")}); };
+    if (answer.isEmpty()) {
+        QTRY_COMPARE(current(), QStringLiteral("main"));
+        QVERIFY(!w.leaveDetachedDialog());
+        return;
+    }
+    LeaveDetachedDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = w.leaveDetachedDialog()) && dialog->isVisible());
+    QVERIFY2(dialog->windowTitle().contains(QStringLiteral("1개")), qPrintable(dialog->windowTitle()));
+    QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), adrift); // nothing moved yet
+    if (answer == QStringLiteral("keep")) {
+        QCOMPARE(dialog->nameField()->text(), QStringLiteral("detached-") + shortHead);
+        dialog->nameField()->selectAll();
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("rescued"));
+        QTest::mouseClick(dialog->keepButton(), Qt::LeftButton);
+        QTRY_COMPARE(current(), QStringLiteral("main"));
+        QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("rescued")}), adrift);
+    } else if (answer == QStringLiteral("anyway")) {
+        QTest::mouseClick(dialog->switchButton(), Qt::LeftButton);
+        QTRY_COMPARE(current(), QStringLiteral("main"));
+        // As asked: no branch holds it now.
+        QCOMPARE(git(repo, {QStringLiteral("branch"), QStringLiteral("--contains"), adrift}), QString());
+    } else {
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!w.leaveDetachedDialog());
+        QVERIFY(!w.state().isOperating());
+        QCOMPARE(current(), QString());
+        QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), adrift);
+    }
+    QVERIFY(!w.errorAlert());
+}
+
+void WorkingAreaTest::stagedFileEditedElsewhere()
+{
+    TestRepo repo(QStringLiteral("edited"));
+    repo.init().write(QStringLiteral("src/mod1.txt"), "one\n").commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("src/mod1.txt"), "one\nstaged line\n");
+    repo.git({QStringLiteral("add"), QStringLiteral("src/mod1.txt")});
+    const QString staged = git(repo, {QStringLiteral("rev-parse"), QStringLiteral(":src/mod1.txt")});
+
+    auto o = open(repo.path(), true);
+    DetailWindow &w = *o->window;
+    DetailState &s = w.state();
+    QTRY_VERIFY(o->fixture.store->isWatcherReady());
+    QCOMPARE(s.workingChanges().size(), 1);
+    QCOMPARE(DetailState::stageIcon(s.workingChanges().first()), QStringLiteral("checkmark.square.fill"));
+    WorkingListView &list = w.workingList();
+    const int row = list.listModel().rowOfKind(Kind::Change);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCentre(&list, row) + QPoint(40, 0));
+    QTRY_VERIFY(s.diff().text.contains(QStringLiteral("+staged line")));
+
+    // An editor appends a line: the box turns partly staged and the diff
+    // shows both parts, without the user doing anything.
+    repo.write(QStringLiteral("src/mod1.txt"), "one\nstaged line\nfrom the editor\n");
+    QTRY_COMPARE_WITH_TIMEOUT(DetailState::stageIcon(s.workingChanges().first()), QStringLiteral("minus.square.fill"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.diff().text.contains(QStringLiteral("+from the editor")), 10000);
+    const QString text = s.diff().text;
+    const qsizetype stagedHeading = text.indexOf(DiffText::sectionMark + QStringLiteral("스테이징됨"));
+    const qsizetype unstagedHeading = text.indexOf(DiffText::sectionMark + QStringLiteral("스테이징 안 됨"));
+    QVERIFY2(stagedHeading == 0 && unstagedHeading > 0, qPrintable(text));
+    QVERIFY(text.indexOf(QStringLiteral("+staged line")) < unstagedHeading);
+    QVERIFY(text.indexOf(QStringLiteral("+from the editor")) > unstagedHeading);
+    // Still the selected file.
+    QVERIFY(s.selection());
+    const auto *selected = std::get_if<DiffSelection::Working>(&s.selection()->value());
+    QVERIFY(selected && selected->change.path == QStringLiteral("src/mod1.txt"));
+    QCOMPARE(w.composer().stagedLabel()->text(), QStringLiteral("1개 파일 스테이징됨"));
+
+    // The commit takes what was shown as staged, and nothing else.
+    QTest::keyClicks(w.composer().messageField(), QStringLiteral("staged part"));
+    QTest::mouseClick(w.composer().commitButton(), Qt::LeftButton);
+    QTRY_COMPARE(git(repo, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}), QStringLiteral("staged part"));
+    QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD:src/mod1.txt")}), staged);
+    QCOMPARE(git(repo, {QStringLiteral("status"), QStringLiteral("--porcelain")}), QStringLiteral("M src/mod1.txt"));
+}
+
+void WorkingAreaTest::stagedElsewhereBeforeTheClick()
+{
+    TestRepo repo(QStringLiteral("raced"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), "a2\n").write(QStringLiteral("b.txt"), "b2\n");
+    repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    // No watcher: the window cannot know of the second file being staged.
+    auto o = open(repo.path(), false);
+    DetailWindow &w = *o->window;
+    QCOMPARE(w.state().stagedCount(), 1);
+    repo.git({QStringLiteral("add"), QStringLiteral("b.txt")});
+    const QString before = git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    QTest::keyClicks(w.composer().messageField(), QStringLiteral("only a"));
+    QTest::mouseClick(w.composer().commitButton(), Qt::LeftButton);
+    // Not committed unseen: read again, said, and the count is git's.
+    QTRY_COMPARE(w.composer().stagedLabel()->text(), QStringLiteral("2개 파일 스테이징됨"));
+    QVERIFY(!w.state().note().isEmpty());
+    QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), before);
+    // A second click commits what is now shown.
+    QTRY_VERIFY(w.composer().commitButton()->isEnabled());
+    QTest::mouseClick(w.composer().commitButton(), Qt::LeftButton);
+    QTRY_VERIFY(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}) != before);
+    QCOMPARE(git(repo, {QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("--name-only"), QStringLiteral("HEAD")}),
+             QStringLiteral("a.txt\nb.txt"));
+}
+
+void WorkingAreaTest::commitPastUnfinishedWork_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // a part of why 커밋 is off once the conflict is staged; empty: it is on
+    QTest::newRow("a merge") << QStringLiteral("merge") << QString();
+    QTest::newRow("a rebase stopped on a conflict") << QStringLiteral("rebase") << QStringLiteral("git rebase --continue");
+    QTest::newRow("a cherry-pick sequence after a plain commit") << QStringLiteral("pick sequence") << QStringLiteral("git cherry-pick --continue");
+}
+
+void WorkingAreaTest::commitPastUnfinishedWork()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestRepo repo(QStringLiteral("stopped"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.branch(QStringLiteral("side"));
+    repo.write(QStringLiteral("a.txt"), "side\n").commit(QStringLiteral("side 1"));
+    repo.write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("side 2"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    repo.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main"));
+    if (kind == QStringLiteral("merge")) {
+        QVERIFY(repo.gitCode({QStringLiteral("merge"), QStringLiteral("side")}) != 0);
+    } else if (kind == QStringLiteral("rebase")) {
+        QVERIFY(repo.gitCode({QStringLiteral("rebase"), QStringLiteral("main"), QStringLiteral("side")}) != 0);
+    } else {
+        QVERIFY(repo.gitCode({QStringLiteral("cherry-pick"), QStringLiteral("main..side")}) != 0);
+        repo.write(QStringLiteral("a.txt"), "resolved\n");
+        repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+        repo.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("by hand")});
+        // Something staged, so only the operation stands in the way.
+        repo.write(QStringLiteral("c.txt"), "c\n");
+        repo.git({QStringLiteral("add"), QStringLiteral("c.txt")});
+    }
+    auto o = open(repo.path());
+    DetailWindow &w = *o->window;
+    DetailState &s = w.state();
+    CommitComposer &composer = w.composer();
+    if (kind != QStringLiteral("pick sequence")) {
+        // The conflict first: 커밋 is off and says why.
+        QTRY_COMPARE(s.unmergedCount(), 1);
+        QVERIFY(!composer.commitButton()->isEnabled());
+        QVERIFY(composer.blockedLabel()->isVisible());
+        QVERIFY2(composer.blockedLabel()->text().contains(QStringLiteral("충돌")), qPrintable(composer.blockedLabel()->text()));
+        QCOMPARE(composer.commitButton()->toolTip(), composer.blockedLabel()->text());
+        if (kind == QStringLiteral("merge")) {
+            // git's prepared message, comments taken out.
+            QTRY_VERIFY(composer.messageField()->toPlainText().startsWith(QStringLiteral("Merge branch 'side'")));
+            QVERIFY(!composer.messageField()->toPlainText().contains(u'#'));
+        }
+        // Resolved in the window: ticked, and so staged.
+        repo.write(QStringLiteral("a.txt"), "resolved\n");
+        QTest::mouseClick(w.workingList().viewport(), Qt::LeftButton, {}, stageBoxOf(w.workingList(), s, QStringLiteral("a.txt")));
+        QTRY_COMPARE(s.unmergedCount(), 0);
+    }
+    if (composer.messageField()->toPlainText().isEmpty())
+        QTest::keyClicks(composer.messageField(), QStringLiteral("go on"));
+    QTRY_COMPARE(s.commitBlockedReason().isEmpty(), reason.isEmpty());
+    QCOMPARE(composer.commitButton()->isEnabled(), reason.isEmpty());
+    const QString before = git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    if (!reason.isEmpty()) {
+        QVERIFY2(composer.blockedLabel()->text().contains(reason), qPrintable(composer.blockedLabel()->text()));
+        // Even asked directly, no ordinary commit is made beside the operation.
+        QCoro::waitFor(s.commitStaged());
+        QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), before);
+        return;
+    }
+    QTest::mouseClick(composer.commitButton(), Qt::LeftButton);
+    QTRY_VERIFY(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}) != before);
+    // The merge is concluded: two parents, the message git prepared.
+    QCOMPARE(git(repo, {QStringLiteral("rev-list"), QStringLiteral("--parents"), QStringLiteral("-1"), QStringLiteral("HEAD")}).split(u' ').size(), 3);
+    QVERIFY(git(repo, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}).startsWith(QStringLiteral("Merge branch 'side'")));
+}
+
+void WorkingAreaTest::undecodableNameStaged_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::newRow("ticked alone") << false;
+    QTest::newRow("with 모두 스테이징") << true;
+}
+
+void WorkingAreaTest::undecodableNameStaged()
+{
+    QFETCH(bool, all);
+    TestRepo repo(QStringLiteral("bytes"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    // Made from raw bytes, with a UTF-8 name beside it that reads alike.
+    const int fd = ::creat((QFile::encodeName(repo.path()) + "/caf\xe9.txt").constData(), 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    // QTemporaryDir cannot name it to remove it.
+    auto remove = qScopeGuard([&] { ::unlink((QFile::encodeName(repo.path()) + "/caf\xe9.txt").constData()); });
+    repo.write(QStringLiteral("caf\uFFFD.txt"), "other\n");
+    auto o = open(repo.path());
+    DetailWindow &w = *o->window;
+    DetailState &s = w.state();
+    QTRY_COMPARE(s.workingChanges().size(), 2);
+    const auto latin = std::find_if(s.workingChanges().cbegin(), s.workingChanges().cend(),
+                                    [](const WorkingChange &c) { return c.gitPath == QByteArray("caf\xe9.txt"); });
+    QVERIFY(latin != s.workingChanges().cend());
+    if (all) {
+        QTest::mouseClick(w.workingList().stageAllButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.stagedCount(), 2);
+    } else {
+        const int first = w.workingList().listModel().rowOfKind(Kind::Change);
+        const int row = first + int(latin - s.workingChanges().cbegin());
+        const QRect rect = w.workingList().visualRect(w.workingList().listModel().index(row, 0)).adjusted(4, 1, -4, -1);
+        QTest::mouseClick(w.workingList().viewport(), Qt::LeftButton, {}, WorkingListDelegate::stageRect(rect).center());
+        QTRY_COMPARE(s.stagedCount(), 1);
+    }
+    QVERIFY(!w.errorAlert());
+    QStringList staged = repo.git({QStringLiteral("-c"), QStringLiteral("core.quotePath=true"), QStringLiteral("diff"), QStringLiteral("--cached"),
+                                   QStringLiteral("--name-only")})
+                             .split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(staged.contains(QStringLiteral("\"caf\\351.txt\"")), qPrintable(staged.join(u'|')));
+    QCOMPARE(staged.size(), all ? 2 : 1);
+}
+
+void WorkingAreaTest::wordsForTheState_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("branch");
+    QTest::newRow("detached") << QStringLiteral("detached") << QStringLiteral("분리된 HEAD") << QStringLiteral("HEAD");
+    QTest::newRow("a merge with commits to push") << QStringLiteral("merge") << QStringLiteral("병합 중") << QStringLiteral("main");
+    QTest::newRow("a rebase names its branch") << QStringLiteral("rebase") << QStringLiteral("리베이스 중") << QStringLiteral("side");
+}
+
+void WorkingAreaTest::wordsForTheState()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    QFETCH(QString, branch);
+    TestRepo repo(QStringLiteral("words"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.makeBareRemote();
+    repo.branch(QStringLiteral("side"));
+    repo.write(QStringLiteral("a.txt"), "side\n").commit(QStringLiteral("side"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    repo.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main"));
+    if (kind == QStringLiteral("detached"))
+        repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("--detach"), QStringLiteral("HEAD~1")});
+    else if (kind == QStringLiteral("merge"))
+        repo.gitCode({QStringLiteral("merge"), QStringLiteral("side")});
+    else
+        repo.gitCode({QStringLiteral("rebase"), QStringLiteral("main"), QStringLiteral("side")});
+    const RepoSnapshot snap = QCoro::waitFor(GitService::snapshot(repo.path()));
+    QCOMPARE(snap.shownState(), words);
+    QCOMPARE(snap.branch, branch);
+    // One rule for the card, the window and the terminal.
+    QCOMPARE(RepoCardDelegate::badgeText(snap), words);
+    auto o = open(repo.path());
+    QTRY_COMPARE(o->window->header().badge()->text(), words);
+    QProcess status;
+    status.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("status"), repo.path()});
+    QVERIFY(status.waitForFinished(30000));
+    QVERIFY2(QString::fromUtf8(status.readAllStandardOutput()).contains(words), "velmara status");
+}
+
+QTEST_MAIN(WorkingAreaTest)
+#include "tst_workingarea.moc"
