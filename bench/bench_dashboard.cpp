@@ -68,7 +68,13 @@ int main(int argc, char **argv)
     Settings settings(scratch.path() + QStringLiteral("/settings.ini"));
     settings.setValue(QStringLiteral("autoFetchMinutes"), 0);
 
-    RepoStore store(settings, {storeFile, true});
+    // The saved state of an earlier run of this benchmark over the same
+    // fixtures, when there is one: run it twice to see the start with it.
+    const QString saved = QStringLiteral("%1/velmara-bench-snapshots-%2.json").arg(QDir::tempPath()).arg(folders.size());
+    RepoStore store(settings, {storeFile, true, std::chrono::seconds(10), saved});
+    qsizetype fromSaved = 0;
+    for (const RepoEntry &entry : store.entries())
+        fromSaved += store.snapshot(entry.id) && store.snapshot(entry.id)->savedAt ? 1 : 0;
     MainWindow window(store, settings);
     FirstPaint firstPaint;
     window.dashboard().grid().viewport()->installEventFilter(&firstPaint);
@@ -76,8 +82,8 @@ int main(int argc, char **argv)
     while (firstPaint.at < 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double paintRss = rssMb();
-    std::printf("%lld repositories: first painted window %.0f ms after process start (%.1f MB)\n",
-                qlonglong(folders.size()), firstPaint.at, paintRss);
+    std::printf("%lld repositories: first painted window %.0f ms after process start (%.1f MB), %lld cards from the saved state\n",
+                qlonglong(folders.size()), firstPaint.at, paintRss, qlonglong(fromSaved));
 
     // Wait for every first read, then time repaints of the visible grid.
     while (store.isRefreshingAll())

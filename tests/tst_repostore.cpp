@@ -1,4 +1,6 @@
 #include "StoreFixture.h"
+#include "store/SnapshotCache.h"
+#include "views/dashboard/RepoListModel.h"
 #include "TestRepo.h"
 
 #include "platform/Settings.h"
@@ -7,6 +9,8 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace velmara;
 using namespace velmara::test;
@@ -37,6 +41,9 @@ private Q_SLOTS:
     void findGitRepos_data();
     void findGitRepos();
     void externalChangesArePickedUp();
+    void opensWithTheSavedState();
+    void savedStateNotTaken_data();
+    void savedStateNotTaken();
 
 private:
     static QByteArray entryJson(const QString &id, const QString &path, const QString &group = QString())
@@ -48,6 +55,13 @@ private:
     }
     static QList<RepoEntry> fourEntries(RepoStore &store, TestRepo &root);
 };
+
+namespace {
+QString cacheFile(const StoreFixture &f)
+{
+    return f.dir.path() + QStringLiteral("/cache/snapshots.json");
+}
+} // namespace
 
 static const QString idA = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964F1");
 static const QString idB = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964F2");
@@ -417,3 +431,101 @@ void RepoStoreTest::externalChangesArePickedUp()
 
 QTEST_GUILESS_MAIN(RepoStoreTest)
 #include "tst_repostore.moc"
+
+// The window opens with each card's last state, marked as not read yet;
+// the first read of this run replaces it.
+void RepoStoreTest::opensWithTheSavedState()
+{
+    TestRepo repo(QStringLiteral("remembered"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    StoreFixture f;
+    auto make = [&] {
+        f.store.reset();
+        f.store = std::make_unique<RepoStore>(f.config(), RepoStore::Options{f.storePath(), true, std::chrono::seconds(10), cacheFile(f)});
+        return f.store.get();
+    };
+    RepoStore *store = make();
+    const RepoEntry entry = store->addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY(store->snapshot(entry.id) && !store->snapshot(entry.id)->isLoading && !store->isRefreshing(entry.id));
+    QCOMPARE(store->snapshot(entry.id)->changedCount, 0);
+    QTRY_VERIFY(QFileInfo::exists(cacheFile(f)));
+    f.store.reset(); // written at the end too
+
+    // Changed while the window was closed.
+    repo.write(QStringLiteral("a.txt"), "changed\n");
+    store = make();
+    // At once, before any git run: the saved values, marked.
+    const std::optional<RepoSnapshot> first = store->snapshot(entry.id);
+    QVERIFY(first);
+    QVERIFY(!first->isLoading);
+    QVERIFY(first->savedAt);
+    QCOMPARE(first->changedCount, 0);
+    QCOMPARE(first->branch, QStringLiteral("main"));
+    QVERIFY(RepoListModel::describe(entry, *first).contains(QStringLiteral("지난번 상태")));
+    // Then this run's read, unmarked.
+    QTRY_VERIFY(!store->snapshot(entry.id)->savedAt);
+    QCOMPARE(store->snapshot(entry.id)->changedCount, 1);
+    QVERIFY(!RepoListModel::describe(entry, *store->snapshot(entry.id)).contains(QStringLiteral("지난번 상태")));
+}
+
+void RepoStoreTest::savedStateNotTaken_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("damaged") << QStringLiteral("damaged");
+    QTest::newRow("empty") << QStringLiteral("empty");
+    QTest::newRow("a newer version") << QStringLiteral("newer");
+    QTest::newRow("a FIFO") << QStringLiteral("fifo");
+    QTest::newRow("2 GB") << QStringLiteral("huge");
+    QTest::newRow("a count below zero") << QStringLiteral("negative");
+}
+
+void RepoStoreTest::savedStateNotTaken()
+{
+    QFETCH(QString, kind);
+    TestRepo repo(QStringLiteral("fresh"));
+    repo.init().commit(QStringLiteral("base"));
+    StoreFixture f;
+    f.make().addPaths({repo.path()}, std::nullopt);
+    f.store.reset();
+    QDir().mkpath(QFileInfo(cacheFile(f)).path());
+    const QByteArray good = "{\"version\":1,\"repositories\":[{\"path\":\"" + repo.path().toUtf8()
+                            + "\",\"savedAt\":1700000000,\"snapshot\":{\"branch\":\"main\",\"ahead\":0,\"behind\":0,"
+                              "\"changedCount\":COUNT,\"lastCommitSubject\":\"x\",\"hasUpstream\":false,\"isLoading\":false,"
+                              "\"otherBranchCommits\":0,\"hasRemotes\":false,\"stashCount\":0,\"detached\":false,"
+                              "\"detachedCommits\":0,\"upstreamGone\":false,\"worktrees\":[]}}]}";
+    // The well-formed file is taken: the control.
+    {
+        QFile file(cacheFile(f));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(good).replace("COUNT", "3"));
+    }
+    QCOMPARE(SnapshotCache::load(cacheFile(f)).value(repo.path()).snapshot.changedCount, 3);
+    QFile::remove(cacheFile(f));
+    if (kind == QStringLiteral("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(cacheFile(f)).constData(), 0600) == 0);
+    } else {
+        QFile file(cacheFile(f));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == QStringLiteral("damaged"))
+            file.write(QByteArray(good).replace("COUNT", "3").left(good.size() / 2));
+        else if (kind == QStringLiteral("newer"))
+            file.write(QByteArray(good).replace("COUNT", "3").replace("\"version\":1", "\"version\":2"));
+        else if (kind == QStringLiteral("huge"))
+            QVERIFY(file.resize(2LL * 1024 * 1024 * 1024)); // sparse: no disk taken
+        else if (kind == QStringLiteral("negative"))
+            file.write(QByteArray(good).replace("COUNT", "-3"));
+    }
+    QString why;
+    QVERIFY(SnapshotCache::load(cacheFile(f), &why).isEmpty());
+    QVERIFY(!why.isEmpty());
+    // The store starts as without one: a placeholder, then the read.
+    f.store = std::make_unique<RepoStore>(f.config(), RepoStore::Options{f.storePath(), true, std::chrono::seconds(10), cacheFile(f)});
+    const RepoEntry entry = f.store->entries().first();
+    QVERIFY(!f.store->snapshot(entry.id) || f.store->snapshot(entry.id)->isLoading);
+    QTRY_VERIFY(f.store->snapshot(entry.id) && !f.store->snapshot(entry.id)->isLoading);
+    QVERIFY(!f.store->snapshot(entry.id)->savedAt);
+    f.store.reset();
+    // And the next save replaces it with a good one.
+    QVERIFY(QFileInfo(cacheFile(f)).isFile());
+    QCOMPARE(SnapshotCache::load(cacheFile(f)).size(), 1);
+}

@@ -3,10 +3,12 @@
 #include "git/ChildProcess.h"
 #include "git/GitCLI.h"
 #include "git/GitService.h"
+#include "git/RepoConfigGuard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <fcntl.h>
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void gitMissing();
     void failedStatusIsAnError();
     void stoppedStatusIsAnError();
+    void gitRunsPerRead_data();
+    void gitRunsPerRead();
     void unfinishedWork_data();
     void unfinishedWork();
 
@@ -402,6 +406,73 @@ void SnapshotTest::unfinishedWork()
     QCOMPARE(s.hasUnfinishedWork(), expected.unfinished);
     QCOMPARE(s.attentionRank(), expected.rank);
     m_keep.push_back(std::move(repo));
+}
+
+// How many git programs a read starts, counted by a git that writes down
+// each command it runs before it runs the real one.
+void SnapshotTest::gitRunsPerRead_data()
+{
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<QString>("url");     // how origin is named
+    QTest::addColumn<QStringList>("first"); // the commands of the first read
+    QTest::addColumn<QStringList>("again"); // of a read with nothing changed
+    const QStringList inspect{QStringLiteral("rev-parse"), QStringLiteral("config")};
+    QTest::newRow("with a remote") << true << QString() << inspect + QStringList{QStringLiteral("status"), QStringLiteral("log"), QStringLiteral("rev-list")}
+                                   << QStringList{QStringLiteral("status"), QStringLiteral("rev-list")};
+    QTest::newRow("without a remote") << false << QString() << inspect + QStringList{QStringLiteral("status"), QStringLiteral("log")}
+                                      << QStringList{QStringLiteral("status")};
+    // A rewrite rule is git's to apply: then git is asked for the URL.
+    QTest::newRow("with a rewritten URL") << true << QStringLiteral("rewrite")
+                                          << inspect + QStringList{QStringLiteral("remote"), QStringLiteral("status"), QStringLiteral("log"), QStringLiteral("rev-list")}
+                                          << QStringList{QStringLiteral("status"), QStringLiteral("rev-list")};
+}
+
+void SnapshotTest::gitRunsPerRead()
+{
+    QFETCH(bool, remote);
+    QFETCH(QString, url);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, again);
+    TestRepo repo(QStringLiteral("counted"));
+    // A commit no earlier read of this process has seen (fixtures pin their dates).
+    repo.init().write(QStringLiteral("a.txt"), repo.path().toUtf8()).commit(QStringLiteral("base"));
+    QString bare;
+    if (remote)
+        bare = repo.makeBareRemote();
+    if (url == QStringLiteral("rewrite")) {
+        repo.git({QStringLiteral("config"), QStringLiteral("url.") + bare + QStringLiteral(".insteadOf"), QStringLiteral("short:")});
+        repo.git({QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), QStringLiteral("short:")});
+    }
+    const QString log = repo.scratch(QStringLiteral("count")) + QStringLiteral("/runs");
+    const QString wrapper = repo.scratch(QStringLiteral("count")) + QStringLiteral("/git");
+    QFile script(wrapper);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // The first word that is not an option is the command.
+    script.write("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in -c) skip=1;; -*) ;; *) if [ -n \"$skip\" ]; then skip=; else echo \"$a\" >> '"
+                 + log.toUtf8() + "'; break; fi;; esac; done\nexec /usr/bin/git \"$@\"\n");
+    script.close();
+    QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto commands = [&] {
+        QFile file(log);
+        const QStringList runs = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+        QFile::remove(log);
+        return runs;
+    };
+    RepoConfigGuard::clearCache();
+    GitCLI::setExecutableForTesting(wrapper);
+    auto restore = qScopeGuard([] { GitCLI::setExecutableForTesting({}); });
+    const RepoSnapshot read = QCoro::waitFor(GitService::snapshot(repo.path()));
+    QCOMPARE(commands(), first);
+    QCOMPARE(read.lastCommitSubject, QStringLiteral("base"));
+    if (remote)
+        QCOMPARE(read.remoteURL, std::optional<QString>(bare));
+    QCOMPARE(QCoro::waitFor(GitService::snapshot(repo.path())).lastCommitSubject, QStringLiteral("base"));
+    QCOMPARE(commands(), again);
+    repo.commit(QStringLiteral("next"));
+    commands(); // the fixture's own git
+    // A new commit is a new name: asked of git, never taken from the last read.
+    QCOMPARE(QCoro::waitFor(GitService::snapshot(repo.path())).lastCommitSubject, QStringLiteral("next"));
+    QVERIFY(commands().contains(QStringLiteral("log")));
 }
 
 QTEST_GUILESS_MAIN(SnapshotTest)

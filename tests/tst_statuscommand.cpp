@@ -1,4 +1,5 @@
 #include "TestRepo.h"
+#include "store/SnapshotCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,9 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
 
+using namespace velmara;
 using namespace velmara::test;
 
 // Runs the built executable the way a user would from a terminal.
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void table();
     void attention_data();
     void attention();
+    void cachedRunsNoGit();
     void pathByName_data();
     void pathByName();
 
@@ -255,6 +259,35 @@ void StatusCommandTest::attention()
     for (const QJsonValue &row : QJsonDocument::fromJson(r.out).array())
         names.append(row.toObject().value(QStringLiteral("name")).toString());
     QCOMPARE(names, listed);
+}
+
+void StatusCommandTest::cachedRunsNoGit()
+{
+    // Saved by the window for a folder that is gone now: git could say
+    // nothing of it, so what is printed came from the saved state.
+    const QString gone = isolatedHome() + QStringLiteral("/was-here");
+    RepoSnapshot saved;
+    saved.branch = QStringLiteral("main");
+    saved.ahead = 2;
+    saved.hasUpstream = true;
+    const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+    QVERIFY(SnapshotCache::save(SnapshotCache::defaultPath(), {{gone, saved}}, when));
+    auto remove = qScopeGuard([] { QFile::remove(SnapshotCache::defaultPath()); });
+
+    const Result json = velmara({QStringLiteral("status"), QStringLiteral("--cached"), QStringLiteral("--json"), gone, m_ahead->path()});
+    QCOMPARE(json.code, 0);
+    const QJsonArray rows = QJsonDocument::fromJson(json.out).array();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).toObject().value(QStringLiteral("state")).toString(), QStringLiteral("needsPush"));
+    QCOMPARE(rows.at(0).toObject().value(QStringLiteral("ahead")).toInt(), 2);
+    QCOMPARE(rows.at(0).toObject().value(QStringLiteral("savedAt")).toDouble(), double(when.toSecsSinceEpoch()));
+    // Never read by the window: said, not read now.
+    QVERIFY(rows.at(1).toObject().value(QStringLiteral("savedAt")).isUndefined());
+    QVERIFY(rows.at(1).toObject().value(QStringLiteral("errorMessage")).toString().contains(QStringLiteral("저장된 상태가 없습니다")));
+
+    const Result table = velmara({QStringLiteral("status"), QStringLiteral("--cached"), gone});
+    QCOMPARE(table.code, 0);
+    QVERIFY2(QString::fromUtf8(table.out).contains(QStringLiteral("저장된 상태: 3시간 전")), table.out.constData());
 }
 
 void StatusCommandTest::pathByName_data()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void replacedRootIsWatchedAgain();
     void otherWatchErrorsFallBackToPolling();
     void buildIntoIgnoredFolderRefreshesNothing();
+    void watchesWhatGitSees();
 };
 
 // Everything the watcher reported, gathered as it arrives.
@@ -278,20 +280,91 @@ void WatcherTest::buildIntoIgnoredFolderRefreshesNothing()
     QTRY_VERIFY(store.snapshot(entry.id) && !store.snapshot(entry.id)->isLoading && !store.isRefreshing(entry.id));
     QTRY_VERIFY(store.isWatcherReady());
 
-    // A build writing for a while, in bursts a batch apart.
+    // A build writing for a while, in bursts a batch apart: the first is
+    // asked of git; from then on the folder is not even watched.
     QSignalSpy refreshed(&store, &RepoStore::refreshFinished);
     QSignalSpy ignored(&store, &RepoStore::changesIgnored);
-    for (int burst = 0; burst < 5; ++burst) {
+    repo.write(QStringLiteral("build/obj/0/unit-0.o"), "object");
+    QVERIFY(ignored.wait(10000));
+    QTRY_COMPARE(store.unwatchedFolders(entry), QStringList{repo.file(QStringLiteral("build"))});
+    const int watches = store.watchCount();
+    for (int burst = 1; burst < 5; ++burst) {
         for (int i = 0; i < 20; ++i)
             repo.write(QStringLiteral("build/obj/%1/unit-%2.o").arg(burst).arg(i), "object");
-        QVERIFY(ignored.wait(10000));
     }
+    QCOMPARE(store.watchCount(), watches);
     QCOMPARE(refreshed.count(), 0);
     QCOMPARE(store.snapshot(entry.id)->changedCount, 0);
 
     // Control: a change that matters still refreshes the card.
     repo.write(QStringLiteral("main.c"), "int main(void);\n");
     QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(entry.id)->changedCount, 1, 10000);
+}
+
+namespace {
+// Every inotify watch this process holds, as the kernel counts them.
+int inotifyWatches()
+{
+    int watches = 0;
+    const QDir fds(QStringLiteral("/proc/self/fdinfo"));
+    for (const QString &fd : fds.entryList(QDir::Files)) {
+        QFile info(fds.filePath(fd));
+        if (info.open(QIODevice::ReadOnly))
+            watches += int(info.readAll().count("inotify wd:"));
+    }
+    return watches;
+}
+int foldersBelow(const QString &path, const QString &skipping = QString())
+{
+    int count = 1;
+    QDirIterator it(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        if (skipping.isEmpty() || !dir.contains(skipping))
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+// A JavaScript-like tree: its dependencies ignored, a kept folder among them.
+void WatcherTest::watchesWhatGitSees()
+{
+    TestRepo repo;
+    repo.init().write(QStringLiteral(".gitignore"), "node_modules/*\n!node_modules/keep/\n").write(QStringLiteral("src/a/x.js"), "a\n");
+    repo.write(QStringLiteral("src/b/y.js"), "b\n").write(QStringLiteral("node_modules/keep/k.js"), "k\n").commit(QStringLiteral("first"));
+    for (int i = 0; i < 60; ++i)
+        repo.write(QStringLiteral("node_modules/pkg%1/lib/index.js").arg(i), "x");
+    StoreFixture f;
+    f.config().setValue(QStringLiteral("autoFetchMinutes"), 0);
+    const int before = inotifyWatches();
+    RepoStore &store = f.make(true);
+    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY(store.snapshot(entry.id) && !store.snapshot(entry.id)->isLoading && !store.isRefreshing(entry.id));
+    QTRY_VERIFY(store.isWatcherReady());
+    QCOMPARE(store.unwatchedFolders(entry).size(), 60);
+    // The folders git sees (root, src, its two, node_modules, keep) and the
+    // git folder's own, nothing of the sixty packages.
+    const int seen = 6;
+    const int gitFolders = foldersBelow(repo.file(QStringLiteral(".git")), QStringLiteral("/objects"));
+    const int held = inotifyWatches() - before;
+    QVERIFY2(held <= 2 * seen + gitFolders, qPrintable(QStringLiteral("%1 watches").arg(held)));
+    // The kernel's count is ours, and the store file's own watch or two.
+    QVERIFY2(held - store.watchCount() <= 3, qPrintable(QStringLiteral("%1 against %2").arg(held).arg(store.watchCount())));
+
+    // Inside the kept folder, an edit is seen.
+    repo.write(QStringLiteral("node_modules/keep/k.js"), "changed\n");
+    QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(entry.id)->changedCount, 1, 10000);
+
+    // The rule goes: the packages are git's to see again, and watched.
+    repo.write(QStringLiteral(".gitignore"), "");
+    QTRY_VERIFY_WITH_TIMEOUT(store.unwatchedFolders(entry).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(store.watchCount() >= 2 * 60, 10000);
+    // The edited kept file, .gitignore and the sixty packages, each untracked.
+    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id)->changedCount == 62 && !store.isRefreshing(entry.id), 10000);
+    QSignalSpy refreshed(&store, &RepoStore::refreshFinished);
+    repo.write(QStringLiteral("node_modules/pkg7/lib/index.js"), "edited");
+    QVERIFY(refreshed.wait(10000));
 }
 
 QTEST_GUILESS_MAIN(WatcherTest)

@@ -195,10 +195,6 @@ One command explained: velmara help COMMAND
         <translation>Unknown command: %1</translation>
     </message>
     <message>
-        <source>status [--json] [--fetch] [--attention] [경로...]</source>
-        <translation>status [--json] [--fetch] [--attention] [PATH...]</translation>
-    </message>
-    <message>
         <source>path 이름</source>
         <translation>path NAME</translation>
     </message>
@@ -227,6 +223,10 @@ With no match, or several equally good ones, lists the candidates and exits with
 </source>
         <translation>In the running window when there is one. Finds as path does.
 </translation>
+    </message>
+    <message>
+        <source>status [--json] [--fetch] [--attention] [--cached] [경로...]</source>
+        <translation>status [--json] [--fetch] [--attention] [--cached] [PATH...]</translation>
     </message>
 </context>
 <context>
@@ -866,18 +866,28 @@ Prints the path of the repository NAME names. For example: cd &quot;$(velmara pa
         <translation>The repository list file cannot be read: %1</translation>
     </message>
     <message>
-        <source>사용법: velmara status [--json] [--fetch] [--attention] [경로...]
+        <source>사용법: velmara status [--json] [--fetch] [--attention] [--cached] [경로...]
   --json       JSON 배열로 출력합니다
   --fetch      읽기 전에 &quot;git fetch --prune&quot;을 실행합니다
   --attention  남은 작업이 있는 저장소만 보여 주고, 하나라도 있으면 1로 끝납니다
+  --cached     git을 실행하지 않고 창이 마지막으로 저장한 상태를 그 시각과 함께 보여 줍니다
 경로가 없으면 등록된 저장소를 모두 읽습니다.
 </source>
-        <translation>Usage: velmara status [--json] [--fetch] [--attention] [PATH...]
+        <translation>Usage: velmara status [--json] [--fetch] [--attention] [--cached] [PATH...]
   --json       print a JSON array
   --fetch      run &quot;git fetch --prune&quot; before reading
   --attention  show only repositories with work left, and exit with 1 when there is any
+  --cached     show the state the window saved last, with its time, without running git
 Without paths, every registered repository is read.
 </translation>
+    </message>
+    <message>
+        <source>저장된 상태: %1</source>
+        <translation>Saved state: %1</translation>
+    </message>
+    <message>
+        <source>저장된 상태가 없습니다 (창을 한 번 열면 저장됩니다)</source>
+        <translation>No saved state (the window saves one once it has run)</translation>
     </message>
 </context>
 <context>
@@ -1831,6 +1841,10 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>마지막 커밋 %1</source>
         <translation>last commit %1</translation>
+    </message>
+    <message>
+        <source>지난번 상태, 다시 읽는 중</source>
+        <translation>last known state, being read again</translation>
     </message>
 </context>
 <context>

@@ -82,7 +82,7 @@ _velmara()
     push-all)
         _velmara_words $'--group\n--yes\n--help' "$cur" ;;
     status)
-        if [[ $cur == -* ]]; then _velmara_words $'--json\n--fetch\n--attention\n--help' "$cur"; else _velmara_words "$(_velmara_registered)" "$cur"; fi ;;
+        if [[ $cur == -* ]]; then _velmara_words $'--json\n--fetch\n--attention\n--cached\n--help' "$cur"; else _velmara_words "$(_velmara_registered)" "$cur"; fi ;;
     help)
         ((COMP_CWORD == 2)) && _velmara_words "${commands// /$'\n'}" "$cur" ;;
     -*)

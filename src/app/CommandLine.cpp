@@ -51,7 +51,7 @@ QList<CommandEntry> commands()
          LaunchText::tr("--yes 가 없으면 목록을 보여 주고 묻습니다. Ctrl+C는 지금 푸시를 멈추고 나머지를 건너뜁니다.\n"
                         "하나라도 실패하면 1, 중단하면 130으로 끝납니다.\n")},
         {QStringLiteral("status"),
-         {LaunchText::tr("status [--json] [--fetch] [--attention] [경로...]"), LaunchText::tr("상태를 표나 JSON으로 보여 줍니다")}, {}},
+         {LaunchText::tr("status [--json] [--fetch] [--attention] [--cached] [경로...]"), LaunchText::tr("상태를 표나 JSON으로 보여 줍니다")}, {}},
         {QStringLiteral("path"),
          {LaunchText::tr("path 이름"), LaunchText::tr("이름에 맞는 저장소의 경로를 출력합니다")},
          LaunchText::tr("이름의 일부나 경로의 일부로 찾습니다. 예: cd \"$(velmara path api)\"\n"

@@ -16,6 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "model/SnapshotJson.h"
+#include "store/SnapshotCache.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -62,57 +65,23 @@ QCoro::Task<StatusCommand::Row> readOne(QString path, bool fetchFirst)
 
 QString StatusCommand::usage()
 {
-    return StatusText::tr("사용법: velmara status [--json] [--fetch] [--attention] [경로...]\n"
+    return StatusText::tr("사용법: velmara status [--json] [--fetch] [--attention] [--cached] [경로...]\n"
                           "  --json       JSON 배열로 출력합니다\n"
                           "  --fetch      읽기 전에 \"git fetch --prune\"을 실행합니다\n"
                           "  --attention  남은 작업이 있는 저장소만 보여 주고, 하나라도 있으면 1로 끝납니다\n"
+                          "  --cached     git을 실행하지 않고 창이 마지막으로 저장한 상태를 그 시각과 함께 보여 줍니다\n"
                           "경로가 없으면 등록된 저장소를 모두 읽습니다.\n");
 }
 
 QByteArray StatusCommand::toJson(const QList<Row> &rows)
 {
-    auto optionalText = [](const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue(); };
     QJsonArray array;
     for (const Row &row : rows) {
-        const RepoSnapshot &s = row.snapshot;
-        QJsonObject object;
+        QJsonObject object = SnapshotJson::toJson(row.snapshot);
         object.insert(QStringLiteral("path"), row.path);
         object.insert(QStringLiteral("name"), row.name);
-        object.insert(QStringLiteral("branch"), s.branch);
-        object.insert(QStringLiteral("ahead"), s.ahead);
-        object.insert(QStringLiteral("behind"), s.behind);
-        object.insert(QStringLiteral("changedCount"), s.changedCount);
-        object.insert(QStringLiteral("lastCommitSubject"), s.lastCommitSubject);
-        object.insert(QStringLiteral("lastCommitDate"),
-                      s.lastCommitDate ? QJsonValue(double(s.lastCommitDate->toMSecsSinceEpoch()) / 1000.0)
-                                       : QJsonValue());
-        object.insert(QStringLiteral("hasUpstream"), s.hasUpstream);
-        object.insert(QStringLiteral("remoteURL"), optionalText(s.remoteURL));
-        object.insert(QStringLiteral("errorMessage"), optionalText(s.errorMessage));
-        object.insert(QStringLiteral("isLoading"), s.isLoading);
-        object.insert(QStringLiteral("state"), caseName(s.state()));
-        // Work beyond the current branch's push and pull.
-        object.insert(QStringLiteral("localOnlyCommits"), s.localOnlyCommits ? QJsonValue(*s.localOnlyCommits) : QJsonValue());
-        object.insert(QStringLiteral("otherBranchCommits"), s.otherBranchCommits);
-        object.insert(QStringLiteral("hasRemotes"), s.hasRemotes);
-        object.insert(QStringLiteral("stashCount"), s.stashCount);
-        object.insert(QStringLiteral("operation"), s.operation ? QJsonValue(caseName(*s.operation)) : QJsonValue());
-        object.insert(QStringLiteral("detached"), s.detached);
-        object.insert(QStringLiteral("detachedCommits"), s.detachedCommits);
-        object.insert(QStringLiteral("upstreamGone"), s.upstreamGone);
-        QJsonArray worktrees;
-        for (const WorktreeInfo &w : s.worktrees) {
-            QJsonObject tree;
-            tree.insert(QStringLiteral("path"), w.path);
-            tree.insert(QStringLiteral("branch"), w.branch);
-            tree.insert(QStringLiteral("changedCount"), w.changedCount);
-            tree.insert(QStringLiteral("operation"), w.operation ? QJsonValue(caseName(*w.operation)) : QJsonValue());
-            tree.insert(QStringLiteral("prunable"), w.prunable);
-            tree.insert(QStringLiteral("errorMessage"), optionalText(w.errorMessage));
-            worktrees.append(tree);
-        }
-        object.insert(QStringLiteral("worktrees"), worktrees);
-        object.insert(QStringLiteral("unfinished"), s.hasUnfinishedWork());
+        if (row.savedAt)
+            object.insert(QStringLiteral("savedAt"), double(row.savedAt->toSecsSinceEpoch()));
         array.append(object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
@@ -131,6 +100,8 @@ QString StatusCommand::toTable(const QList<Row> &rows, const QDateTime &now)
             age.clear();
         }
         QStringList facts;
+        if (row.savedAt)
+            facts.append(StatusText::tr("저장된 상태: %1").arg(RelativeDate::text(*row.savedAt, now, Localization::localeName())));
         for (const WorkBadge &badge : workBadges(s))
             facts.append(badge.text);
         cells.append({terminalText(row.name), s.shownState(), s.branch.isEmpty() ? QStringLiteral("-") : terminalText(s.branch),
@@ -156,6 +127,7 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
     bool json = false;
     bool fetchFirst = false;
     bool attentionOnly = false;
+    bool cached = false;
     QStringList paths;
     bool onlyPaths = false;
     for (const QString &argument : std::as_const(arguments)) {
@@ -165,6 +137,8 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
             fetchFirst = true;
         } else if (!onlyPaths && argument == QStringLiteral("--attention")) {
             attentionOnly = true;
+        } else if (!onlyPaths && argument == QStringLiteral("--cached")) {
+            cached = true;
         } else if (!onlyPaths && (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))) {
             print(stdout, usage());
             co_return 0;
@@ -194,17 +168,34 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
             paths.append(entry.path);
     }
 
-    // Every read starts now; the runner's queue decides how many git
-    // children actually run at once.
-    std::vector<QCoro::Task<Row>> reads;
-    reads.reserve(size_t(paths.size()));
-    for (const QString &path : std::as_const(paths))
-        reads.push_back(readOne(path, fetchFirst));
     QList<Row> rows;
     rows.reserve(paths.size());
-    for (auto &read : reads) {
-        Row row = co_await read;
-        rows.append(std::move(row));
+    if (cached) {
+        // What the window saved, as of when it saved it: no git runs at all.
+        const SnapshotCache::Snapshots saved = SnapshotCache::load(SnapshotCache::defaultPath());
+        for (const QString &path : std::as_const(paths)) {
+            Row row{path, QFileInfo(path).fileName(), {}, std::nullopt};
+            if (const auto it = saved.constFind(path); it != saved.cend()) {
+                row.snapshot = it->snapshot;
+                row.savedAt = it->savedAt;
+            } else {
+                row.snapshot.errorMessage = StatusText::tr("저장된 상태가 없습니다 (창을 한 번 열면 저장됩니다)");
+            }
+            rows.append(std::move(row));
+        }
+    } else {
+        // What the window saved names each commit's date and subject: no git run for those.
+        SnapshotCache::rememberLastCommits(SnapshotCache::load(SnapshotCache::defaultPath()));
+        // Every read starts now; the runner's queue decides how many git
+        // children actually run at once.
+        std::vector<QCoro::Task<Row>> reads;
+        reads.reserve(size_t(paths.size()));
+        for (const QString &path : std::as_const(paths))
+            reads.push_back(readOne(path, fetchFirst));
+        for (auto &read : reads) {
+            Row row = co_await read;
+            rows.append(std::move(row));
+        }
     }
 
     // The end-of-day check: only what still needs doing, and a code a

@@ -22,6 +22,8 @@ public:
         QString path;
         QString name;
         RepoSnapshot snapshot;
+        // Read from the saved state (--cached), as of this time.
+        std::optional<QDateTime> savedAt;
     };
     static QByteArray toJson(const QList<Row> &rows);
     static QString toTable(const QList<Row> &rows, const QDateTime &now);

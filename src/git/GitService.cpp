@@ -88,6 +88,27 @@ QCoro::Task<QList<WorktreeInfo>> GitService::linkedWorktrees(QString folder)
     co_return result;
 }
 
+namespace {
+struct LastCommit {
+    std::optional<QDateTime> date;
+    QString subject;
+};
+// Read on the UI thread only, as every snapshot is.
+QHash<QByteArray, LastCommit> &lastCommits()
+{
+    static QHash<QByteArray, LastCommit> known;
+    return known;
+}
+} // namespace
+
+void GitService::rememberLastCommit(const QByteArray &oid, const std::optional<QDateTime> &date, const QString &subject)
+{
+    // Bounded: a long session over many repositories forgets and asks again.
+    if (lastCommits().size() >= 20000)
+        lastCommits().clear();
+    lastCommits().insert(oid, LastCommit{date, subject});
+}
+
 QCoro::Task<std::optional<RepoOperation>> GitService::operationOf(QString folder, QString gitDir)
 {
     if (!GitDirState::sequencerWithoutHead(gitDir))
@@ -165,15 +186,26 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
         }
     }
 
-    args = {QStringLiteral("log"), QStringLiteral("-1"), QString::fromUtf16(StatusParsing::lastCommitFormat)};
-    const GitCLI::Output log = co_await GitCLI::run(args, folder, shownText());
-    runs.append(log);
-    if (log.code == 0 && log.completed()) {
-        const auto last = StatusParsing::parseLastCommit(log.stdout);
-        if (last.date)
-            snap.lastCommitDate = last.date;
-        if (last.subject)
-            snap.lastCommitSubject = *last.subject;
+    // The commit the status named, not HEAD again: HEAD may have moved since.
+    const bool namedCommit = !read.oid.isEmpty() && !read.isUnborn() && !snap.errorMessage;
+    snap.headOid = namedCommit ? read.oid : QByteArray();
+    if (const auto known = namedCommit ? lastCommits().constFind(read.oid) : lastCommits().cend(); known != lastCommits().cend()) {
+        snap.lastCommitDate = known->date;
+        snap.lastCommitSubject = known->subject;
+    } else {
+        args = {QStringLiteral("log"), QStringLiteral("-1"), QString::fromUtf16(StatusParsing::lastCommitFormat),
+                namedCommit ? QString::fromLatin1(read.oid) : QStringLiteral("HEAD"), QStringLiteral("--")};
+        const GitCLI::Output log = co_await GitCLI::run(args, folder, shownText());
+        runs.append(log);
+        if (log.code == 0 && log.completed()) {
+            const auto last = StatusParsing::parseLastCommit(log.stdout);
+            if (last.date)
+                snap.lastCommitDate = last.date;
+            if (last.subject)
+                snap.lastCommitSubject = *last.subject;
+            if (namedCommit && last.subject)
+                rememberLastCommit(read.oid, snap.lastCommitDate, snap.lastCommitSubject);
+        }
     }
 
     snap.hasRemotes = inspection->hasRemotes;

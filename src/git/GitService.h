@@ -40,6 +40,9 @@ public:
     static QCoro::Task<RepoSnapshot> snapshot(QString folder);
     // The repository's linked working trees, each with its branch, changes and operation.
     static QCoro::Task<QList<WorktreeInfo>> linkedWorktrees(QString folder);
+    // A commit's date and subject never change: once read (or known from the
+    // saved state), a read whose HEAD names the same commit asks git no more.
+    static void rememberLastCommit(const QByteArray &oid, const std::optional<QDateTime> &date, const QString &subject);
     // The operation git left half done in a working tree whose git directory is `gitDir`.
     static QCoro::Task<std::optional<RepoOperation>> operationOf(QString folder, QString gitDir);
     // Local-only commits are counted up to this many; more reads as this many.

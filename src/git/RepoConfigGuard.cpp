@@ -294,12 +294,21 @@ QCoro::Task<std::shared_ptr<const RepoInspection>> inspectNow(QString folder, QL
     QSet<QByteArray> origins;
     QList<std::pair<QByteArray, QByteArray>> includes; // value, including file
     QList<QByteArray> fileValues;
+    // origin's URL is in the listing already: git takes the first value.
+    // Only a rewrite rule (url.*.insteadOf) makes it another URL, and that
+    // is git's to apply.
+    std::optional<QByteArray> originURL;
+    bool rewrites = false;
     for (const Entry &e : entries) {
         const QByteArray origin = e.originFile();
         if (!origin.isEmpty())
             origins.insert(absoluteIn(origin, layout.topLevel));
         if (e.name() == "url" && e.section() == "remote" && e.hasSubsection())
             inspection->hasRemotes = true;
+        if (e.section() == "remote" && e.subsection() == "origin" && e.name() == "url" && e.hasValue && !originURL)
+            originURL = e.value;
+        if (e.section() == "url" && e.hasSubsection() && e.name() == "insteadof")
+            rewrites = true;
         if (!e.hasValue)
             continue;
         if (RepoConfigGuard::isIncludeKey(e))
@@ -346,10 +355,17 @@ QCoro::Task<std::shared_ptr<const RepoInspection>> inspectNow(QString folder, QL
     }
     inspection->guard = std::move(guard);
 
-    const QStringList urlArgs{QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")};
-    const GitCLI::Output url = co_await runPlumbing(urlArgs, folder);
-    if (url.completed() && url.code == 0)
-        inspection->remoteURL = url.stdout.trimmed();
+    // A remote named in the older files of the git folder is also git's to read.
+    const bool legacyRemote = QFileInfo::exists(layout.commonDir + QStringLiteral("/remotes/origin"))
+                              || QFileInfo::exists(layout.commonDir + QStringLiteral("/branches/origin"));
+    if (originURL && !rewrites && ConfigListing::strictText(*originURL)) {
+        inspection->remoteURL = QString::fromUtf8(*originURL).trimmed();
+    } else if (originURL || legacyRemote) {
+        const QStringList urlArgs{QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")};
+        const GitCLI::Output url = co_await runPlumbing(urlArgs, folder);
+        if (url.completed() && url.code == 0)
+            inspection->remoteURL = url.stdout.trimmed();
+    }
     co_return inspection;
 }
 

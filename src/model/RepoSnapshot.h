@@ -44,6 +44,12 @@ struct RepoSnapshot {
     std::optional<QString> remoteURL;
     std::optional<QString> errorMessage;
     bool isLoading = false;
+    // Known from an earlier run's saved state, as read at this time, and not
+    // read again yet: shown with the refreshing mark, never as current.
+    std::optional<QDateTime> savedAt;
+    // The commit HEAD named when read (empty before the first commit or
+    // when the read failed): the last commit's date and subject belong to it.
+    QByteArray headOid;
 
     // Work that exists nowhere else, on every branch, not just the current one.
     // Commits of local branches (and of a detached HEAD) that no

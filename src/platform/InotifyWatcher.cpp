@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -15,7 +18,7 @@ namespace velmara {
 
 namespace {
 
-int &watchBudget()
+int &testWatchBudget()
 {
     static int budget = -1;
     return budget;
@@ -39,10 +42,10 @@ bool skipped(const QString &dir)
 
 void InotifyWatcher::setWatchBudgetForTesting(int watches)
 {
-    watchBudget() = watches;
+    testWatchBudget() = watches;
 }
 
-InotifyWatcher::InotifyWatcher(const QStringList &roots, QObject *parent)
+InotifyWatcher::InotifyWatcher(const QStringList &roots, QObject *parent, bool waitForExclusions)
     : QObject(parent), m_roots(roots), m_rootSet(roots.begin(), roots.end())
 {
     m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -78,8 +81,117 @@ InotifyWatcher::InotifyWatcher(const QStringList &roots, QObject *parent)
     m_pump->setInterval(0);
     connect(m_pump, &QTimer::timeout, this, &InotifyWatcher::pump);
 
+    if (waitForExclusions) {
+        m_waiting = m_rootSet;
+        // An answer that never comes leaves no tree unwatched.
+        m_waitLimit = new QTimer(this);
+        m_waitLimit->setSingleShot(true);
+        connect(m_waitLimit, &QTimer::timeout, this, [this] {
+            for (const QString &root : QStringList(m_waiting.begin(), m_waiting.end()))
+                startRoot(root);
+        });
+        m_waitLimit->start(exclusionWait);
+        return;
+    }
     for (const QString &root : roots)
         addTree(root, root, false);
+}
+
+void InotifyWatcher::startRoot(const QString &root)
+{
+    if (!m_waiting.remove(root))
+        return;
+    addTree(root, root, false);
+}
+
+int InotifyWatcher::shareOfUserLimit(int percent)
+{
+    QFile file(QStringLiteral("/proc/sys/fs/inotify/max_user_watches"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const qint64 limit = file.readLine(32).trimmed().toLongLong(&ok);
+    if (!ok || limit <= 0)
+        return -1;
+    return int(std::clamp<qint64>(limit * std::clamp(percent, 1, 100) / 100, 1, std::numeric_limits<int>::max()));
+}
+
+int InotifyWatcher::watchBudget() const
+{
+    if (testWatchBudget() >= 0)
+        return testWatchBudget();
+    return m_budget;
+}
+
+bool InotifyWatcher::isExcluded(const QString &dir, const QString &root) const
+{
+    const auto it = m_excluded.constFind(root);
+    if (it == m_excluded.cend() || it->isEmpty())
+        return false;
+    for (QString d = dir; d.size() > root.size(); d.truncate(d.lastIndexOf(u'/'))) {
+        if (it->contains(d))
+            return true;
+    }
+    return false;
+}
+
+QStringList InotifyWatcher::excluded(const QString &root) const
+{
+    const QSet<QString> set = m_excluded.value(root);
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list;
+}
+
+void InotifyWatcher::dropWatchesAt(const QString &dir)
+{
+    const QString prefix = dir + u'/';
+    for (auto it = m_watchOf.begin(); it != m_watchOf.end();) {
+        if (it.key() == dir || it.key().startsWith(prefix)) {
+            inotify_rm_watch(m_fd, it.value());
+            m_dirOf.remove(it.value());
+            it = m_watchOf.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void InotifyWatcher::setExcluded(const QString &root, const QStringList &folders)
+{
+    if (!m_rootSet.contains(root))
+        return;
+    QSet<QString> now;
+    for (QString folder : folders) {
+        while (folder.endsWith(u'/'))
+            folder.chop(1);
+        if (folder.startsWith(root + u'/'))
+            now.insert(folder);
+    }
+    const QSet<QString> before = m_excluded.value(root);
+    m_excluded.insert(root, now);
+    for (const QString &folder : now) {
+        if (!before.contains(folder))
+            dropWatchesAt(folder);
+    }
+    if (m_waiting.contains(root)) {
+        startRoot(root);
+        return;
+    }
+    // Folders git sees again (a rule removed, a file added with -f): watched from now on.
+    if (!m_polled.contains(root) && !m_missing.contains(root)) {
+        for (const QString &folder : before) {
+            if (!now.contains(folder) && !isExcluded(folder, root) && QFileInfo(folder).isDir())
+                addTree(folder, root, false);
+        }
+    }
+}
+
+void InotifyWatcher::addExcluded(const QString &root, const QStringList &folders)
+{
+    QStringList all = excluded(root);
+    all.append(folders);
+    setExcluded(root, all);
 }
 
 InotifyWatcher::~InotifyWatcher()
@@ -139,9 +251,9 @@ void InotifyWatcher::pump()
 InotifyWatcher::Watched InotifyWatcher::watchOne(const Work &work)
 {
     const QString &dir = work.dir;
-    if (skipped(dir) || m_watchOf.contains(dir))
+    if (skipped(dir) || m_watchOf.contains(dir) || isExcluded(dir, work.root))
         return Watched::Yes;
-    if (watchBudget() >= 0 && m_dirOf.size() >= watchBudget())
+    if (const int budget = watchBudget(); budget >= 0 && m_dirOf.size() >= budget)
         return Watched::No;
     const int wd = inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), dir == work.root ? rootMask : watchMask);
     if (wd < 0) {
@@ -278,7 +390,7 @@ void InotifyWatcher::readEvents()
             queue(path);
             if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO))) {
                 const QString root = rootOf(path);
-                if (!root.isEmpty() && !m_polled.contains(root))
+                if (!root.isEmpty() && !m_polled.contains(root) && !isExcluded(path, root))
                     addTree(path, root, true);
             }
         }

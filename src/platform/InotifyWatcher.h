@@ -19,7 +19,10 @@ class InotifyWatcher : public QObject
 {
     Q_OBJECT
 public:
-    explicit InotifyWatcher(const QStringList &roots, QObject *parent = nullptr);
+    // With `waitForExclusions`, a root is watched only once setExcluded has
+    // been called for it (or after exclusionWait), so folders about to be
+    // left out never take a watch in between.
+    explicit InotifyWatcher(const QStringList &roots, QObject *parent = nullptr, bool waitForExclusions = false);
     ~InotifyWatcher() override;
 
     bool isValid() const { return m_fd >= 0; }
@@ -31,7 +34,23 @@ public:
     QStringList missingRoots() const;
     int watchCount() const { return int(m_dirOf.size()); }
     // All trees are covered (set-up runs in slices on the event loop).
-    bool isReady() const { return m_work.empty(); }
+    bool isReady() const { return m_work.empty() && m_waiting.isEmpty(); }
+
+    // Folders below `root` (absolute paths) not to watch: git ignores them,
+    // so nothing there changes what a card shows. Replaces the earlier
+    // list: watches inside newly listed folders are given back, folders no
+    // longer listed are watched again.
+    void setExcluded(const QString &root, const QStringList &folders);
+    // Adds to the list (a folder git was found to ignore later).
+    void addExcluded(const QString &root, const QStringList &folders);
+    QStringList excluded(const QString &root) const;
+    // At most this many watches for this watcher; beyond it, roots are polled.
+    void setWatchBudget(int watches) { m_budget = watches; }
+    int watchBudget() const;
+    // A share (percent) of the user's limit, which every program of the
+    // user shares (/proc/sys/fs/inotify/max_user_watches); -1 when unknown.
+    static int shareOfUserLimit(int percent);
+    static constexpr std::chrono::milliseconds exclusionWait{30000};
 
     static constexpr std::chrono::milliseconds latency{1000};
     static constexpr std::chrono::milliseconds pollInterval{30000};
@@ -72,6 +91,14 @@ private:
     QTimer *m_poll = nullptr;
     QStringList m_roots;
     QSet<QString> m_rootSet;
+    bool isExcluded(const QString &dir, const QString &root) const;
+    void dropWatchesAt(const QString &dir);
+    void startRoot(const QString &root);
+
+    QHash<QString, QSet<QString>> m_excluded;
+    QSet<QString> m_waiting;
+    QTimer *m_waitLimit = nullptr;
+    int m_budget = -1;
     QHash<int, QString> m_dirOf;
     QHash<QString, int> m_watchOf;
     QSet<QString> m_polled;

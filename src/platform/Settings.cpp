@@ -89,6 +89,8 @@ Settings::Settings(const QString &file, QObject *parent) : QObject(parent)
         {QStringLiteral("autoFetchMinutes"), 15},
         {QStringLiteral("autoFetchDebugSeconds"), 0},
         {QStringLiteral("keepAwake"), false},
+        // The share (percent) of the user's inotify watches the watcher may take.
+        {QStringLiteral("watchLimitPercent"), 25},
         {QStringLiteral("sendAnonymousStats"), true},
         {QStringLiteral("openAddPanel"), false},
         {QStringLiteral("openSettings"), false},

@@ -2,6 +2,7 @@
 
 #include "RegistryFile.h"
 #include "RepoWatcher.h"
+#include "SnapshotCache.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Settings.h"
 
@@ -22,6 +23,7 @@ RepoStore::RepoStore(Settings &settings, Options options, QObject *parent)
     : QObject(parent), m_settings(settings), m_live(options.live), m_lockWait(options.lockWait)
 {
     m_storePath = options.storePath.isEmpty() ? RegistryFile::defaultPath() : options.storePath;
+    m_snapshotCachePath = options.snapshotCachePath.isEmpty() ? SnapshotCache::defaultPath() : options.snapshotCachePath;
     QDir().mkpath(QFileInfo(m_storePath).path());
     m_notifications = new DesktopNotifications(this);
 
@@ -64,6 +66,7 @@ RepoStore::RepoStore(Settings &settings, Options options, QObject *parent)
     }
     if (!m_live)
         return;
+    loadSavedSnapshots();
     restartAutoFetchTimer();
     refreshAll(false);
     rebuildWatcher();
@@ -71,7 +74,51 @@ RepoStore::RepoStore(Settings &settings, Options options, QObject *parent)
     watchStoreFile();
 }
 
-RepoStore::~RepoStore() = default;
+RepoStore::~RepoStore()
+{
+    if (m_saveSnapshots && m_saveSnapshots->isActive())
+        saveSnapshots();
+}
+
+void RepoStore::loadSavedSnapshots()
+{
+    const SnapshotCache::Snapshots saved = SnapshotCache::load(m_snapshotCachePath);
+    SnapshotCache::rememberLastCommits(saved);
+    for (const RepoEntry &entry : std::as_const(m_entries)) {
+        const auto it = saved.constFind(entry.path);
+        if (it == saved.cend())
+            continue;
+        RepoSnapshot snapshot = it->snapshot;
+        snapshot.isLoading = false;
+        snapshot.savedAt = it->savedAt;
+        m_snapshots.insert(entry.id, snapshot);
+    }
+    m_saveSnapshots = new QTimer(this);
+    m_saveSnapshots->setSingleShot(true);
+    m_saveSnapshots->setInterval(std::chrono::seconds(2));
+    connect(m_saveSnapshots, &QTimer::timeout, this, &RepoStore::saveSnapshots);
+    connect(this, &RepoStore::snapshotChanged, this, &RepoStore::saveSnapshotsSoon);
+}
+
+void RepoStore::saveSnapshotsSoon()
+{
+    // Many reads land at once: one write a moment after the last.
+    if (m_saveSnapshots && !m_saveSnapshots->isActive())
+        m_saveSnapshots->start();
+}
+
+void RepoStore::saveSnapshots()
+{
+    if (m_saveSnapshots)
+        m_saveSnapshots->stop();
+    QHash<QString, RepoSnapshot> byPath;
+    for (const RepoEntry &entry : std::as_const(m_entries)) {
+        const auto it = m_snapshots.constFind(entry.id);
+        if (it != m_snapshots.cend())
+            byPath.insert(entry.path, *it);
+    }
+    SnapshotCache::save(m_snapshotCachePath, byPath);
+}
 
 QString RepoStore::trimmedGroupName(const QString &name)
 {

@@ -49,6 +49,9 @@ public:
         // file before it gives up (and, in the window, tries again at the
         // next change).
         std::chrono::milliseconds lockWait{10000};
+        // Where a live store keeps each repository's last snapshot between
+        // runs; empty: SnapshotCache::defaultPath().
+        QString snapshotCachePath;
     };
 
     RepoStore(Settings &settings, Options options, QObject *parent = nullptr);
@@ -159,12 +162,17 @@ public:
 
     // File-system watcher.
     void rebuildWatcher();
+    // A listing of ignored folders larger than this is not used.
+    static constexpr qint64 ignoredListingCap = 4 * 1024 * 1024;
     void handleFileSystemEvents(const QStringList &paths);
     bool hasWatcher() const { return m_watcher != nullptr; }
     // The watcher covers every folder (it sets itself up in slices).
     bool isWatcherReady() const;
     // Registered folders the watcher could not follow and polls instead.
     QStringList polledFolders() const;
+    // Folders of a repository left unwatched because git ignores them.
+    QStringList unwatchedFolders(const RepoEntry &entry) const;
+    int watchCount() const;
 
 Q_SIGNALS:
     void entryInserted(qsizetype index);
@@ -217,6 +225,7 @@ private:
     void setRegistryProblem(const QString &problem);
     // Refreshes unless git says every path lies in ignored files or folders.
     QCoro::Task<> refreshUnlessIgnored(RepoEntry entry, QStringList paths);
+    QCoro::Task<> excludeIgnored(RepoEntry entry);
     void noteWritten();
 
     Settings &m_settings;
@@ -247,7 +256,14 @@ private:
     std::optional<RepoEntry> m_requestedDetail;
     int m_autoFetchMinutes = 0;
     QTimer *m_autoFetchTimer = nullptr;
+    // The saved state: read once at start, written a moment after changes and at the end.
+    void loadSavedSnapshots();
+    void saveSnapshotsSoon();
+    void saveSnapshots();
+    QString m_snapshotCachePath;
+    QTimer *m_saveSnapshots = nullptr;
     std::unique_ptr<RepoWatcher> m_watcher;
+    quint64 m_watcherGeneration = 0;
     IgnoredFolders m_ignoredFolders;
     QFileSystemWatcher *m_storeFileWatcher = nullptr;
     // Size and time of the file as this process last wrote it.

@@ -135,18 +135,66 @@ void RepoStore::rebuildWatcher()
     for (const RepoEntry &entry : std::as_const(m_entries))
         paths.append(entry.path);
     QPointer<RepoStore> self(this);
-    m_watcher = RepoWatcher::create(paths, [self](const QStringList &changed) {
-        if (self)
-            self->handleFileSystemEvents(changed);
-    });
-    if (m_watcher)
+    // A share of the user's limit: the editor, the file manager and every
+    // other program of the user take theirs from the same count.
+    const int share = int(m_settings.intValue(QStringLiteral("watchLimitPercent")));
+    m_watcher = RepoWatcher::create(
+        paths,
+        [self](const QStringList &changed) {
+            if (self)
+                self->handleFileSystemEvents(changed);
+        },
+        InotifyWatcher::shareOfUserLimit(share));
+    ++m_watcherGeneration;
+    if (m_watcher) {
         connect(&m_watcher->stream(), &InotifyWatcher::polledRootsChanged, this, &RepoStore::polledFoldersChanged);
+        for (const RepoEntry &entry : std::as_const(m_entries))
+            QCoro::connect(excludeIgnored(entry), this, [] {});
+    }
     Q_EMIT polledFoldersChanged();
+}
+
+QCoro::Task<> RepoStore::excludeIgnored(RepoEntry entry)
+{
+    // git's own list of the folders it ignores here, whole: nothing below
+    // them is watched. A negated rule or a file added with -f inside one
+    // keeps that folder off the list, as git decides.
+    const quint64 generation = m_watcherGeneration;
+    const QStringList args{QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--ignored"),
+                           QStringLiteral("--exclude-standard"), QStringLiteral("--directory"), QStringLiteral("-z")};
+    RunOptions options;
+    options.keepBytes = true;
+    // A listing larger than this (a tree of generated folders) is not
+    // worth holding: the repository is watched whole, within the budget.
+    options.stdoutCap = ignoredListingCap;
+    QPointer<RepoStore> self(this);
+    const GitCLI::Output out = co_await GitCLI::run(args, entry.path, options);
+    if (!self || !m_watcher || generation != m_watcherGeneration)
+        co_return;
+    QStringList folders;
+    if (out.code == 0 && out.completed()) {
+        const QString root = entry.path.endsWith(u'/') ? entry.path : entry.path + u'/';
+        for (const QByteArray &path : out.stdoutBytes.split('\0')) {
+            if (path.endsWith('/'))
+                folders.append(root + QFile::decodeName(path));
+        }
+    }
+    m_watcher->stream().setExcluded(entry.path, folders);
 }
 
 bool RepoStore::isWatcherReady() const
 {
     return m_watcher && m_watcher->stream().isReady();
+}
+
+QStringList RepoStore::unwatchedFolders(const RepoEntry &entry) const
+{
+    return m_watcher ? m_watcher->stream().excluded(entry.path) : QStringList();
+}
+
+int RepoStore::watchCount() const
+{
+    return m_watcher ? m_watcher->stream().watchCount() : 0;
 }
 
 QStringList RepoStore::polledFolders() const
@@ -160,6 +208,7 @@ void RepoStore::handleFileSystemEvents(const QStringList &paths)
         const QString prefix = entry.path.endsWith(u'/') ? entry.path : entry.path + u'/';
         bool refreshNow = false;
         bool indexTouched = false;
+        bool rulesChanged = false;
         QStringList worktree;
         for (const QString &path : paths) {
             if (path == entry.path) {
@@ -179,14 +228,21 @@ void RepoStore::handleFileSystemEvents(const QStringList &paths)
                     refreshNow = true;
                 if (rest == u"index")
                     indexTouched = true;
-                if (rest == u"info/exclude")
+                if (rest == u"info/exclude") {
                     m_ignoredFolders.forget(entry.id);
+                    rulesChanged = true;
+                }
             } else if (relative != QStringLiteral(".git") && !relative.endsWith(QStringLiteral("/.git"))) {
-                if (relative == QStringLiteral(".gitignore") || relative.endsWith(QStringLiteral("/.gitignore")))
+                if (relative == QStringLiteral(".gitignore") || relative.endsWith(QStringLiteral("/.gitignore"))) {
                     m_ignoredFolders.forget(entry.id);
+                    rulesChanged = true;
+                }
                 worktree.append(relative);
             }
         }
+        // What is ignored changed: ask git again what to leave unwatched.
+        if (rulesChanged && m_watcher)
+            QCoro::connect(excludeIgnored(entry), this, [] {});
         if (refreshNow) {
             scheduleRefresh(entry);
             continue;
@@ -231,7 +287,19 @@ QCoro::Task<> RepoStore::refreshUnlessIgnored(RepoEntry entry, QStringList paths
         if (!path.startsWith(u'"'))
             ignored.insert(path.toString());
     }
-    if (!m_ignoredFolders.learn(entry.id, paths, ignored).isEmpty())
+    const QStringList relevant = m_ignoredFolders.learn(entry.id, paths, ignored);
+    // A folder found ignored since (made by a build after the watch began): its watches go.
+    if (m_watcher) {
+        QStringList folders;
+        const QString root = entry.path.endsWith(u'/') ? entry.path : entry.path + u'/';
+        for (const QString &folder : ignored) {
+            if (folder.endsWith(u'/') && m_ignoredFolders.knows(entry.id, folder))
+                folders.append(root + folder);
+        }
+        if (!folders.isEmpty())
+            m_watcher->stream().addExcluded(entry.path, folders);
+    }
+    if (!relevant.isEmpty())
         scheduleRefresh(entry);
     else
         Q_EMIT changesIgnored(entry.id);

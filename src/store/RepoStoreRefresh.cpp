@@ -249,7 +249,7 @@ void RepoStore::notifyIfRemoteChanged(const RepoEntry &entry, const std::optiona
 {
     if (!m_settings.boolValue(QStringLiteral("notifyNeedsPull")))
         return;
-    if (!old || old->isLoading || current.behind <= old->behind)
+    if (!old || old->isLoading || old->savedAt || current.behind <= old->behind)
         return;
     const QString title = QFileInfo(entry.path).fileName();
     QString body = StoreText::tr("원격에 새 커밋 %n개 — 당김이 필요합니다", nullptr, int(current.behind));

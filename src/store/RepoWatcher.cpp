@@ -4,11 +4,12 @@
 
 namespace velmara {
 
-std::unique_ptr<RepoWatcher> RepoWatcher::create(const QStringList &paths, Callback onChange)
+std::unique_ptr<RepoWatcher> RepoWatcher::create(const QStringList &paths, Callback onChange, int budget)
 {
     if (paths.isEmpty())
         return nullptr;
-    auto stream = std::make_unique<InotifyWatcher>(paths);
+    auto stream = std::make_unique<InotifyWatcher>(paths, nullptr, true);
+    stream->setWatchBudget(budget);
     if (!stream->isValid())
         return nullptr;
     std::unique_ptr<RepoWatcher> watcher(new RepoWatcher);

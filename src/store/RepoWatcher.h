@@ -15,7 +15,9 @@ public:
     using Callback = std::function<void(const QStringList &paths)>;
 
     // No watcher for an empty list or when the system gives no stream.
-    static std::unique_ptr<RepoWatcher> create(const QStringList &paths, Callback onChange);
+    // Each folder is watched once setExcluded has been called for it on the
+    // stream (the folders git ignores there); at most `budget` watches (-1: no limit).
+    static std::unique_ptr<RepoWatcher> create(const QStringList &paths, Callback onChange, int budget = -1);
     ~RepoWatcher();
 
     InotifyWatcher &stream() const { return *m_stream; }

@@ -48,7 +48,7 @@ void CardGridView::updateSpinner()
 {
     bool loading = false;
     for (int row = 0; row < m_model.rowCount() && !loading; ++row)
-        loading = m_model.snapshotAt(row).isLoading;
+        loading = m_model.snapshotAt(row).isLoading || m_model.snapshotAt(row).savedAt;
     if (loading && !m_spinner->isActive())
         m_spinner->start();
     else if (!loading)

@@ -142,7 +142,8 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const QColor color = ColorRoles::capsuleText(stateRole, background, dark);
     const QString badgeText = RepoCardDelegate::badgeText(snap);
     const QFontMetrics badgeMetrics(captionBold);
-    const int spinner = snap.isLoading ? badgeMetrics.height() - 4 : 0;
+    // Loading, or last run's state not read again yet: the chip turns.
+    const int spinner = snap.isLoading || snap.savedAt ? badgeMetrics.height() - 4 : 0;
     const QSize badgeSize(badgeMetrics.horizontalAdvance(badgeText) + 18 + (spinner ? spinner + 4 : 0),
                           badgeMetrics.height() + 8);
     const int headerHeight = m_compact ? QFontMetrics(headline).height() : 34;

@@ -49,6 +49,9 @@ QString RepoListModel::describe(const RepoEntry &entry, const RepoSnapshot &snap
     QStringList parts{RepoCardDelegate::badgeText(snap)};
     if (snap.isLoading)
         return parts.constFirst();
+    // Last run's state until this run reads it: said, so it is not taken as current.
+    if (snap.savedAt)
+        parts.append(tr("지난번 상태, 다시 읽는 중"));
     if (snap.errorMessage)
         parts.append(*snap.errorMessage);
     if (!snap.branch.isEmpty())

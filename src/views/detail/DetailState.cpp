@@ -63,7 +63,7 @@ void DetailState::onSnapshotChanged()
 {
     Q_EMIT snapshotChanged();
     const QString key = snapshotKey();
-    if (key == m_lastKey && !(m_waitingForFirstRead && !snapshot().isLoading))
+    if (key == m_lastKey && !(m_waitingForFirstRead && !snapshot().isLoading && !snapshot().savedAt))
         return;
     m_lastKey = key;
     reloadSoon();
@@ -216,7 +216,7 @@ QCoro::Task<> DetailState::loadDetails()
     // Before the repository's first read, which lists to show is not known
     // (the commits to push or the newest twenty): stay loading rather than
     // show one and jump to the other under the pointer.
-    m_waitingForFirstRead = snapshot().isLoading;
+    m_waitingForFirstRead = snapshot().isLoading || snapshot().savedAt.has_value();
     if (m_waitingForFirstRead)
         co_return;
     const QString folder = m_entry.path;
