@@ -356,12 +356,18 @@ void WatcherTest::watchesWhatGitSees()
     repo.write(QStringLiteral("node_modules/keep/k.js"), "changed\n");
     QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(entry.id)->changedCount, 1, 10000);
 
+    // A file added with -f makes its folder one git sees: watched from then on.
+    repo.git({QStringLiteral("add"), QStringLiteral("-f"), QStringLiteral("node_modules/pkg3/lib/index.js")});
+    QTRY_VERIFY_WITH_TIMEOUT(!store.unwatchedFolders(entry).contains(repo.file(QStringLiteral("node_modules/pkg3"))), 10000);
+    QCOMPARE(store.unwatchedFolders(entry).size(), 59);
+    repo.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("vendored")});
+
     // The rule goes: the packages are git's to see again, and watched.
     repo.write(QStringLiteral(".gitignore"), "");
     QTRY_VERIFY_WITH_TIMEOUT(store.unwatchedFolders(entry).isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(store.watchCount() >= 2 * 60, 10000);
-    // The edited kept file, .gitignore and the sixty packages, each untracked.
-    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id)->changedCount == 62 && !store.isRefreshing(entry.id), 10000);
+    // The edited kept file, .gitignore and the fifty-nine packages left untracked.
+    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id)->changedCount == 61 && !store.isRefreshing(entry.id), 10000);
     QSignalSpy refreshed(&store, &RepoStore::refreshFinished);
     repo.write(QStringLiteral("node_modules/pkg7/lib/index.js"), "edited");
     QVERIFY(refreshed.wait(10000));

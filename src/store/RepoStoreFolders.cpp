@@ -240,7 +240,10 @@ void RepoStore::handleFileSystemEvents(const QStringList &paths)
                 worktree.append(relative);
             }
         }
-        // What is ignored changed: ask git again what to leave unwatched.
+        // What is ignored changed (a rule, or a file added with -f inside an
+        // ignored folder): ask git again what to leave unwatched.
+        if (indexTouched && m_watcher && !m_watcher->stream().excluded(entry.path).isEmpty())
+            rulesChanged = true;
         if (rulesChanged && m_watcher)
             QCoro::connect(excludeIgnored(entry), this, [] {});
         if (refreshNow) {
