@@ -324,8 +324,15 @@ void DetailWindowTest::commitFromTheComposer()
     QTest::keyClicks(composer.messageField(), QStringLiteral("made in the window"));
     QVERIFY(composer.commitButton()->isEnabled());
     QCOMPARE(composer.commitButton()->text(), QStringLiteral("커밋"));
+    const QRect commitBefore = composer.commitButton()->geometry();
+    const QRect boxBefore = composer.pushAfterCommitBox()->geometry();
     QTest::mouseClick(composer.pushAfterCommitBox(), Qt::LeftButton);
     QVERIFY(s.pushAfterCommit());
+    // The longer label takes no room of the box's: nothing moves under the pointer.
+    QTRY_COMPARE(composer.commitButton()->text(), QStringLiteral("커밋 + 푸시"));
+    QCoreApplication::processEvents();
+    QCOMPARE(composer.commitButton()->geometry(), commitBefore);
+    QCOMPARE(composer.pushAfterCommitBox()->geometry(), boxBefore);
     QCOMPARE(composer.commitButton()->text(), QStringLiteral("커밋 + 푸시"));
     QTest::mouseClick(composer.pushAfterCommitBox(), Qt::LeftButton);
     QTest::mouseClick(composer.commitButton(), Qt::LeftButton);
@@ -828,12 +835,29 @@ void DetailWindowTest::workPanel()
     QTRY_VERIFY_WITH_TIMEOUT(texts(QStringLiteral("branchWork")).isEmpty(), 20000);
     Q_UNUSED(url);
 
-    // The worktree opens as a sheet of its own, registered on the way.
+    // The worktree opens in a window of its own, without joining the list.
+    const qsizetype listed = store.entries().size();
     QSignalSpy requested(&store, &RepoStore::requestedDetailChanged);
     QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("openWorktree")), Qt::LeftButton);
     QTRY_VERIFY(!requested.isEmpty());
-    QVERIFY(store.entryAt(tree));
-    QCOMPARE(store.requestedDetail()->path, store.entryAt(tree)->path);
+    QVERIFY(!store.entryAt(tree));
+    QCOMPARE(store.entries().size(), listed);
+    const RepoEntry visit = *store.requestedDetail();
+    QCOMPARE(visit.path, RepoStore::standardizedPath(tree));
+    DetailWindow treeWindow(store, o->fixture.config(), visit);
+    treeWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&treeWindow));
+    QTRY_VERIFY(store.snapshot(visit.id) && !store.snapshot(visit.id)->isLoading);
+    // Its own window lists the repository's main tree, never itself.
+    QTRY_COMPARE(store.snapshot(visit.id)->worktrees.size(), 1);
+    QCOMPARE(QFileInfo(store.snapshot(visit.id)->worktrees.first().path).canonicalFilePath(), QFileInfo(r.path()).canonicalFilePath());
+    // "목록에 추가" makes it a card.
+    QPushButton *add = treeWindow.header().addToListButton();
+    QVERIFY(add->isVisible());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTRY_VERIFY(store.entryAt(tree));
+    QCOMPARE(store.entries().size(), listed + 1);
+    QTRY_VERIFY(!add->isVisible());
 }
 
 void DetailWindowTest::fetchPrunesGoneBranches()

@@ -11,6 +11,7 @@
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"
 #include "views/detail/LeaveDetachedDialog.h"
+#include "views/detail/RemoteButtons.h"
 #include "views/detail/WorkingListDelegate.h"
 #include "views/detail/WorkingListModel.h"
 #include "views/detail/WorkingListView.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void commitPastUnfinishedWork();
     void undecodableNameStaged_data();
     void undecodableNameStaged();
+    void pullSaysWhatItDid();
     void wordsForTheState_data();
     void wordsForTheState();
 
@@ -385,6 +387,26 @@ void WorkingAreaTest::undecodableNameStaged()
     QCOMPARE(staged.size(), all ? 2 : 1);
 }
 
+void WorkingAreaTest::pullSaysWhatItDid()
+{
+    TestRepo repo(QStringLiteral("behind"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    const QString url = repo.makeBareRemote();
+    auto other = repo.clone(url, QStringLiteral("other"));
+    other->commit(QStringLiteral("theirs 1"));
+    other->commit(QStringLiteral("theirs 2"));
+    other->git({QStringLiteral("push"), QStringLiteral("-q")});
+    repo.git({QStringLiteral("fetch"), QStringLiteral("-q")});
+    auto o = open(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_COMPARE(w.state().snapshot().behind, 2);
+    QTest::mouseClick(w.header().remoteButtons()->pullButton(), Qt::LeftButton);
+    // Afterwards, a line says what it did.
+    QTRY_COMPARE(w.header().operationLabel()->text(), QStringLiteral("Pull 완료: 커밋 2개를 받았습니다"));
+    QVERIFY(w.header().operationLabel()->isVisible());
+    QTRY_COMPARE(w.state().snapshot().behind, 0);
+}
+
 void WorkingAreaTest::wordsForTheState_data()
 {
     QTest::addColumn<QString>("kind");
@@ -407,8 +429,11 @@ void WorkingAreaTest::wordsForTheState()
     repo.write(QStringLiteral("a.txt"), "side\n").commit(QStringLiteral("side"));
     repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
     repo.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main"));
-    if (kind == QStringLiteral("detached"))
+    if (kind == QStringLiteral("detached")) {
+        // Every branch pushed: nothing but the detached HEAD to name.
+        repo.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main"), QStringLiteral("side")});
         repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("--detach"), QStringLiteral("HEAD~1")});
+    }
     else if (kind == QStringLiteral("merge"))
         repo.gitCode({QStringLiteral("merge"), QStringLiteral("side")});
     else

@@ -200,7 +200,7 @@ One command explained: velmara help COMMAND
     </message>
     <message>
         <source>이름에 맞는 저장소의 경로를 출력합니다</source>
-        <translation>prints the path of the repository NAME names</translation>
+        <translation>Print the path of the repository that matches NAME</translation>
     </message>
     <message>
         <source>이름의 일부나 경로의 일부로 찾습니다. 예: cd &quot;$(velmara path api)&quot;
@@ -216,7 +216,7 @@ With no match, or several equally good ones, lists the candidates and exits with
     </message>
     <message>
         <source>이름에 맞는 저장소의 상세 창을 엽니다</source>
-        <translation>opens the detail window of the repository NAME names</translation>
+        <translation>Open the detail window of the repository that matches NAME</translation>
     </message>
     <message>
         <source>실행 중인 창이 있으면 그 창에서 엽니다. 찾는 방법은 path와 같습니다.
@@ -340,6 +340,17 @@ With no match, or several equally good ones, lists the candidates and exits with
         <source>스테이징된 내용이 바뀌어 다시 읽었습니다. 확인한 뒤 다시 커밋하세요</source>
         <translation>What is staged changed and was read again. Check it, then commit again</translation>
     </message>
+    <message numerus="yes">
+        <source>Pull 완료: 커밋 %n개를 받았습니다</source>
+        <translation>
+            <numerusform>Pulled: %n commit received</numerusform>
+            <numerusform>Pulled: %n commits received</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Pull 완료: 이미 최신입니다</source>
+        <translation>Pulled: already up to date</translation>
+    </message>
 </context>
 <context>
     <name>FileChange</name>
@@ -390,7 +401,7 @@ With no match, or several equally good ones, lists the candidates and exits with
 이름에 맞는 저장소의 상세 창을 엽니다.
 </source>
         <translation>Usage: velmara open NAME
-Opens the detail window of the repository NAME names.
+Opens the detail window of the repository that matches NAME.
 </translation>
     </message>
     <message>
@@ -398,7 +409,7 @@ Opens the detail window of the repository NAME names.
 이름에 맞는 저장소의 경로를 출력합니다. 예: cd &quot;$(velmara path api)&quot;
 </source>
         <translation>Usage: velmara path NAME
-Prints the path of the repository NAME names. For example: cd &quot;$(velmara path api)&quot;
+Prints the path of the repository that matches NAME. For example: cd &quot;$(velmara path api)&quot;
 </translation>
     </message>
 </context>
@@ -806,6 +817,26 @@ Prints the path of the repository NAME names. For example: cd &quot;$(velmara pa
         <source>분리된 HEAD</source>
         <translation>Detached HEAD</translation>
     </message>
+    <message>
+        <source>원격에 없음 ↑%1</source>
+        <translation>Not on the remote ↑%1</translation>
+    </message>
+    <message>
+        <source>분리된 HEAD ↑%1</source>
+        <translation>Detached HEAD ↑%1</translation>
+    </message>
+    <message>
+        <source>다른 브랜치 ↑%1</source>
+        <translation>Other branches ↑%1</translation>
+    </message>
+    <message>
+        <source>작업 트리 변경</source>
+        <translation>Worktree changes</translation>
+    </message>
+    <message>
+        <source>스태시 %1</source>
+        <translation>Stashes %1</translation>
+    </message>
 </context>
 <context>
     <name>RepoStore</name>
@@ -1009,47 +1040,103 @@ Without paths, every registered repository is read.
         <translation>No remote</translation>
     </message>
     <message>
-        <source>%1: 끝내거나 취소해야 합니다</source>
-        <translation>%1: to be finished or aborted</translation>
+        <source>%1: 끝내지 않은 작업입니다. 저장소 창에서 이어 가거나 중단하세요</source>
+        <translation>%1: left unfinished. Continue or abort it in the repository window</translation>
     </message>
     <message numerus="yes">
-        <source>원격에 없는 커밋 %n개</source>
+        <source>원격에 없는 커밋 %n개: 저장소 창에서 푸시해 업스트림을 만드세요</source>
         <translation>
-            <numerusform>%n commit on no remote</numerusform>
-            <numerusform>%n commits on no remote</numerusform>
+            <numerusform>%n commit not on the remote: push it from the repository window to create the upstream</numerusform>
+            <numerusform>%n commits not on the remote: push them from the repository window to create the upstream</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>다른 브랜치에 푸시 안 한 커밋 %n개</source>
+        <source>다른 브랜치에 푸시 안 한 커밋 %n개: 저장소 창의 남은 작업에서 브랜치마다 푸시</source>
         <translation>
-            <numerusform>%n unpushed commit on other branches</numerusform>
-            <numerusform>%n unpushed commits on other branches</numerusform>
+            <numerusform>%n unpushed commit on other branches: push each branch from the work left in the repository window</numerusform>
+            <numerusform>%n unpushed commits on other branches: push each branch from the work left in the repository window</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>분리된 HEAD에만 있는 커밋 %n개</source>
+        <source>분리된 HEAD에만 있는 커밋 %n개: 브랜치를 만들어 남기지 않으면 전환할 때 잃기 쉽습니다</source>
         <translation>
-            <numerusform>%n commit only on the detached HEAD</numerusform>
-            <numerusform>%n commits only on the detached HEAD</numerusform>
+            <numerusform>%n commit only the detached HEAD holds: keep it on a branch, or a switch leaves it behind</numerusform>
+            <numerusform>%n commits only the detached HEAD holds: keep them on a branch, or a switch leaves them behind</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>스태시 %n개</source>
+        <source>스태시 %n개: 저장소 창의 스태시에서 적용하거나 삭제</source>
         <translation>
-            <numerusform>%n stash</numerusform>
-            <numerusform>%n stashes</numerusform>
+            <numerusform>%n stash: apply or drop it from the stashes in the repository window</numerusform>
+            <numerusform>%n stashes: apply or drop them from the stashes in the repository window</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>연결된 작업 트리 %n개</source>
+        <source>연결된 작업 트리 %n개 중 남은 작업이 있는 트리가 있습니다: 저장소 창에서 열어 확인</source>
         <translation>
-            <numerusform>%n linked worktree</numerusform>
-            <numerusform>%n linked worktrees</numerusform>
+            <numerusform>%n linked worktree, with work left: open it from the repository window</numerusform>
+            <numerusform>%n linked worktrees, some with work left: open them from the repository window</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>연결된 작업 트리 %n개: 남은 작업 없음</source>
+        <translation>
+            <numerusform>%n linked worktree: nothing left</numerusform>
+            <numerusform>%n linked worktrees: nothing left</numerusform>
         </translation>
     </message>
     <message>
-        <source>업스트림 브랜치가 삭제됨</source>
-        <translation>the upstream branch was deleted</translation>
+        <source>업스트림 브랜치가 원격에서 삭제됨: 다시 게시하거나 다른 업스트림을 정하세요</source>
+        <translation>The upstream branch was deleted on the remote: publish it again or choose another upstream</translation>
+    </message>
+    <message>
+        <source>원격 없음: 이 컴퓨터에만 있습니다. 원격을 추가해 두면 잃지 않습니다</source>
+        <translation>No remote: this exists only on this computer. Add a remote so nothing is lost</translation>
+    </message>
+    <message>
+        <source>상태를 읽는 중입니다</source>
+        <translation>Reading the state</translation>
+    </message>
+    <message>
+        <source>읽지 못했습니다: %1</source>
+        <translation>Could not be read: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>푸시 대기 커밋 %n개: 저장소 창이나 전체 푸시로 푸시하세요</source>
+        <translation>
+            <numerusform>%n commit to push: push it from the repository window or with Push All</numerusform>
+            <numerusform>%n commits to push: push them from the repository window or with Push All</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>당겨올 커밋 %n개: 저장소 창에서 Pull 하세요</source>
+        <translation>
+            <numerusform>%n commit to pull: pull from the repository window</numerusform>
+            <numerusform>%n commits to pull: pull from the repository window</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>원격과 갈라졌습니다: 먼저 당겨서 합친 뒤 푸시하세요</source>
+        <translation>Diverged from the remote: pull and combine first, then push</translation>
+    </message>
+    <message numerus="yes">
+        <source>커밋 안 된 변경 파일 %n개: 저장소 창에서 커밋하세요</source>
+        <translation>
+            <numerusform>%n uncommitted file: commit it from the repository window</numerusform>
+            <numerusform>%n uncommitted files: commit them from the repository window</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>분리된 HEAD: 브랜치가 아닌 커밋에 있습니다. 브랜치로 전환하세요</source>
+        <translation>Detached HEAD: on a commit, not a branch. Switch to a branch</translation>
+    </message>
+    <message>
+        <source>업스트림 없음: 저장소 창에서 푸시하면 origin에 만들어집니다</source>
+        <translation>No upstream: a push from the repository window creates it on origin</translation>
+    </message>
+    <message>
+        <source>최신: 남은 작업이 없습니다</source>
+        <translation>Up to date: nothing left to do</translation>
     </message>
 </context>
 <context>
@@ -1101,6 +1188,18 @@ Without paths, every registered repository is read.
     <message>
         <source>실행할 프로그램을 정해 주세요</source>
         <translation>Choose the program to run</translation>
+    </message>
+    <message>
+        <source>프로그램과 인수로 나누기</source>
+        <translation>Split into Program and Arguments</translation>
+    </message>
+    <message>
+        <source>프로그램 칸에 인수까지 들어 있습니다: 그런 이름의 프로그램은 없습니다. 나누어 저장하세요</source>
+        <translation>The program field holds arguments too: no program has that name. Split it, then save</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) PATH에서 찾을 수 없습니다. 설치되어 있는지, 이름이 맞는지 확인하세요</source>
+        <translation>&apos;%1&apos; is not found on PATH. Check that it is installed and the name is right</translation>
     </message>
 </context>
 <context>
@@ -1579,6 +1678,14 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>다른 곳에서 열기</source>
         <translation>Open elsewhere</translation>
+    </message>
+    <message>
+        <source>목록에 추가</source>
+        <translation>Add to List</translation>
+    </message>
+    <message>
+        <source>이 작업 트리를 저장소 목록에 카드로 추가합니다</source>
+        <translation>Adds this worktree to the list as a card of its own</translation>
     </message>
 </context>
 <context>

@@ -64,9 +64,13 @@ QCoro::Task<QList<WorktreeInfo>> GitService::linkedWorktrees(QString folder)
     if (listed.code != 0 || !listed.completed())
         co_return result;
     const QList<StatusParsing::Worktree> trees = StatusParsing::parseWorktrees(listed.stdoutBytes);
-    // The first is the repository's own working tree.
-    for (qsizetype i = 1; i < trees.size(); ++i) {
+    // Every tree but the one read: from a linked tree's own window, the
+    // repository's main tree is one of the others, and the tree itself is not.
+    const QString self = QFileInfo(folder).canonicalFilePath();
+    for (qsizetype i = 0; i < trees.size(); ++i) {
         const StatusParsing::Worktree &tree = trees.at(i);
+        if (tree.bare || QFileInfo(tree.path).canonicalFilePath() == self || (self.isEmpty() && i == 0))
+            continue;
         WorktreeInfo info;
         info.path = tree.path;
         info.branch = tree.detached ? QStringLiteral("HEAD") : tree.branch;

@@ -78,6 +78,13 @@ struct RepoSnapshot {
     // `velmara status`): a half-done operation before everything but a
     // failed read, a detached HEAD as detached, else the state's label.
     QString shownState() const;
+    // Work the counts do not show (commits only here without an upstream,
+    // on other branches or a detached HEAD, a worktree with changes, a
+    // stash), the most urgent first in the tray's order: what the chip names
+    // when the state alone would read as all clear. Empty: none.
+    QString hiddenWork() const;
+    // The state alone would read as all clear, and hiddenWork() says otherwise.
+    bool hidesWork() const;
     // Anything left to do here: to push, to commit, to finish, to come back to.
     // Commits to pull are not work left behind; a read that failed may hide some.
     bool hasUnfinishedWork() const;

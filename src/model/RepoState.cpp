@@ -1,5 +1,6 @@
 #include "RepoSnapshot.h"
 #include "RepoState.h"
+#include "WorkBadges.h"
 
 #include <QCoreApplication>
 
@@ -60,10 +61,38 @@ RepoState RepoSnapshot::state() const
     return hasUpstream ? RepoState::UpToDate : RepoState::NoUpstream;
 }
 
+QString RepoSnapshot::hiddenWork() const
+{
+    if (isLoading || errorMessage)
+        return {};
+    if (const qint64 n = unpushedWithoutUpstream())
+        return RepoStateText::tr("원격에 없음 \u2191%1").arg(shortCount(n));
+    if (detachedCommits > 0)
+        return RepoStateText::tr("분리된 HEAD \u2191%1").arg(shortCount(detachedCommits));
+    if (otherBranchCommits > 0)
+        return RepoStateText::tr("다른 브랜치 \u2191%1").arg(shortCount(otherBranchCommits));
+    if (std::any_of(worktrees.cbegin(), worktrees.cend(), [](const WorktreeInfo &w) { return w.hasWork(); }))
+        return RepoStateText::tr("작업 트리 변경");
+    if (stashCount > 0)
+        return RepoStateText::tr("스태시 %1").arg(shortCount(stashCount));
+    return {};
+}
+
+bool RepoSnapshot::hidesWork() const
+{
+    if (operation)
+        return false;
+    const RepoState current = state();
+    return (current == RepoState::UpToDate || current == RepoState::NoUpstream) && !hiddenWork().isEmpty();
+}
+
 QString RepoSnapshot::shownState() const
 {
     if (operation && !isLoading && !errorMessage)
         return label(*operation);
+    // "Nothing to do" is never said over work waiting elsewhere.
+    if (hidesWork())
+        return hiddenWork();
     const RepoState current = state();
     // No upstream is what a detached HEAD has, not what it is.
     if (detached && current == RepoState::NoUpstream)

@@ -17,12 +17,18 @@ struct WorkBadge {
     };
     QString text;
     Kind kind = Kind::Neutral;
+    // What it means and what to do, for its tool tip and assistive technology.
+    QString help;
     friend bool operator==(const WorkBadge &, const WorkBadge &) = default;
 };
 
+// A count as a capsule shows it: "999+" beyond three digits.
+QString shortCount(qint64 n);
 // In the order they are shown; empty when there is nothing beyond the counts.
 QList<WorkBadge> workBadges(const RepoSnapshot &snapshot);
-// The same as one sentence for assistive technology ("스태시 2개, 다른 브랜치에 푸시 안 한 커밋 5개").
+// The badges' help texts as one sentence for assistive technology.
 QString workDescription(const RepoSnapshot &snapshot);
+// What the state chip means and what to do, for its tool tip.
+QString stateHelp(const RepoSnapshot &snapshot);
 
 } // namespace velmara

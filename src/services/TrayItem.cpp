@@ -1,5 +1,5 @@
 #include "TrayItem.h"
-#include "views/common/ColorRoles.h"
+#include "model/ColorRoles.h"
 
 #include "KeepAwake.h"
 #include "TrayContent.h"

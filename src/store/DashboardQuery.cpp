@@ -102,6 +102,10 @@ int statusPriority(const std::optional<RepoSnapshot> &snapshot)
     // A half-done merge or rebase is the first thing to go back to.
     if (snapshot->operation && !snapshot->isLoading && !snapshot->errorMessage)
         return -1;
+    // Work the counts do not show sorts with the work waiting: commits only
+    // here with the pushes, the rest before the clean ones.
+    if (snapshot->hidesWork())
+        return snapshot->unpushedWithoutUpstream() > 0 ? 0 : 2;
     switch (snapshot->state()) {
     case RepoState::NeedsPush:
     case RepoState::Diverged: return 0;

@@ -263,6 +263,23 @@ void RepoStore::remove(const RepoEntry &entry)
     rebuildWatcher();
 }
 
+RepoEntry RepoStore::visit(const QString &path, const std::optional<QString> &group)
+{
+    if (const std::optional<RepoEntry> registered = entryAt(path))
+        return *registered;
+    for (const RepoEntry &visiting : std::as_const(m_visits)) {
+        if (visiting.path == standardizedPath(path))
+            return visiting;
+    }
+    RepoEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.path = standardizedPath(path);
+    entry.group = group;
+    m_visits.insert(entry.id, entry);
+    refresh(entry, false);
+    return entry;
+}
+
 void RepoStore::setRequestedDetail(const std::optional<RepoEntry> &entry)
 {
     m_requestedDetail = entry;

@@ -159,6 +159,12 @@ public:
     std::optional<RepoEntry> entryAt(const QString &path) const;
     const std::optional<RepoEntry> &requestedDetail() const { return m_requestedDetail; }
     void setRequestedDetail(const std::optional<RepoEntry> &entry);
+    // A folder shown in a window of its own without joining the list (a
+    // linked working tree opened from its repository's window): read and
+    // refreshed like an entry, never saved, never a card. The registered
+    // entry when the folder is registered.
+    RepoEntry visit(const QString &path, const std::optional<QString> &group);
+    bool isVisiting(const QUuid &id) const { return m_visits.contains(id); }
 
     // File-system watcher.
     void rebuildWatcher();
@@ -264,6 +270,7 @@ private:
     QTimer *m_saveSnapshots = nullptr;
     std::unique_ptr<RepoWatcher> m_watcher;
     quint64 m_watcherGeneration = 0;
+    QHash<QUuid, RepoEntry> m_visits;
     IgnoredFolders m_ignoredFolders;
     QFileSystemWatcher *m_storeFileWatcher = nullptr;
     // Size and time of the file as this process last wrote it.

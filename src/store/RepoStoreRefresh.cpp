@@ -59,7 +59,7 @@ QCoro::Task<> RepoStore::refreshAsync(RepoEntry entry, bool fetchFirst)
     const QUuid id = entry.id;
     // A window still open on a removed repository may ask: it gets nothing,
     // and no snapshot appears for an entry that is not there.
-    if (indexOf(id) < 0)
+    if (indexOf(id) < 0 && !m_visits.contains(id))
         co_return;
     if (m_inFlight.contains(id)) {
         // The running refresh serves this request with one follow-up.
@@ -86,7 +86,7 @@ QCoro::Task<> RepoStore::refreshAsync(RepoEntry entry, bool fetchFirst)
     fresh.isLoading = false;
 
     // A repository removed while it was being read gets no snapshot back.
-    if (indexOf(id) >= 0 || m_snapshots.contains(id)) {
+    if (indexOf(id) >= 0 || m_snapshots.contains(id) || m_visits.contains(id)) {
         const std::optional<RepoSnapshot> old = snapshot(id);
         setSnapshot(id, fresh);
         notifyIfRemoteChanged(entry, old, fresh);

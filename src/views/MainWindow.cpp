@@ -289,6 +289,9 @@ void MainWindow::applyAppearance(const QString &appearance)
         dark = portal ? *portal : platformPalette().color(QPalette::Window).lightness() < 128;
     }
     QApplication::setPalette(dark ? ColorRoles::darkPalette() : ColorRoles::lightPalette(QApplication::style()->standardPalette()));
+    // Every window painted anew in the new appearance now, not at its next repaint.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->update();
 }
 
 void MainWindow::showEvent(QShowEvent *event)

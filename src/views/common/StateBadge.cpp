@@ -1,7 +1,6 @@
 #include "StateBadge.h"
 
 #include "views/common/ColorRoles.h"
-#include "views/dashboard/RepoCardDelegate.h"
 
 #include <QPainter>
 
@@ -17,7 +16,7 @@ StateBadge::StateBadge(QWidget *parent) : QWidget(parent)
 
 void StateBadge::setSnapshot(const RepoSnapshot &snapshot)
 {
-    m_text = RepoCardDelegate::badgeText(snapshot);
+    m_text = snapshot.shownState();
     m_role = int(ColorRoles::stateRole(snapshot));
     setAccessibleName(m_text);
     updateGeometry();

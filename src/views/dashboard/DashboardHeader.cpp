@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QWidgetAction>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +34,27 @@
 #include <QVBoxLayout>
 
 namespace velmara {
+
+namespace {
+// A menu's heading as a label of its own width: the style's section rows
+// are a separator's height and cut longer titles.
+void menuHeading(QMenu *menu, const QString &text)
+{
+    auto *label = new QLabel(text, menu);
+    label->setObjectName(QStringLiteral("menuHeading"));
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setContentsMargins(10, 6, 10, 4);
+    ColorRoles::setTextRole(label, ColorRoles::Role::SecondaryText);
+    auto *action = new QWidgetAction(menu);
+    action->setDefaultWidget(label);
+    action->setEnabled(false);
+    action->setText(text);
+    menu->addAction(action);
+}
+} // namespace
 
 using namespace DashboardParts;
 
@@ -98,12 +120,12 @@ QWidget *DashboardView::buildHeader()
     };
     m_sort = menuButton(QStringLiteral("sort"), tr("정렬"), QStringLiteral(":/icons/arrow.up.arrow.down.svg"));
     auto *sortMenu = new QMenu(m_sort);
-    sortMenu->addSection(tr("정렬"));
+    menuHeading(sortMenu, tr("정렬"));
     auto *sortGroup = new QActionGroup(sortMenu);
-    const QStringList sortIcons{QStringLiteral(":/icons/hand.draw.svg"), QStringLiteral(":/icons/textformat.svg"),
-                                QStringLiteral(":/icons/clock.svg"), QStringLiteral(":/icons/arrow.up.circle.svg")};
     for (SortMode mode : allSortModes) {
-        QAction *action = sortMenu->addAction(QIcon(sortIcons.at(int(mode))), label(mode));
+        // No icon: the style draws a checked item's icon in place of its
+        // check mark, and the mark is what says which sort is in force.
+        QAction *action = sortMenu->addAction(label(mode));
         action->setCheckable(true);
         action->setData(rawValue(mode));
         sortGroup->addAction(action);
@@ -161,7 +183,7 @@ QWidget *DashboardView::buildHeader()
     auto *autoMenu = new QMenu(m_autoFetch);
     connect(autoMenu, &QMenu::aboutToShow, this, [this, autoMenu] {
         autoMenu->clear();
-        autoMenu->addSection(tr("자동 Fetch 주기"));
+        menuHeading(autoMenu, tr("자동 Fetch 주기"));
         const QList<std::pair<QString, int>> choices{{tr("끄기"), 0},
                                                      {tr("5분마다"), 5},
                                                      {tr("15분마다"), 15},

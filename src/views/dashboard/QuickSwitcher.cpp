@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QAbstractItemView>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -24,18 +25,29 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return {option.rect.width(), 2 * QFontMetrics(option.font).height() + 10};
+        // No width of its own: a row is as wide as the list shows, never
+        // wider (a wider hint made the list scroll sideways and cut the state off).
+        return {1, 2 * QFontMetrics(option.font).height() + 10};
+    }
+    // The row's rectangle within the visible part of the list.
+    static QRect visibleRow(const QStyleOptionViewItem &option)
+    {
+        QRect row = option.rect;
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+            row.setRight(std::min(row.right(), view->viewport()->rect().right()));
+        return row;
     }
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QPalette &pal = option.palette;
         const bool selected = option.state & QStyle::State_Selected;
         p->save();
+        const QRect row = visibleRow(option);
         if (selected)
-            p->fillRect(option.rect, pal.color(QPalette::Highlight));
+            p->fillRect(row, pal.color(QPalette::Highlight));
         const QColor text = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
         const QColor secondary = selected ? text : ColorRoles::text(ColorRoles::Role::SecondaryText, pal);
-        const QRect r = option.rect.adjusted(10, 5, -10, -5);
+        const QRect r = row.adjusted(10, 5, -10, -5);
         const QFontMetrics fm(option.font);
         const QString state = index.data(SwitcherModel::StateRole).toString();
         const int stateWidth = fm.horizontalAdvance(state) + 12;
@@ -44,7 +56,7 @@ public:
         p->setFont(bold);
         p->setPen(text);
         p->drawText(QRect(r.left(), r.top(), r.width() - stateWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight, r.width() - stateWidth));
+                    QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideMiddle, r.width() - stateWidth));
         p->setFont(option.font);
         p->setPen(secondary);
         p->drawText(QRect(r.right() - stateWidth, r.top(), stateWidth, fm.height()), Qt::AlignRight | Qt::AlignVCenter, state);
@@ -77,6 +89,8 @@ QuickSwitcher::QuickSwitcher(RepoStore &store, Settings &settings, QWidget *pare
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SwitcherDelegate(m_list));
     m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {

@@ -50,6 +50,44 @@ QList<CountBox> countBoxes(const QRect &row, const QFont &font)
     };
 }
 
+// Badges are read, not glanced at: the size of the card's other captions.
+constexpr double badgeScale = 0.85;
+
+// Where each badge stands on its line; what does not fit is counted in a
+// "+N" after the last that does (`shown` of them).
+struct BadgeLine {
+    QList<QRect> capsules;
+    QRect more;
+};
+
+BadgeLine layBadges(const QList<WorkBadge> &badges, int left, int right, int top, const QFont &font)
+{
+    BadgeLine line;
+    const QFontMetrics fm(font);
+    int x = left;
+    for (qsizetype i = 0; i < badges.size(); ++i) {
+        const int width = fm.horizontalAdvance(badges.at(i).text) + 12;
+        const QString more = QStringLiteral("+%1").arg(badges.size() - i);
+        const bool last = i + 1 == badges.size();
+        if (x + width > right + 1 - (last ? 0 : fm.horizontalAdvance(more) + 16)) {
+            line.more = QRect(x, top, right - x, fm.height() + 4);
+            break;
+        }
+        line.capsules.append(QRect(x, top, width, fm.height() + 4));
+        x += width + 4;
+    }
+    return line;
+}
+
+// The state chip at the right of the header.
+QRect chipRect(const QRect &area, const QString &text, const QFont &font, bool spinner, int headerHeight)
+{
+    const QFontMetrics fm(font);
+    const int spin = spinner ? fm.height() - 4 : 0;
+    const QSize size(fm.horizontalAdvance(text) + 18 + (spin ? spin + 4 : 0), fm.height() + 8);
+    return QRect(area.right() - size.width() + 1, area.top() + (headerHeight - size.height()) / 2, size.width(), size.height());
+}
+
 } // namespace
 
 RepoCardDelegate::RepoCardDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
@@ -81,7 +119,7 @@ int RepoCardDelegate::cardHeight() const
     const Metrics m = metricsFor(m_compact);
     // The badge line under the counts is kept on every card, so the grid's
     // rows line up whether a card has badges or not.
-    const int badges = m.spacing / 2 + QFontMetrics(scaled(base, 0.75)).height() + 4;
+    const int badges = m.spacing / 2 + QFontMetrics(scaled(base, badgeScale)).height() + 4;
     if (m_compact)
         return 2 * m.padding + headline + m.spacing + caption + m.spacing + caption + badges + 2;
     return 2 * m.padding + 34 + m.spacing + caption + m.spacing + 2 * sub + m.spacing + 1 + m.spacing + caption + badges + 2;
@@ -107,6 +145,7 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const QFont caption = scaled(base, 0.85);
     const QFont captionBold = scaled(base, 0.85, true);
     const QFont small = scaled(base, 0.75);
+    const QFont badgeFont = scaled(base, badgeScale);
     const bool dark = ColorRoles::isDark(pal);
     const QColor background = pal.color(QPalette::Base);
     const QColor secondary = ColorRoles::text(ColorRoles::Role::SecondaryText, background, dark);
@@ -122,7 +161,8 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     p->setBrush(QColor(0, 0, 0, 15));
     p->drawRoundedRect(card.translated(0, 1.5), 12, 12);
     p->setBrush(pal.color(QPalette::Base));
-    const bool ahead = snap.ahead >= 1;
+    // Commits to push, or work the counts do not show: the same edge.
+    const bool ahead = snap.ahead >= 1 || snap.hidesWork();
     QPen border(ahead ? faded(ColorRoles::fill(ColorRoles::Role::Orange, dark), 0.55) : ColorRoles::fill(ColorRoles::Role::Separator, dark),
                 ahead ? 1.5 : 1.0);
     p->setPen(border);
@@ -144,11 +184,8 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const QFontMetrics badgeMetrics(captionBold);
     // Loading, or last run's state not read again yet: the chip turns.
     const int spinner = snap.isLoading || snap.savedAt ? badgeMetrics.height() - 4 : 0;
-    const QSize badgeSize(badgeMetrics.horizontalAdvance(badgeText) + 18 + (spinner ? spinner + 4 : 0),
-                          badgeMetrics.height() + 8);
     const int headerHeight = m_compact ? QFontMetrics(headline).height() : 34;
-    const QRect badge(area.right() - badgeSize.width() + 1, y + (headerHeight - badgeSize.height()) / 2,
-                      badgeSize.width(), badgeSize.height());
+    const QRect badge = chipRect(area, badgeText, captionBold, spinner > 0, headerHeight);
     p->setPen(Qt::NoPen);
     p->setBrush(ColorRoles::capsuleFill(stateRole, background, dark));
     p->drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
@@ -252,29 +289,24 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     }
     y += captionHeight + m.spacing / 2;
 
-    // Work beyond the counts, as small capsules; what does not fit is counted.
+    // Work beyond the counts, as capsules; what does not fit is counted.
     const QList<WorkBadge> badges = workBadges(snap);
-    const QFontMetrics smallMetrics(small);
-    int x = area.left();
-    p->setFont(small);
-    for (qsizetype i = 0; i < badges.size(); ++i) {
+    // Anchored to the card's bottom, as the tool tips find them.
+    const BadgeLine line = layBadges(badges, area.left(), area.right(), area.bottom() - QFontMetrics(badgeFont).height() - 4 - 1, badgeFont);
+    p->setFont(badgeFont);
+    for (qsizetype i = 0; i < line.capsules.size(); ++i) {
         const WorkBadge &b = badges.at(i);
-        const int width = smallMetrics.horizontalAdvance(b.text) + 12;
-        const QString more = QStringLiteral("+%1").arg(badges.size() - i);
-        const bool last = i + 1 == badges.size();
-        if (x + width > area.right() + 1 - (last ? 0 : smallMetrics.horizontalAdvance(more) + 16)) {
-            p->setPen(secondary);
-            p->drawText(QRect(x, y, area.right() - x, smallMetrics.height() + 4), Qt::AlignVCenter | Qt::AlignLeft, more);
-            break;
-        }
         const Role role = ColorRoles::badgeRole(b.kind);
-        const QRect capsule(x, y, width, smallMetrics.height() + 4);
+        const QRect &capsule = line.capsules.at(i);
         p->setPen(Qt::NoPen);
         p->setBrush(ColorRoles::capsuleFill(role, background, dark));
         p->drawRoundedRect(capsule, capsule.height() / 2.0, capsule.height() / 2.0);
         p->setPen(ColorRoles::capsuleText(role == Role::Gray ? Role::SecondaryText : role, background, dark));
         p->drawText(capsule, Qt::AlignCenter, b.text);
-        x += width + 4;
+    }
+    if (!line.more.isNull()) {
+        p->setPen(secondary);
+        p->drawText(line.more, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("+%1").arg(badges.size() - line.capsules.size()));
     }
     p->restore();
 }
@@ -288,20 +320,45 @@ bool RepoCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
     const RepoSnapshot snap = model->snapshotAt(index.row());
     const Metrics m = metricsFor(m_compact);
     const QRect area = option.rect.adjusted(2 + m.padding, 2 + m.padding, -2 - m.padding, -3 - m.padding);
-    const int captionHeight = QFontMetrics(scaled(option.font, 0.85)).height();
-    const int badgeLine = m.spacing / 2 + QFontMetrics(scaled(option.font, 0.75)).height() + 4;
-    const QRect row(area.left(), area.bottom() - badgeLine - captionHeight - 1, area.width(), captionHeight + 2);
-    QString tip;
-    for (const CountBox &box : countBoxes(row, scaled(option.font, 0.85, true))) {
-        if (box.rect.contains(event->pos()))
-            tip = box.help;
-    }
-    if (tip.isEmpty() && row.contains(event->pos()) && snap.lastCommitDate)
-        tip = DateTexts::full(*snap.lastCommitDate);
-    if (tip.isEmpty())
-        tip = model->entryAt(index.row()).path;
+    const QString tip = toolTipAt(snap, model->entryAt(index.row()).path, area, option.font, event->pos());
     QToolTip::showText(event->globalPos(), PlainText::toolTip(tip), view);
     return true;
+}
+
+QString RepoCardDelegate::toolTipAt(const RepoSnapshot &snap, const QString &path, const QRect &area, const QFont &base, const QPoint &pos) const
+{
+    const Metrics m = metricsFor(m_compact);
+    // The chip says what the state means and what to do.
+    const int headerHeight = m_compact ? QFontMetrics(scaled(base, 1.1, true)).height() : 34;
+    if (chipRect(area, badgeText(snap), scaled(base, 0.85, true), snap.isLoading || snap.savedAt, headerHeight).contains(pos))
+        return stateHelp(snap);
+    // Each badge its own.
+    const QFont badgeFont = scaled(base, badgeScale);
+    const int badgeLineHeight = QFontMetrics(badgeFont).height() + 4;
+    const int badgeTop = area.bottom() - badgeLineHeight - 1;
+    const QList<WorkBadge> badges = workBadges(snap);
+    const BadgeLine line = layBadges(badges, area.left(), area.right(), badgeTop, badgeFont);
+    for (qsizetype i = 0; i < line.capsules.size(); ++i) {
+        if (line.capsules.at(i).contains(pos))
+            return badges.at(i).help;
+    }
+    // The badges left out, all of them.
+    if (line.more.contains(pos)) {
+        QStringList rest;
+        for (qsizetype i = line.capsules.size(); i < badges.size(); ++i)
+            rest.append(badges.at(i).help);
+        return rest.join(u'\n');
+    }
+    const int captionHeight = QFontMetrics(scaled(base, 0.85)).height();
+    const int badgeLine = m.spacing / 2 + badgeLineHeight;
+    const QRect row(area.left(), area.bottom() - badgeLine - captionHeight - 1, area.width(), captionHeight + 2);
+    for (const CountBox &box : countBoxes(row, scaled(base, 0.85, true))) {
+        if (box.rect.contains(pos))
+            return box.help;
+    }
+    if (row.contains(pos) && snap.lastCommitDate)
+        return DateTexts::full(*snap.lastCommitDate);
+    return path;
 }
 
 } // namespace velmara

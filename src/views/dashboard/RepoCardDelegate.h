@@ -23,6 +23,9 @@ public:
                    const QModelIndex &index) override;
 
     int cardHeight() const;
+    // The tool tip at `pos` on a card laid out in `area`: the chip's and each
+    // badge's meaning and next step, a count's name, the commit's date, else the path.
+    QString toolTipAt(const RepoSnapshot &snapshot, const QString &path, const QRect &area, const QFont &font, const QPoint &pos) const;
     static QColor stateColor(const RepoSnapshot &snapshot, bool dark = false);
     // The state's label, or the operation left half done, which outranks it.
     static QString badgeText(const RepoSnapshot &snapshot);

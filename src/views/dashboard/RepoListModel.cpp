@@ -52,6 +52,9 @@ QString RepoListModel::describe(const RepoEntry &entry, const RepoSnapshot &snap
     // Last run's state until this run reads it: said, so it is not taken as current.
     if (snap.savedAt)
         parts.append(tr("지난번 상태, 다시 읽는 중"));
+    // What the chip's tool tip says.
+    if (const QString help = stateHelp(snap); !help.isEmpty())
+        parts.append(help);
     if (snap.errorMessage)
         parts.append(*snap.errorMessage);
     if (!snap.branch.isEmpty())

@@ -26,7 +26,7 @@ QVariant SwitcherModel::data(const QModelIndex &index, int role) const
         return {};
     const RepoEntry &entry = m_matches.at(index.row()).entry;
     const auto snapshot = m_store.snapshot(entry.id);
-    const QString state = snapshot ? RepoCardDelegate::badgeText(*snapshot) : QString();
+    const QString state = snapshot ? snapshot->shownState() : QString();
     switch (role) {
     case Qt::DisplayRole: return DashboardQuery::folderName(entry.path);
     case Qt::AccessibleTextRole: return DashboardQuery::folderName(entry.path) + QStringLiteral(", ") + state;

@@ -40,6 +40,19 @@ CommitComposer::CommitComposer(DetailState &state, QWidget *parent) : QWidget(pa
     m_pushAfter->setToolTip(tr("커밋이 성공하면 이어서 푸시합니다 (업스트림이 없으면 origin 에 생성)"));
     m_commit = new QPushButton(this);
     m_commit->setObjectName(QStringLiteral("commit"));
+    // As wide as its longer label: ticking "커밋 후 바로 푸시" must not move
+    // the box under the pointer.
+    {
+        QPushButton probe;
+        probe.setIcon(QIcon(QStringLiteral(":/icons/arrow.up.circle.fill.white.svg")));
+        probe.setStyleSheet(ColorRoles::filledButtonStyle(ColorRoles::Role::Orange));
+        int widest = 0;
+        for (const QString &text : {tr("커밋 + 푸시"), tr("커밋")}) {
+            probe.setText(text);
+            widest = std::max(widest, probe.sizeHint().width());
+        }
+        m_commit->setMinimumWidth(widest);
+    }
     row->addWidget(m_staged);
     row->addStretch(1);
     row->addWidget(m_pushAfter);

@@ -141,6 +141,14 @@ DetailHeader::DetailHeader(DetailState &state, Settings &settings, QWidget *pare
     });
     m_openIn->setMenu(openMenu);
     second->addWidget(m_openIn);
+    // A working tree opened from its repository's window is not in the list until asked.
+    m_addToList = new QPushButton(tr("목록에 추가"), this);
+    m_addToList->setObjectName(QStringLiteral("addToList"));
+    m_addToList->setToolTip(tr("이 작업 트리를 저장소 목록에 카드로 추가합니다"));
+    m_addToList->setVisible(state.isVisit());
+    connect(m_addToList, &QPushButton::clicked, &state, &DetailState::addToList);
+    connect(&state, &DetailState::visitChanged, this, [this] { m_addToList->setVisible(m_state.isVisit()); });
+    second->addWidget(m_addToList);
     column->addLayout(second);
 
     connect(&state, &DetailState::snapshotChanged, this, &DetailHeader::updateSnapshot);

@@ -33,6 +33,7 @@ public:
     QPushButton *openFolderButton() const { return m_openFolder; }
     QToolButton *openInButton() const { return m_openIn; }
     QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *addToListButton() const { return m_addToList; }
     QLabel *operationLabel() const { return m_operation; }
     BranchMenu *branchMenu() const { return m_branch; }
     StateBadge *badge() const { return m_badge; }
@@ -60,6 +61,7 @@ private:
     QPushButton *m_graph;
     QButtonGroup *m_modes;
     QPushButton *m_openFolder;
+    QPushButton *m_addToList = nullptr;
 };
 
 } // namespace velmara

@@ -499,9 +499,16 @@ QCoro::Task<GitCLI::Output> DetailState::fetch()
 
 QCoro::Task<GitCLI::Output> DetailState::pull()
 {
+    const qint64 behind = snapshot().behind;
+    QPointer<DetailState> self(this);
     // Fast-forward only: a pull that would merge is refused, and nothing in the work tree changes.
-    return runRemoteCommand(QCoreApplication::translate("DetailState", "Pull 중…"),
-                            {QStringLiteral("pull"), QStringLiteral("--ff-only")});
+    const QStringList args{QStringLiteral("pull"), QStringLiteral("--ff-only")};
+    GitCLI::Output out = co_await runRemoteCommand(QCoreApplication::translate("DetailState", "Pull 중…"), args);
+    // What it did, in a line beside the buttons.
+    if (self && out.code == 0 && out.completed())
+        setNote(behind > 0 ? QCoreApplication::translate("DetailState", "Pull 완료: 커밋 %n개를 받았습니다", nullptr, int(behind))
+                           : QCoreApplication::translate("DetailState", "Pull 완료: 이미 최신입니다"));
+    co_return out;
 }
 
 QCoro::Task<GitCLI::Output> DetailState::push()
@@ -580,16 +587,20 @@ QCoro::Task<GitCLI::Output> DetailState::pushBranch(LocalWork::BranchWork branch
 
 void DetailState::openWorktree(const QString &path)
 {
-    std::optional<RepoEntry> entry = m_store.entryAt(path);
-    if (!entry) {
-        // A sheet shows a registered repository: the working tree joins the
-        // list, in the group of the repository it belongs to.
-        const QList<RepoEntry> added = m_store.addPaths({path}, m_entry.group);
-        if (added.isEmpty())
-            return;
-        entry = added.first();
-    }
-    m_store.setRequestedDetail(*entry);
+    // Its own window, not a card: the list holds what the user added.
+    m_store.setRequestedDetail(m_store.visit(path, m_entry.group));
+}
+
+bool DetailState::isVisit() const
+{
+    return m_store.isVisiting(m_entry.id) && !m_store.entryAt(m_entry.path);
+}
+
+void DetailState::addToList()
+{
+    if (isVisit())
+        m_store.addPaths({m_entry.path}, m_entry.group);
+    Q_EMIT visitChanged();
 }
 
 QCoro::Task<GitCLI::Output> DetailState::createBranch(QString typed)

@@ -142,8 +142,12 @@ public:
     QCoro::Task<> followDisk();
     // One branch with local-only work, to its upstream.
     QCoro::Task<GitCLI::Output> pushBranch(LocalWork::BranchWork branch);
-    // A linked working tree's own sheet (registered first when it is not).
+    // A linked working tree's own window, without adding it to the list.
     void openWorktree(const QString &path);
+    // This window shows a folder that is not in the list (a linked working
+    // tree opened from its repository); addToList puts it there.
+    bool isVisit() const;
+    void addToList();
     // Spaces and tabs trimmed; an empty name does nothing.
     QCoro::Task<GitCLI::Output> createBranch(QString typed);
     bool canPull() const { return snapshot().behind != 0; }
@@ -185,6 +189,7 @@ Q_SIGNALS:
     void modeChanged();
     void graphCommitsChanged();
     void leaveDetachedAsked();
+    void visitChanged();
 
 private:
     QCoro::Task<GitCLI::Output> runRemoteCommand(QString label, QStringList arguments);

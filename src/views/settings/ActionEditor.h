@@ -27,9 +27,16 @@ public:
     QPlainTextEdit *argumentsField() const { return m_arguments; }
     QLabel *commandLine() const { return m_shown; }
     QPushButton *saveButton() const { return m_save; }
+    QPushButton *splitButton() const { return m_split; }
+    QLabel *problemLabel() const { return m_problem; }
+    // Words of a typed command line, quotes and backslashes read as a shell would.
+    static QStringList splitWords(const QString &line);
 
 private:
     void update();
+    // The program field holds a whole command line: spaces, and no program by that name.
+    bool looksLikeACommandLine() const;
+    void splitProgram();
 
     QLineEdit *m_name;
     QLineEdit *m_program;
@@ -38,6 +45,7 @@ private:
     QLabel *m_shown;
     QLabel *m_problem;
     QPushButton *m_save;
+    QPushButton *m_split;
 };
 
 } // namespace velmara
