@@ -284,16 +284,7 @@ InotifyWatcher::Watched InotifyWatcher::watchOne(const Work &work)
 
 void InotifyWatcher::dropWatches(const QString &root)
 {
-    const QString prefix = root + u'/';
-    for (auto it = m_watchOf.begin(); it != m_watchOf.end();) {
-        if (it.key() == root || it.key().startsWith(prefix)) {
-            inotify_rm_watch(m_fd, it.value());
-            m_dirOf.remove(it.value());
-            it = m_watchOf.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropWatchesAt(root);
     std::erase_if(m_work, [&](const Work &w) { return w.root == root; });
 }
 
