@@ -9,7 +9,7 @@ using namespace velmara;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray message = fuzz::bytes(data, size);
-    if (const auto arguments = SingleInstance::decodeMessage(message))
-        FUZZ_CHECK(SingleInstance::encodeMessage(*arguments) == message);
+    if (const auto launch = SingleInstance::decodeLaunch(message))
+        FUZZ_CHECK(SingleInstance::encodeMessage(launch->arguments, launch->activationToken) == message);
     return 0;
 }

@@ -645,10 +645,12 @@ void DetailWindowTest::branchMenuByKeys_data()
     QTest::newRow("several matches, Enter takes the first") << QStringLiteral("top") << QList<int>{Qt::Key_Return} << QStringLiteral("topic");
     QTest::newRow("filter to a remote, Enter") << QStringLiteral("login") << QList<int>{Qt::Key_Return} << QStringLiteral("feature/login");
     QTest::newRow("the filter ignores case") << QStringLiteral("LOGIN") << QList<int>{Qt::Key_Return} << QStringLiteral("feature/login");
-    QTest::newRow("Down, Enter") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Return} << QStringLiteral("topic");
+    // The first match is current from the start; Down and Up move it while the field keeps the keyboard.
+    QTest::newRow("Down, Enter") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Return} << QStringLiteral("topic-two");
     QTest::newRow("Down, Down, Up, Enter") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}
-                                         << QStringLiteral("topic");
-    QTest::newRow("Enter on an empty filter") << QString() << QList<int>{Qt::Key_Return} << QStringLiteral("main");
+                                         << QStringLiteral("topic-two");
+    QTest::newRow("Enter on an empty filter takes the first") << QString() << QList<int>{Qt::Key_Return} << QStringLiteral("topic");
+    QTest::newRow("typed, Down, Enter") << QStringLiteral("top") << QList<int>{Qt::Key_Down, Qt::Key_Return} << QStringLiteral("topic-two");
     QTest::newRow("no match, Enter") << QStringLiteral("zzz") << QList<int>{Qt::Key_Return} << QStringLiteral("main");
     QTest::newRow("Escape closes, nothing switches") << QStringLiteral("top") << QList<int>{Qt::Key_Escape} << QStringLiteral("main");
 }
@@ -671,8 +673,13 @@ void DetailWindowTest::branchMenuByKeys()
     QTest::mouseClick(&button, Qt::LeftButton);
     QTRY_VERIFY(button.popup()->isVisible() && button.popup()->filterField()->hasFocus());
     QTest::keyClicks(button.popup()->filterField(), typed);
-    for (int key : keys)
+    // The recent branches arrive after the popup opened: the current row stays.
+    QTRY_VERIFY(button.popup()->list()->currentIndex().isValid() || typed == QStringLiteral("zzz"));
+    for (int key : keys) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        if (key != Qt::Key_Return && key != Qt::Key_Escape)
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button.popup()->filterField()));
+    }
     if (keys.contains(Qt::Key_Escape))
         QTRY_VERIFY(!button.popup()->isVisible());
     QTRY_VERIFY(!w.state().isOperating());
@@ -719,13 +726,12 @@ void DetailWindowTest::branchPopupAtSize()
     QVERIFY(popup.screen()->availableGeometry().contains(popup.geometry()));
     QVERIFY(popup.newBranchButton()->isVisible());
 
-    // Filter, Down into the list, Enter.
+    // Filter, Down to the second match while the field keeps the keyboard, Enter.
     QTest::keyClicks(popup.filterField(), QStringLiteral("r4"));
     QCOMPARE(popup.model().matchCount(), 10);
     QTest::keyClick(popup.filterField(), Qt::Key_Down);
-    QVERIFY(popup.list()->hasFocus());
-    QTest::keyClick(popup.list(), Qt::Key_Down);
-    QTest::keyClick(popup.list(), Qt::Key_Return);
+    QVERIFY(popup.filterField()->hasFocus());
+    QTest::keyClick(popup.filterField(), Qt::Key_Return);
     QTRY_COMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("r41"));
     QTRY_VERIFY(!w.state().isOperating());
 

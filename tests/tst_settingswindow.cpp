@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace velmara;
 using namespace velmara::test;
@@ -64,6 +65,9 @@ private Q_SLOTS:
     void windowChangeOutranksTheCommandLine_data();
     void windowChangeOutranksTheCommandLine();
     void resizableAndRemembered();
+    void wheelScrollsThePageNotTheChoice();
+    void dashboardPlaceRemembered();
+    void blockedDashboardHandsOverTheKeyboard();
     void actionsAddedByHand();
 
 private:
@@ -465,6 +469,63 @@ void SettingsWindowTest::resizableAndRemembered()
     QTRY_VERIFY(!m_window->settingsWindow());
     m_window->openSettings();
     QCOMPARE(settingsWindow().size(), QSize(600, 500));
+}
+
+void SettingsWindowTest::wheelScrollsThePageNotTheChoice()
+{
+    SettingsWindow &w = settingsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(600, 300); // short: the page scrolls
+    auto *scroll = w.findChild<QScrollArea *>();
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    auto *box = w.findChild<QComboBox *>(QStringLiteral("graphLimit"));
+    QVERIFY(box);
+    scroll->ensureWidgetVisible(box);
+    const QVariant before = m_fixture->config().value(QStringLiteral("graphLimit"));
+    const int index = box->currentIndex();
+    const int scrolled = scroll->verticalScrollBar()->value();
+    // The wheel turned down over the box, which does not have the keyboard.
+    const QPoint at = box->rect().center();
+    QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    QCOMPARE(box->currentIndex(), index);
+    QCOMPARE(m_fixture->config().value(QStringLiteral("graphLimit")), before);
+    QVERIFY2(scroll->verticalScrollBar()->value() != scrolled || scrolled == scroll->verticalScrollBar()->maximum(), "the page took the wheel");
+    // Given the keyboard, the box takes the wheel as a choice.
+    box->setFocus();
+    QWheelEvent again(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &again);
+    QVERIFY(box->currentIndex() != index);
+    // Escape closes the window.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTRY_VERIFY(!m_window->settingsWindow() || !m_window->settingsWindow()->isVisible());
+}
+
+void SettingsWindowTest::dashboardPlaceRemembered()
+{
+    m_window->resize(1000, 700);
+    QTRY_COMPARE(m_window->size(), QSize(1000, 700));
+    m_window->close();
+    QVERIFY(!m_fixture->config().stringValue(MainWindow::geometryKey).isEmpty());
+    MainWindow again(*m_fixture->store, m_fixture->config());
+    QCOMPARE(again.size(), QSize(1000, 700));
+}
+
+void SettingsWindowTest::blockedDashboardHandsOverTheKeyboard()
+{
+    TestRepo repo(QStringLiteral("open"));
+    repo.init().commit(QStringLiteral("c"));
+    const RepoEntry entry = m_fixture->store->addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY(m_fixture->store->snapshot(entry.id) && !m_fixture->store->isRefreshing(entry.id));
+    m_window->openDetail(entry);
+    QTRY_VERIFY(m_window->detailWindow() && m_window->detailWindow()->isVisible());
+    QWidget *detail = m_window->detailWindow();
+    QTRY_VERIFY(detail->isActiveWindow());
+    // A click on the blocked dashboard activates it: the keyboard goes back to the repository window.
+    m_window->activateWindow();
+    QTRY_VERIFY(detail->isActiveWindow());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : detail, Qt::Key_Escape);
+    QTRY_VERIFY(!m_window->detailWindow() || !m_window->detailWindow()->isVisible());
 }
 
 void SettingsWindowTest::actionsAddedByHand()

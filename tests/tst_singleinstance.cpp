@@ -41,11 +41,13 @@ private Q_SLOTS:
 
 private:
     QString name() const { return QStringLiteral("velmara-test-%1").arg(m_round); }
-    static QByteArray message(const QStringList &arguments)
+    static QByteArray message(const QStringList &arguments, const QString &token = QString(), bool withToken = false)
     {
         QByteArray payload;
         QDataStream out(&payload, QIODevice::WriteOnly);
         out << arguments;
+        if (withToken)
+            out << token;
         return payload;
     }
     QString m_runtime;
@@ -77,7 +79,27 @@ void SingleInstanceTest::secondLaunchHandsOver()
     QVERIFY(second.handOver(arguments));
     QVERIFY(launched.wait(5000));
     QCOMPARE(launched.first().first().toStringList(), arguments);
+    QCOMPARE(launched.first().at(1).toString(), QString());
     QCOMPARE(Settings::parseLaunchArguments(arguments).value(QStringLiteral("openRepo")), QStringLiteral("/a b/한"));
+
+    // Started by a launcher that gave it a token: the token comes along, for the window to come forward with.
+    qputenv("XDG_ACTIVATION_TOKEN", "token-from-the-launcher");
+    SingleInstance third(name());
+    QVERIFY(third.handOver({QStringLiteral("velmara")}));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    QVERIFY(launched.wait(5000));
+    QCOMPARE(launched.at(1).at(1).toString(), QStringLiteral("token-from-the-launcher"));
+    qputenv("DESKTOP_STARTUP_ID", "x11-startup-id");
+    QCOMPARE(SingleInstance::launcherToken(), QStringLiteral("x11-startup-id"));
+    qunsetenv("DESKTOP_STARTUP_ID");
+
+    // One socket for the user's session, whatever the display a launch comes from.
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":93");
+    const QString onX11 = SingleInstance().socketPath();
+    qunsetenv("DISPLAY");
+    QCOMPARE(SingleInstance().socketPath(), onX11);
+    qputenv("DISPLAY", display);
 }
 
 // Folders among the launch words: neither a switch nor a switch's value;
@@ -266,6 +288,9 @@ void SingleInstanceTest::malformedMessages_data()
     QTest::newRow("cut short") << good.left(good.size() - 3) << false;
     QTest::newRow("bytes after the list") << good + "tail" << false;
     QTest::newRow("no count") << QByteArray::fromHex("0000") << false;
+    QTest::newRow("an activation token after the list") << message({QStringLiteral("velmara")}, QStringLiteral("t0k3n"), true) << true;
+    QTest::newRow("an empty token") << message({QStringLiteral("velmara")}, QString(), true) << false;
+    QTest::newRow("a token of 5,000 characters") << message({QStringLiteral("velmara")}, QString(5000, u'x'), true) << false;
 }
 
 void SingleInstanceTest::malformedMessages()

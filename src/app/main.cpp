@@ -189,8 +189,14 @@ int main(int argc, char **argv)
         bringToFront();
         window.openSwitcher();
     });
-    QObject::connect(&instance, &velmara::SingleInstance::launched, &window, [&window, bringToFront](const QStringList &arguments) {
+    QObject::connect(&instance, &velmara::SingleInstance::launched, &window,
+                     [&window, bringToFront](const QStringList &arguments, const QString &token) {
         const auto switches = velmara::Settings::parseLaunchArguments(arguments);
+        // The launcher's token, where the platform reads it when the window
+        // asks to come forward: Wayland's compositor then grants the request.
+        if (!token.isEmpty())
+            qputenv(QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) ? "XDG_ACTIVATION_TOKEN" : "DESKTOP_STARTUP_ID",
+                    token.toUtf8());
         bringToFront();
         window.dashboard().applyLaunchSwitches(switches.value(QStringLiteral("openRepo")),
                                                velmara::Settings::toBool(switches.value(QStringLiteral("openAddPanel"))),

@@ -50,7 +50,7 @@ QString SingleInstance::runtimeFolder()
 SingleInstance::SingleInstance(QString name, QObject *parent) : QObject(parent)
 {
     if (name.isEmpty())
-        name = QStringLiteral("velmara-%1").arg(qEnvironmentVariable("DISPLAY").remove(u':').remove(u'/'));
+        name = QStringLiteral("velmara");
     const QString folder = runtimeFolder();
     if (!folder.isEmpty()) {
         m_socket = folder + u'/' + name + QStringLiteral(".socket");
@@ -82,15 +82,25 @@ bool SingleInstance::takeLock()
     return true;
 }
 
-QByteArray SingleInstance::encodeMessage(const QStringList &arguments)
+QByteArray SingleInstance::encodeMessage(const QStringList &arguments, const QString &activationToken)
 {
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out << arguments;
+    if (!activationToken.isEmpty())
+        out << activationToken;
     return payload;
 }
 
-std::optional<QStringList> SingleInstance::decodeMessage(const QByteArray &message)
+QString SingleInstance::launcherToken()
+{
+    QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    if (token.isEmpty())
+        token = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    return token.size() <= maxTokenLength ? token : QString();
+}
+
+std::optional<SingleInstance::Launch> SingleInstance::decodeLaunch(const QByteArray &message)
 {
     if (message.size() > maxMessageBytes)
         return std::nullopt;
@@ -104,25 +114,37 @@ std::optional<QStringList> SingleInstance::decodeMessage(const QByteArray &messa
     // Each text takes at least its four-byte length.
     if (stream.status() != QDataStream::Ok || count > quint32(message.size() / 4))
         return std::nullopt;
-    QStringList arguments;
-    arguments.reserve(count);
+    Launch launch;
+    launch.arguments.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         QString argument;
         stream >> argument;
         if (stream.status() != QDataStream::Ok)
             return std::nullopt;
-        arguments.append(argument);
+        launch.arguments.append(argument);
+    }
+    if (!stream.atEnd()) {
+        stream >> launch.activationToken;
+        if (stream.status() != QDataStream::Ok || launch.activationToken.isEmpty()
+            || launch.activationToken.size() > maxTokenLength)
+            return std::nullopt;
     }
     if (!stream.atEnd())
         return std::nullopt;
-    return arguments;
+    return launch;
+}
+
+std::optional<QStringList> SingleInstance::decodeMessage(const QByteArray &message)
+{
+    const std::optional<Launch> launch = decodeLaunch(message);
+    return launch ? std::optional<QStringList>(launch->arguments) : std::nullopt;
 }
 
 bool SingleInstance::handOver(const QStringList &arguments)
 {
     if (m_socket.isEmpty() || takeLock())
         return false;
-    const QByteArray payload = encodeMessage(arguments);
+    const QByteArray payload = encodeMessage(arguments, launcherToken());
     // The instance may have the lock and not yet listen: give it a moment.
     const QDeadlineTimer deadline(3000);
     do {
@@ -186,8 +208,8 @@ bool SingleInstance::listen()
             connect(socket, &QLocalSocket::disconnected, socket, [this, socket, received] {
                 if (received->size() <= maxMessageBytes) {
                     received->append(socket->readAll());
-                    if (const auto arguments = decodeMessage(*received))
-                        Q_EMIT launched(*arguments);
+                    if (const auto launch = decodeLaunch(*received))
+                        Q_EMIT launched(launch->arguments, launch->activationToken);
                 }
                 delete received;
                 socket->deleteLater();

@@ -19,7 +19,8 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    // `name` empty: one per user and display.
+    // `name` empty: one per user, whatever the display: a launch from any
+    // terminal of the session (X11 or Wayland) finds the running window.
     explicit SingleInstance(QString name = QString(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -40,11 +41,22 @@ public:
     static constexpr qint64 maxMessageBytes = 64 * 1024;
     // A launch's arguments as they travel over the socket, and back; nothing
     // for a message that is cut short, malformed or too large.
-    static QByteArray encodeMessage(const QStringList &arguments);
+    // The launcher's activation token (xdg-activation on Wayland, the startup
+    // id on X11) travels after the arguments, so the window can come forward
+    // the way the desktop allows; an old message without one still reads.
+    struct Launch {
+        QStringList arguments;
+        QString activationToken;
+    };
+    static QByteArray encodeMessage(const QStringList &arguments, const QString &activationToken = QString());
+    static std::optional<Launch> decodeLaunch(const QByteArray &message);
     static std::optional<QStringList> decodeMessage(const QByteArray &message);
+    // The token this launch was given by whoever started it, or empty.
+    static QString launcherToken();
+    static constexpr qsizetype maxTokenLength = 4096;
 
 Q_SIGNALS:
-    void launched(const QStringList &arguments);
+    void launched(const QStringList &arguments, const QString &activationToken);
 
 private:
     bool takeLock();

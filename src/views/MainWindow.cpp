@@ -14,6 +14,7 @@
 #include "store/RepoStore.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -82,6 +83,10 @@ MainWindow::MainWindow(RepoStore &store, Settings &settings, const Services &ser
     setWindowTitle(QStringLiteral("Velmara"));
     setMinimumSize(900, 600);
     resize(1180, 760);
+    // Where it was left, on that screen when the screen is still there (Qt
+    // moves it onto one that is otherwise).
+    if (const QByteArray saved = QByteArray::fromBase64(m_settings.stringValue(geometryKey).toLatin1()); !saved.isEmpty())
+        restoreGeometry(saved);
     m_dashboard = new DashboardView(store, settings, this);
     setCentralWidget(m_dashboard);
     buildMenus();
@@ -106,8 +111,37 @@ MainWindow::MainWindow(RepoStore &store, Settings &settings, const Services &ser
 
 MainWindow::~MainWindow()
 {
+    rememberGeometry();
     // The settings window has no parent of its own (see openSettings).
     delete m_settingsWindow.data();
+}
+
+void MainWindow::rememberGeometry()
+{
+    if (m_appearedOnce)
+        m_settings.setValue(geometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    rememberGeometry();
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // Activated while a window of ours blocks it (a click on the dashboard
+    // behind an open repository window): the blocking window gets the
+    // keyboard, so its keys (Escape) keep working.
+    if (event->type() == QEvent::WindowActivate) {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible()) {
+            QTimer::singleShot(0, modal, [modal] {
+                modal->raise();
+                modal->activateWindow();
+            });
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::readPortalScheme()

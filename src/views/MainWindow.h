@@ -37,6 +37,8 @@ public:
     MainWindow(RepoStore &store, Settings &settings, QWidget *parent = nullptr);
     MainWindow(RepoStore &store, Settings &settings, const Services &services, QWidget *parent = nullptr);
     ~MainWindow() override;
+    // The settings key for where the window was left (saveGeometry, base64).
+    static inline const QString geometryKey = QStringLiteral("dashboardGeometry");
 
     DashboardView &dashboard() const { return *m_dashboard; }
     // The open detail window, if any: one at a time.
@@ -62,11 +64,14 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private Q_SLOTS:
     void onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
 private:
+    void rememberGeometry();
     void buildMenus();
     void readPortalScheme();
     void showUpdateResult(const QVariant &result, bool userInitiated);

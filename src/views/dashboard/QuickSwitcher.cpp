@@ -132,13 +132,16 @@ void QuickSwitcher::chosen(Qt::KeyboardModifiers modifiers)
         return;
     const RepoEntry entry = m_model->entryAt(current.row());
     OpenMenu::reportFailures(parentWidget() ? parentWidget()->window() : this);
-    accept();
+    // The target first, while the switcher still has the keyboard: the new
+    // window takes it from here, and the dashboard is never asked to come
+    // forward in between (a compositor marks such a request as wanting attention).
     if (modifiers & Qt::ControlModifier)
         Launcher::shared().openTerminal(entry.path, m_settings);
     else if (modifiers & Qt::AltModifier)
         Launcher::shared().openEditor(entry.path, m_settings);
     else
         Q_EMIT openRequested(entry);
+    accept();
 }
 
 bool QuickSwitcher::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #include "BranchPopup.h"
 
+#include <QAccessible>
+
 #include "BranchListModel.h"
 #include "DetailState.h"
 #include "views/common/ColorRoles.h"
@@ -118,9 +120,8 @@ BranchPopup::BranchPopup(DetailState &state, QWidget *parent) : QFrame(parent, Q
 
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_model->setFilter(text);
-        const int first = m_model->firstChoice();
-        m_list->setCurrentIndex(first >= 0 ? m_model->index(first) : QModelIndex());
         m_list->scrollToTop();
+        setCurrentRow(m_model->firstChoice());
     });
     connect(&state, &DetailState::branchesChanged, this, &BranchPopup::reload);
     connect(&state, &DetailState::recentBranchesChanged, this, &BranchPopup::reload);
@@ -130,16 +131,39 @@ BranchPopup::BranchPopup(DetailState &state, QWidget *parent) : QFrame(parent, Q
 void BranchPopup::reload()
 {
     const QString filter = m_filter->text();
+    // The row the keys are on stays theirs through a reload (the recent
+    // branches arrive after the popup opens): the same branch, else the first match.
+    const QModelIndex before = m_list->currentIndex();
+    const QString current = before.isValid() && m_model->isBranch(before.row()) ? m_model->branchAt(before.row()).name : QString();
     m_model->setBranches(m_state.branches(), m_state.recentBranches());
     m_model->setFilter(filter);
+    int row = -1;
+    for (int i = 0; !current.isEmpty() && i < m_model->rowCount() && row < 0; ++i) {
+        if (m_model->isBranch(i) && m_model->branchAt(i).name == current)
+            row = i;
+    }
+    setCurrentRow(row >= 0 ? row : m_model->firstChoice());
+}
+
+void BranchPopup::setCurrentRow(int row)
+{
+    m_list->setCurrentIndex(row >= 0 ? m_model->index(row) : QModelIndex());
+    if (row < 0)
+        return;
+    m_list->scrollTo(m_model->index(row));
+    // Said as it becomes current, while the field keeps the keyboard.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent focus(m_list, QAccessible::Focus);
+        focus.setChild(row);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void BranchPopup::openUnder(QWidget *anchor)
 {
     m_filter->clear();
+    m_list->setCurrentIndex(QModelIndex());
     reload();
-    const int first = m_model->firstChoice();
-    m_list->setCurrentIndex(first >= 0 ? m_model->index(first) : QModelIndex());
     m_list->scrollToTop();
     QCoro::connect(m_state.loadRecentBranches(), this, [] {});
     // Placed once, under the button, within the screen: typing never moves it.
@@ -171,10 +195,8 @@ void BranchPopup::moveCurrent(int step)
 {
     const int from = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : (step > 0 ? -1 : m_model->rowCount());
     const int to = m_model->nextChoice(from, step);
-    if (to >= 0) {
-        m_list->setCurrentIndex(m_model->index(to));
-        m_list->scrollTo(m_model->index(to));
-    }
+    if (to >= 0)
+        setCurrentRow(to);
 }
 
 bool BranchPopup::eventFilter(QObject *watched, QEvent *event)
@@ -184,30 +206,15 @@ bool BranchPopup::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     switch (key->key()) {
     case Qt::Key_Down:
-        // From the field into the list, onto the row already marked (the
-        // first match); within the list, to the next one.
-        if (watched == m_filter) {
-            m_list->setFocus(Qt::TabFocusReason);
-            if (!m_list->currentIndex().isValid() || !m_model->isBranch(m_list->currentIndex().row()))
-                moveCurrent(+1);
-            return true;
-        }
+        // The selection moves; the field keeps the keyboard, so typing goes on.
         moveCurrent(+1);
         return true;
     case Qt::Key_Up:
-        // Up from the list's first choice goes back to the field.
-        if (watched == m_list && m_model->nextChoice(m_list->currentIndex().row(), -1) < 0) {
-            m_filter->setFocus(Qt::TabFocusReason);
-            return true;
-        }
         moveCurrent(-1);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (watched == m_filter)
-            choose(m_filter->text().trimmed().isEmpty() ? -1 : m_model->firstChoice());
-        else
-            choose(m_list->currentIndex().row());
+        choose(m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1);
         return true;
     case Qt::Key_Escape:
         close();

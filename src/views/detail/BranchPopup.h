@@ -43,6 +43,7 @@ private:
     void reload();
     void choose(int row);
     void moveCurrent(int step);
+    void setCurrentRow(int row);
 
     DetailState &m_state;
     QLineEdit *m_filter;

@@ -93,12 +93,9 @@ void DetailWindow::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // Over the dashboard, as a sheet is: a window manager left to itself put
-    // it in the screen's corner.
-    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible()) {
-        const QRect over = owner->frameGeometry();
-        move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    }
+    // Placed by its parent relation, not moved: a transient window of the
+    // dashboard, centred on it where the platform lets the application
+    // place windows (X11), left to the compositor where it does not (Wayland).
     QCoro::connect(m_state->loadDetails(), this, [] {});
 }
 

@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -294,6 +296,38 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     // As big as it was left, or on a first open tall enough for every
     // section (within the screen): "로그인 시 시작" without scrolling.
     resize(remembered(settings).value_or(QSize(initialSize.width(), page->sizeHint().height() + 4)).boundedTo(availableSize()));
+
+    // The page scrolls: a wheel over a choice box or a number field scrolls
+    // it too, and changes the value only when that control has the keyboard.
+    m_scroll = findChild<QScrollArea *>();
+    const auto guard = [this](QWidget *control) {
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+    };
+    for (QComboBox *box : findChildren<QComboBox *>())
+        guard(box);
+    for (QAbstractSpinBox *field : findChildren<QAbstractSpinBox *>())
+        guard(field);
+}
+
+bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *control = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Wheel && control && !control->hasFocus() && m_scroll) {
+        QCoreApplication::sendEvent(m_scroll->viewport(), event);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent *event)
+{
+    // A window of settings closes as a dialog does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QVBoxLayout *SettingsWindow::section(const QString &title)

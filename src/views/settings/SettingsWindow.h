@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QScrollArea;
 class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
@@ -42,6 +43,8 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QVBoxLayout *section(const QString &title);
@@ -84,6 +87,7 @@ private:
     QLabel *m_statsDestination = nullptr;
     QCheckBox *m_launchAtLogin = nullptr;
     QListWidget *m_actions = nullptr;
+    QScrollArea *m_scroll = nullptr;
 };
 
 } // namespace velmara
