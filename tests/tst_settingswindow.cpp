@@ -72,6 +72,8 @@ private Q_SLOTS:
 
 private:
     SettingsWindow &settingsWindow();
+    // A repository's detail window open over the dashboard, modal to it.
+    void openSheet(TestRepo &repo);
     template<typename T> T *control(const QString &name) { return settingsWindow().findChild<T *>(name); }
 
     std::unique_ptr<StoreFixture> m_fixture;
@@ -394,15 +396,22 @@ void SettingsWindowTest::oneWindowFromMenuShortcutAndLaunch()
     QVERIFY(!control<QPushButton>(QStringLiteral("sendMail"))->isEnabled());
 }
 
-void SettingsWindowTest::usableBesideAnOpenSheet()
+void SettingsWindowTest::openSheet(TestRepo &repo)
 {
-    // A detail sheet is modal to the main window; the settings are not its.
-    TestRepo repo(QStringLiteral("open"));
     repo.init().commit(QStringLiteral("c"));
     const RepoEntry entry = m_fixture->store->addPaths({repo.path()}, std::nullopt).first();
     QTRY_VERIFY(m_fixture->store->snapshot(entry.id) && !m_fixture->store->isRefreshing(entry.id));
     m_window->openDetail(entry);
     QTRY_VERIFY(m_window->detailWindow() && m_window->detailWindow()->isVisible());
+}
+
+void SettingsWindowTest::usableBesideAnOpenSheet()
+{
+    // A detail sheet is modal to the main window; the settings are not its.
+    TestRepo repo(QStringLiteral("open"));
+    openSheet(repo);
+    if (QTest::currentTestFailed())
+        return;
     m_window->openSettings();
     SettingsWindow &w = settingsWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -514,11 +523,9 @@ void SettingsWindowTest::dashboardPlaceRemembered()
 void SettingsWindowTest::blockedDashboardHandsOverTheKeyboard()
 {
     TestRepo repo(QStringLiteral("open"));
-    repo.init().commit(QStringLiteral("c"));
-    const RepoEntry entry = m_fixture->store->addPaths({repo.path()}, std::nullopt).first();
-    QTRY_VERIFY(m_fixture->store->snapshot(entry.id) && !m_fixture->store->isRefreshing(entry.id));
-    m_window->openDetail(entry);
-    QTRY_VERIFY(m_window->detailWindow() && m_window->detailWindow()->isVisible());
+    openSheet(repo);
+    if (QTest::currentTestFailed())
+        return;
     QWidget *detail = m_window->detailWindow();
     QTRY_VERIFY(detail->isActiveWindow());
     // A click on the blocked dashboard activates it: the keyboard goes back to the repository window.

@@ -352,6 +352,14 @@ void WatcherTest::watchesWhatGitSees()
     // The kernel's count is ours, and the store file's own watch or two.
     QVERIFY2(held - store.watchCount() <= 3, qPrintable(QStringLiteral("%1 against %2").arg(held).arg(store.watchCount())));
 
+    // Another folder joins: the watcher is made anew, and what git said of
+    // this one is used again at once, not asked again.
+    TestRepo other(QStringLiteral("other"));
+    other.init().commit(QStringLiteral("first"));
+    store.addPaths({other.path()}, std::nullopt);
+    QCOMPARE(store.unwatchedFolders(entry).size(), 60);
+    QTRY_VERIFY(store.isWatcherReady());
+
     // Inside the kept folder, an edit is seen.
     repo.write(QStringLiteral("node_modules/keep/k.js"), "changed\n");
     QTRY_COMPARE_WITH_TIMEOUT(store.snapshot(entry.id)->changedCount, 1, 10000);

@@ -260,6 +260,7 @@ void RepoStore::remove(const RepoEntry &entry)
     if (QTimer *pending = m_pendingRefresh.take(entry.id))
         pending->deleteLater();
     m_ignoredFolders.forget(entry.id);
+    m_unwatched.remove(entry.path);
     rebuildWatcher();
 }
 

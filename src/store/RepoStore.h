@@ -270,6 +270,8 @@ private:
     QTimer *m_saveSnapshots = nullptr;
     std::unique_ptr<RepoWatcher> m_watcher;
     quint64 m_watcherGeneration = 0;
+    // Folders git said it ignores, by repository folder: kept across rebuilds of the watcher.
+    QHash<QString, QStringList> m_unwatched;
     QHash<QUuid, RepoEntry> m_visits;
     IgnoredFolders m_ignoredFolders;
     QFileSystemWatcher *m_storeFileWatcher = nullptr;

@@ -148,8 +148,14 @@ void RepoStore::rebuildWatcher()
     ++m_watcherGeneration;
     if (m_watcher) {
         connect(&m_watcher->stream(), &InotifyWatcher::polledRootsChanged, this, &RepoStore::polledFoldersChanged);
-        for (const RepoEntry &entry : std::as_const(m_entries))
-            QCoro::connect(excludeIgnored(entry), this, [] {});
+        // A folder added or removed rebuilds the watcher: what git said of
+        // the others still holds, only new folders are asked.
+        for (const RepoEntry &entry : std::as_const(m_entries)) {
+            if (const auto known = m_unwatched.constFind(entry.path); known != m_unwatched.cend())
+                m_watcher->stream().setExcluded(entry.path, *known);
+            else
+                QCoro::connect(excludeIgnored(entry), this, [] {});
+        }
     }
     Q_EMIT polledFoldersChanged();
 }
@@ -179,6 +185,7 @@ QCoro::Task<> RepoStore::excludeIgnored(RepoEntry entry)
                 folders.append(root + QFile::decodeName(path));
         }
     }
+    m_unwatched.insert(entry.path, folders);
     m_watcher->stream().setExcluded(entry.path, folders);
 }
 
@@ -299,8 +306,10 @@ QCoro::Task<> RepoStore::refreshUnlessIgnored(RepoEntry entry, QStringList paths
             if (folder.endsWith(u'/') && m_ignoredFolders.knows(entry.id, folder))
                 folders.append(root + folder);
         }
-        if (!folders.isEmpty())
+        if (!folders.isEmpty()) {
             m_watcher->stream().addExcluded(entry.path, folders);
+            m_unwatched.insert(entry.path, m_watcher->stream().excluded(entry.path));
+        }
     }
     if (!relevant.isEmpty())
         scheduleRefresh(entry);

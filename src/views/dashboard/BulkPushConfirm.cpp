@@ -16,6 +16,8 @@ BulkPushConfirm::BulkPushConfirm(const QList<RepoEntry> &ahead, const DashboardQ
     const QString title = DashboardQuery::bulkPushTitle(ahead.size());
     setWindowTitle(title);
     setAccessibleName(title);
+    // Wide enough for its title and a diverged row's reason on one line each.
+    setMinimumWidth(480);
     auto *column = new QVBoxLayout(this);
     auto *heading = new QLabel(title, this);
     heading->setTextFormat(Qt::PlainText);

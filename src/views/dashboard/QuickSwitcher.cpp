@@ -90,7 +90,6 @@ QuickSwitcher::QuickSwitcher(RepoStore &store, Settings &settings, QWidget *pare
     m_list->setItemDelegate(new SwitcherDelegate(m_list));
     m_list->setUniformItemSizes(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
