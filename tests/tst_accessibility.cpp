@@ -5,6 +5,9 @@
 #include "views/dashboard/DashboardView.h"
 #include "views/MainWindow.h"
 #include "views/dashboard/RepoListModel.h"
+#include "views/detail/BranchMenu.h"
+#include "views/detail/BranchPopup.h"
+#include "views/detail/DetailHeader.h"
 #include "views/detail/DetailState.h"
 #include "views/common/ColorRoles.h"
 #include "views/detail/DetailWindow.h"
@@ -21,6 +24,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -80,6 +84,7 @@ private Q_SLOTS:
     void cardsSpeak_data();
     void cardsSpeak();
     void refreshIsAnnounced();
+    void branchRowsAreAnnounced();
     void everyControlHasAName_data();
     void everyControlHasAName();
     void noControlIsNameless();
@@ -226,6 +231,45 @@ void AccessibilityTest::refreshIsAnnounced()
     store.refresh(entry, false);
     QTRY_VERIFY_WITH_TIMEOUT(!store.isRefreshing(entry.id), 10000);
     QCOMPARE(announced(), 1);
+}
+
+void AccessibilityTest::branchRowsAreAnnounced()
+{
+    if (!m_active)
+        QSKIP("no accessibility bridge offscreen: run on a display with a session bus");
+    StoreFixture f;
+    RepoStore &store = f.make();
+    TestRepo repo(QStringLiteral("branches"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("branch"), QStringLiteral("topic")});
+    repo.git({QStringLiteral("branch"), QStringLiteral("topic-two")});
+    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.isRefreshing(entry.id), 10000);
+    DetailWindow window(store, f.config(), entry);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.state().isLoading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.state().branches().size() >= 3, 10000);
+    BranchMenu &button = *window.header().branchMenu();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    BranchPopup &popup = *button.popup();
+    QTRY_VERIFY(popup.isVisible() && popup.filterField()->hasFocus());
+    QTRY_VERIFY(popup.list()->currentIndex().isValid());
+
+    // Each row is heard as it becomes current, though the keyboard stays in the filter.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        heard().clear();
+        QTest::keyClick(popup.filterField(), key);
+        const int row = popup.list()->currentIndex().row();
+        QVERIFY(popup.filterField()->hasFocus());
+        // Once: a row said twice is a row the listener hears twice.
+        const auto said = std::count_if(heard().cbegin(), heard().cend(), [&](const Heard &h) {
+            return h.object == popup.list() && h.type == QAccessible::Focus && h.child == row;
+        });
+        QVERIFY2(said == 1, qPrintable(QStringLiteral("row %1 was announced %2 times").arg(row).arg(said)));
+        QVERIFY(QAccessible::queryAccessibleInterface(popup.list())->child(row)->text(QAccessible::Name).startsWith(u"topic"));
+    }
+    QTest::keyClick(popup.filterField(), Qt::Key_Escape);
 }
 
 void AccessibilityTest::everyControlHasAName_data()

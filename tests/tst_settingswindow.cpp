@@ -474,10 +474,22 @@ void SettingsWindowTest::resizableAndRemembered()
     QVERIFY(w.minimumSize() != w.maximumSize());
     w.resize(600, 500);
     QTRY_COMPARE(m_fixture->config().stringValue(SettingsWindow::sizeKey), QStringLiteral("600x500"));
+    w.move(70, 40);
+    QTRY_COMPARE(m_fixture->config().stringValue(SettingsWindow::positionKey), QStringLiteral("70,40"));
     w.close();
     QTRY_VERIFY(!m_window->settingsWindow());
     m_window->openSettings();
     QCOMPARE(settingsWindow().size(), QSize(600, 500));
+    QCOMPARE(settingsWindow().pos(), QPoint(70, 40));
+
+    // A place on no screen (a monitor unplugged since) is not used; nor a size taller than the screen.
+    settingsWindow().close();
+    QTRY_VERIFY(!m_window->settingsWindow());
+    m_fixture->config().setValue(SettingsWindow::positionKey, QStringLiteral("30000,30000"));
+    m_fixture->config().setValue(SettingsWindow::sizeKey, QStringLiteral("600x3900"));
+    m_window->openSettings();
+    QVERIFY(settingsWindow().screen()->availableGeometry().contains(settingsWindow().frameGeometry().topLeft()));
+    QVERIFY(settingsWindow().height() <= settingsWindow().screen()->availableGeometry().height());
 }
 
 void SettingsWindowTest::wheelScrollsThePageNotTheChoice()

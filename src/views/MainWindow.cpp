@@ -32,6 +32,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <QWindow>
+#include <QPointer>
+#include <functional>
 
 namespace velmara {
 
@@ -184,7 +187,44 @@ void MainWindow::openDetail(const RepoEntry &entry)
         if (!m_detail || !m_detail->isVisible())
             activateWindow();
     });
-    detail->open();
+    // At a first launch with a repository to open, the dashboard is shown
+    // but not yet placed: a window centred on it then would be centred on
+    // nothing. It opens once the dashboard is on the screen.
+    if (isVisible() && !(windowHandle() && windowHandle()->isExposed()))
+        whenExposed(detail, [detail] { detail->open(); });
+    else
+        detail->open();
+}
+
+void MainWindow::whenExposed(QObject *context, std::function<void()> then)
+{
+    // Runs `then` at the dashboard's first expose, unless `context` is gone.
+    class ExposeWatch : public QObject
+    {
+    public:
+        ExposeWatch(QWindow *window, QObject *context, std::function<void()> then)
+            : QObject(window), m_context(context), m_then(std::move(then))
+        {
+            window->installEventFilter(this);
+        }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed() && m_then) {
+                // After the event, so the window's place is what it reports.
+                if (m_context)
+                    QTimer::singleShot(0, m_context.data(), std::exchange(m_then, {}));
+                m_then = {};
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QPointer<QObject> m_context;
+        std::function<void()> m_then;
+    };
+    winId();
+    new ExposeWatch(windowHandle(), context, std::move(then));
 }
 
 void MainWindow::buildMenus()

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class QDBusVariant;
 
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
 private:
+    void whenExposed(QObject *context, std::function<void()> then);
     void rememberGeometry();
     void buildMenus();
     void readPortalScheme();

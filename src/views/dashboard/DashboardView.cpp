@@ -225,11 +225,10 @@ void DashboardView::applyLaunchSwitches(const QString &openRepo, bool openAddPan
     if (openAddPanel)
         QTimer::singleShot(500, this, [this] { presentAddPanel(std::nullopt); });
     if (openSettings)
-        QTimer::singleShot(500, this, [this] {
-            window()->raise();
-            window()->activateWindow();
-            Q_EMIT settingsRequested();
-        });
+        // The dashboard was brought forward by the launch itself, with the
+        // launcher's token: asking again, without one, is what makes a
+        // Wayland compositor flag it as wanting attention.
+        QTimer::singleShot(500, this, [this] { Q_EMIT settingsRequested(); });
 }
 
 void DashboardView::openFolders(const QStringList &folders)

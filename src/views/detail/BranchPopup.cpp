@@ -1,6 +1,5 @@
 #include "BranchPopup.h"
 
-#include <QAccessible>
 
 #include "BranchListModel.h"
 #include "DetailState.h"
@@ -14,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -150,13 +150,9 @@ void BranchPopup::setCurrentRow(int row)
     m_list->setCurrentIndex(row >= 0 ? m_model->index(row) : QModelIndex());
     if (row < 0)
         return;
+    // The list view itself tells assistive technology of the new current
+    // row, focused or not: one more event here would say each row twice.
     m_list->scrollTo(m_model->index(row));
-    // Said as it becomes current, while the field keeps the keyboard.
-    if (QAccessible::isActive()) {
-        QAccessibleEvent focus(m_list, QAccessible::Focus);
-        focus.setChild(row);
-        QAccessible::updateAccessibility(&focus);
-    }
 }
 
 void BranchPopup::openUnder(QWidget *anchor)
@@ -171,13 +167,39 @@ void BranchPopup::openUnder(QWidget *anchor)
     QSize size(preferredWidth, preferredHeight);
     size = size.boundedTo(screen.size());
     QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    if (at.y() + size.height() > screen.bottom())
-        at.setY(std::max(screen.top(), anchor->mapToGlobal(QPoint(0, 0)).y() - size.height()));
-    at.setX(std::clamp(at.x(), screen.left(), screen.right() - size.width()));
+    if (placedByCompositor()) {
+        // The compositor alone knows where the window is on its screen; it
+        // is asked for a popup at the button's foot and keeps it on the
+        // screen by flipping it around that one point, which would lay the
+        // list over the button. Kept within the window's own height below
+        // the button, it has no reason to flip.
+        const QPoint foot = anchor->mapTo(anchor->window(), QPoint(0, anchor->height()));
+        const int below = anchor->window()->height() - foot.y();
+        size.setHeight(std::clamp(below - 8, std::min(minimumHeight, size.height()), size.height()));
+        // Later Qt versions pass the whole button to the compositor as the
+        // anchor, so a flip puts the list above the button, not over it.
+        winId();
+        if (QWindow *handle = windowHandle()) {
+            handle->setProperty("_q_waylandPopupAnchorRect", QRect(foot - QPoint(0, anchor->height()), anchor->size()));
+            handle->setProperty("_q_waylandPopupAnchor", QVariant::fromValue(Qt::Edges(Qt::BottomEdge | Qt::LeftEdge)));
+            handle->setProperty("_q_waylandPopupGravity", QVariant::fromValue(Qt::Edges(Qt::BottomEdge | Qt::RightEdge)));
+            // slide x, flip y, resize y (xdg_positioner's constraint adjustments)
+            handle->setProperty("_q_waylandPopupConstraintAdjustment", 1u | 8u | 32u);
+        }
+    } else {
+        if (at.y() + size.height() > screen.bottom())
+            at.setY(std::max(screen.top(), anchor->mapToGlobal(QPoint(0, 0)).y() - size.height()));
+        at.setX(std::clamp(at.x(), screen.left(), screen.right() - size.width()));
+    }
     resize(size);
     move(at);
     show();
     m_filter->setFocus(Qt::PopupFocusReason);
+}
+
+bool BranchPopup::placedByCompositor()
+{
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
 }
 
 void BranchPopup::choose(int row)

@@ -32,6 +32,10 @@ public:
 
     static constexpr int preferredWidth = 380;
     static constexpr int preferredHeight = 440;
+    // The least it shrinks to, to stay clear of its button where the compositor places it.
+    static constexpr int minimumHeight = 220;
+    // On Wayland the window's place on the screen is the compositor's to know.
+    static bool placedByCompositor();
 
 Q_SIGNALS:
     void newBranchRequested();

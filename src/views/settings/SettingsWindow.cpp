@@ -296,6 +296,10 @@ SettingsWindow::SettingsWindow(RepoStore &store, Settings &settings, UpdaterServ
     // As big as it was left, or on a first open tall enough for every
     // section (within the screen): "로그인 시 시작" without scrolling.
     resize(remembered(settings).value_or(QSize(initialSize.width(), page->sizeHint().height() + 4)).boundedTo(availableSize()));
+    // Where the desktop lets an application place its windows; a compositor
+    // that places them itself ignores it.
+    if (const auto at = rememberedPosition(settings))
+        move(*at);
 
     // The page scrolls: a wheel over a choice box or a number field scrolls
     // it too, and changes the value only when that control has the keyboard.
@@ -363,6 +367,26 @@ std::optional<QSize> SettingsWindow::remembered(const Settings &settings)
     if (parts.size() == 2 && w && h && size.width() >= 420 && size.height() >= 320 && size.width() <= 4000 && size.height() <= 4000)
         return size;
     return std::nullopt;
+}
+
+std::optional<QPoint> SettingsWindow::rememberedPosition(const Settings &settings)
+{
+    const QStringList parts = settings.stringValue(positionKey).split(u',');
+    bool x = false;
+    bool y = false;
+    const QPoint at(parts.value(0).toInt(&x), parts.value(1).toInt(&y));
+    // The title bar must land on a screen that is still there: a window
+    // left on a monitor since unplugged opens where the desktop puts it.
+    if (parts.size() != 2 || !x || !y || !QGuiApplication::screenAt(at + QPoint(40, 12)))
+        return std::nullopt;
+    return at;
+}
+
+void SettingsWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible())
+        m_settings.setValue(positionKey, QStringLiteral("%1,%2").arg(x()).arg(y()));
 }
 
 void SettingsWindow::resizeEvent(QResizeEvent *event)

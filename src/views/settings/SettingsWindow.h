@@ -36,6 +36,8 @@ public:
     static constexpr QSize initialSize{520, 0}; // the height is the content's
     // Where the size it was left at is kept: "520x760".
     static inline const QString sizeKey = QStringLiteral("settingsWindowSize");
+    // Where the window was left: "x,y" of its frame on the desktop.
+    static inline const QString positionKey = QStringLiteral("settingsWindowPosition");
 
 Q_SIGNALS:
     void restartRequested();
@@ -43,12 +45,15 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QVBoxLayout *section(const QString &title);
     static std::optional<QSize> remembered(const Settings &settings);
+    // The place it was left, when a screen still shows that place.
+    static std::optional<QPoint> rememberedPosition(const Settings &settings);
     QSize availableSize() const;
     QLabel *caption(const QString &text, QWidget *parent);
     QComboBox *choice(const QString &objectName, const QList<std::pair<QString, QVariant>> &items);
