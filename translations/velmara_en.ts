@@ -585,6 +585,82 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <source>오류</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>서버의 호스트 키가 바뀌었습니다</source>
+        <translation>The server's host key has changed</translation>
+    </message>
+    <message>
+        <source>이 서버가 보낸 키가 전에 기억해 둔 키와 다릅니다. 서버를 다시 설치했을 수도 있지만, 누군가 연결을 가로채고 있을 수도 있습니다. 서버 관리자에게 새 키의 지문을 확인한 뒤, ~/.ssh/known_hosts에서 이 서버의 줄을 지우세요(ssh-keygen -R 호스트). 그 전에는 연결하지 않습니다.</source>
+        <translation>The key this server sent differs from the one remembered before. The server may have been reinstalled, but someone may also be intercepting the connection. Check the new key's fingerprint with the server's administrator, then remove this server's line from ~/.ssh/known_hosts (ssh-keygen -R HOST). Until then no connection is made.</translation>
+    </message>
+    <message>
+        <source>처음 연결하는 서버입니다</source>
+        <translation>A server connected to for the first time</translation>
+    </message>
+    <message>
+        <source>ssh가 이 서버의 호스트 키를 아직 모릅니다. 네트워크 문제가 아닙니다. 직접 Fetch나 푸시를 실행하면 서버의 지문을 보여 주고 받아들일지 묻습니다.</source>
+        <translation>ssh does not know this server's host key yet. This is not a network problem. Run Fetch or Push yourself: the server's fingerprint is shown and you are asked whether to accept it.</translation>
+    </message>
+    <message>
+        <source>서버 인증서를 믿을 수 없습니다</source>
+        <translation>The server's certificate is not trusted</translation>
+    </message>
+    <message>
+        <source>서버의 TLS 인증서를 확인하지 못해 연결하지 않았습니다. 주소가 맞는지 확인하세요. 회사 인증서라면 시스템에 그 인증서를 설치하거나 http.sslCAInfo로 알려 주세요.</source>
+        <translation>The server's TLS certificate could not be verified, so no connection was made. Check the address. For a company certificate, install it on the system or name it with http.sslCAInfo.</translation>
+    </message>
+    <message>
+        <source>원격 저장소를 찾을 수 없습니다</source>
+        <translation>The remote repository was not found</translation>
+    </message>
+    <message>
+        <source>서버는 응답했지만 그 주소에 저장소가 없다고 합니다(HTTP 404). 원격 주소가 맞는지, 저장소가 옮겨지거나 지워지지 않았는지 확인하세요. 비공개 저장소는 권한이 없을 때도 이렇게 답합니다.</source>
+        <translation>The server answered that there is no repository at that address (HTTP 404). Check the remote's address and whether the repository was moved or deleted. A private repository answers the same when you have no access.</translation>
+    </message>
+    <message>
+        <source>서버 오류입니다</source>
+        <translation>Server error</translation>
+    </message>
+    <message>
+        <source>원격 서버가 요청을 처리하지 못했습니다(HTTP 5xx). 이 컴퓨터의 문제가 아닙니다. 잠시 뒤 다시 시도하세요.</source>
+        <translation>The remote server failed to handle the request (HTTP 5xx). This is not a problem on this computer. Try again in a while.</translation>
+    </message>
+    <message>
+        <source>이 원격 저장소에는 푸시할 수 없습니다</source>
+        <translation>This remote does not take pushes</translation>
+    </message>
+    <message>
+        <source>읽기 전용 주소입니다(git:// 주소는 보통 읽기만 됩니다). 푸시에는 SSH나 HTTPS 주소를 쓰세요: git remote set-url --push origin 주소</source>
+        <translation>This is a read-only address (git:// addresses are usually read-only). Push over an SSH or HTTPS address: git remote set-url --push origin ADDRESS</translation>
+    </message>
+    <message>
+        <source>원격 저장소가 응답하지 않습니다</source>
+        <translation>The remote is not answering</translation>
+    </message>
+    <message>
+        <source>서버가 중간에 응답을 멈췄습니다. 푸시가 서버에 이미 반영되었을 수도 있으니 Fetch로 확인한 뒤 다시 푸시하세요.</source>
+        <translation>The server stopped answering part way. The push may already have reached it: check with Fetch, then push again.</translation>
+    </message>
+    <message>
+        <source>서버가 응답을 멈춰 중단했습니다. 네트워크와 서버 상태를 확인한 뒤 다시 시도하세요.</source>
+        <translation>The server stopped answering, so the run was stopped. Check the network and the server, then try again.</translation>
+    </message>
+    <message>
+        <source>서버 이름을 찾을 수 없습니다</source>
+        <translation>The server's name could not be found</translation>
+    </message>
+    <message>
+        <source>원격 주소의 서버 이름을 IP 주소로 바꾸지 못했습니다. 주소의 철자와 네트워크(DNS, VPN) 연결을 확인하세요.</source>
+        <translation>The server name in the remote's address could not be resolved. Check its spelling and the network (DNS, VPN).</translation>
+    </message>
+    <message>
+        <source>서버가 연결을 거부했습니다</source>
+        <translation>The server refused the connection</translation>
+    </message>
+    <message>
+        <source>그 주소와 포트에서 받는 서버가 없습니다. 주소와 포트가 맞는지, 서버가 켜져 있는지 확인하세요.</source>
+        <translation>No server accepts connections at that address and port. Check the address and port, and whether the server is running.</translation>
+    </message>
 </context>
 <context>
     <name>GitService</name>
@@ -897,28 +973,32 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <translation>The repository list file cannot be read: %1</translation>
     </message>
     <message>
-        <source>사용법: velmara status [--json] [--fetch] [--attention] [--cached] [경로...]
-  --json       JSON 배열로 출력합니다
-  --fetch      읽기 전에 &quot;git fetch --prune&quot;을 실행합니다
-  --attention  남은 작업이 있는 저장소만 보여 주고, 하나라도 있으면 1로 끝납니다
-  --cached     git을 실행하지 않고 창이 마지막으로 저장한 상태를 그 시각과 함께 보여 줍니다
-경로가 없으면 등록된 저장소를 모두 읽습니다.
-</source>
-        <translation>Usage: velmara status [--json] [--fetch] [--attention] [--cached] [PATH...]
-  --json       print a JSON array
-  --fetch      run &quot;git fetch --prune&quot; before reading
-  --attention  show only repositories with work left, and exit with 1 when there is any
-  --cached     show the state the window saved last, with its time, without running git
-Without paths, every registered repository is read.
-</translation>
-    </message>
-    <message>
         <source>저장된 상태: %1</source>
         <translation>Saved state: %1</translation>
     </message>
     <message>
         <source>저장된 상태가 없습니다 (창을 한 번 열면 저장됩니다)</source>
         <translation>No saved state (the window saves one once it has run)</translation>
+    </message>
+    <message>
+        <source>사용법: velmara status [--json] [--fetch] [--attention] [--cached] [경로...]
+  --json       JSON 배열로 출력합니다
+  --fetch      읽기 전에 &quot;git fetch --prune&quot;을 실행합니다. 실패한 저장소가 있으면 3으로 끝납니다
+  --attention  남은 작업이 있는 저장소만 보여 주고, 하나라도 있으면 1로 끝납니다
+  --cached     git을 실행하지 않고 창이 마지막으로 저장한 상태를 그 시각과 함께 보여 줍니다
+경로가 없으면 등록된 저장소를 모두 읽습니다.
+</source>
+        <translation>Usage: velmara status [--json] [--fetch] [--attention] [--cached] [PATH...]
+  --json       print a JSON array
+  --fetch      run &quot;git fetch --prune&quot; before reading; exit with 3 when a fetch failed
+  --attention  show only repositories with work left, and exit with 1 when there is any
+  --cached     show the state the window saved last, with its time, without running git
+Without paths, every registered repository is read.
+</translation>
+    </message>
+    <message>
+        <source>%1: Fetch 실패: %2</source>
+        <translation>%1: fetch failed: %2</translation>
     </message>
 </context>
 <context>
@@ -992,6 +1072,10 @@ Without paths, every registered repository is read.
     <message>
         <source>저장소 목록 파일을 읽을 수 없어 옮겨 두었습니다: %1</source>
         <translation>The repository list could not be read and was moved aside: %1</translation>
+    </message>
+    <message>
+        <source>❌ %1: Fetch 실패: %2</source>
+        <translation>❌ %1: fetch failed: %2</translation>
     </message>
 </context>
 <context>
@@ -1137,6 +1221,30 @@ Without paths, every registered repository is read.
     <message>
         <source>최신: 남은 작업이 없습니다</source>
         <translation>Up to date: nothing left to do</translation>
+    </message>
+    <message>
+        <source>마지막 성공: %1</source>
+        <translation>last success: %1</translation>
+    </message>
+    <message>
+        <source>성공한 적 없음</source>
+        <translation>never succeeded</translation>
+    </message>
+    <message>
+        <source>로그인 필요</source>
+        <translation>Login needed</translation>
+    </message>
+    <message>
+        <source>자동 Fetch에 로그인이 필요합니다: %1. 지금 Fetch를 누르면 묻습니다. 보이는 상태는 마지막 Fetch 기준입니다 (%2)</source>
+        <translation>Auto-fetch needs a login: %1. Fetch Now asks for it. What is shown is as of the last fetch (%2)</translation>
+    </message>
+    <message>
+        <source>Fetch 실패: %1</source>
+        <translation>Fetch failed: %1</translation>
+    </message>
+    <message>
+        <source>마지막 Fetch가 실패했습니다: %1. 보이는 상태는 마지막 Fetch 기준입니다 (%2)</source>
+        <translation>The last fetch failed: %1. What is shown is as of the last fetch (%2)</translation>
     </message>
 </context>
 <context>
@@ -1635,6 +1743,10 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>저장소 열기</source>
         <translation>Open repository</translation>
+    </message>
+    <message>
+        <source>지금 Fetch</source>
+        <translation>Fetch Now</translation>
     </message>
 </context>
 <context>

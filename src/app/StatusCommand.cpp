@@ -50,10 +50,14 @@ QString padded(const QString &text, int width)
 
 QCoro::Task<StatusCommand::Row> readOne(QString path, bool fetchFirst)
 {
+    GitCLI::Output fetched;
     if (fetchFirst)
-        co_await GitService::backgroundFetch(path);
+        fetched = co_await GitService::backgroundFetch(path);
     // g++ 12 mishandles co_await inside a braced initialiser: await first.
     RepoSnapshot snapshot = co_await GitService::snapshot(path);
+    // A fetch that failed leaves counts as of the last one: said, never passed off as fresh.
+    if (fetchFirst)
+        snapshot.fetchProblem = GitService::fetchProblemOf(fetched, snapshot.remoteURL.value_or(QString()));
     StatusCommand::Row row;
     row.path = path;
     row.name = QFileInfo(path).fileName();
@@ -67,7 +71,7 @@ QString StatusCommand::usage()
 {
     return StatusText::tr("사용법: velmara status [--json] [--fetch] [--attention] [--cached] [경로...]\n"
                           "  --json       JSON 배열로 출력합니다\n"
-                          "  --fetch      읽기 전에 \"git fetch --prune\"을 실행합니다\n"
+                          "  --fetch      읽기 전에 \"git fetch --prune\"을 실행합니다. 실패한 저장소가 있으면 3으로 끝납니다\n"
                           "  --attention  남은 작업이 있는 저장소만 보여 주고, 하나라도 있으면 1로 끝납니다\n"
                           "  --cached     git을 실행하지 않고 창이 마지막으로 저장한 상태를 그 시각과 함께 보여 줍니다\n"
                           "경로가 없으면 등록된 저장소를 모두 읽습니다.\n");
@@ -200,12 +204,21 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
 
     // The end-of-day check: only what still needs doing, and a code a
     // script or a prompt can test.
+    const bool fetchFailed = std::any_of(rows.cbegin(), rows.cend(), [](const Row &row) { return row.snapshot.fetchProblem.has_value(); });
     if (attentionOnly)
-        rows.removeIf([](const Row &row) { return !row.snapshot.hasUnfinishedWork(); });
+        rows.removeIf([](const Row &row) { return !row.snapshot.hasUnfinishedWork() && !row.snapshot.fetchProblem; });
     if (json)
         print(stdout, QString::fromUtf8(toJson(rows)));
     else
         print(stdout, toTable(rows, QDateTime::currentDateTimeUtc()));
+    if (fetchFailed && !json) {
+        for (const Row &row : std::as_const(rows)) {
+            if (row.snapshot.fetchProblem)
+                print(stderr, StatusText::tr("%1: Fetch 실패: %2").arg(terminalText(row.name), terminalText(row.snapshot.fetchProblem->words)) + u'\n');
+        }
+    }
+    if (fetchFailed)
+        co_return fetchFailedCode;
     co_return attentionOnly && !rows.isEmpty() ? 1 : 0;
 }
 

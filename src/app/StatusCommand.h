@@ -17,6 +17,8 @@ class StatusCommand
 public:
     // Arguments after "status"; returns the process exit code.
     static QCoro::Task<int> run(QStringList arguments);
+    // The exit code when a fetch asked for by --fetch failed somewhere.
+    static constexpr int fetchFailedCode = 3;
 
     struct Row {
         QString path;

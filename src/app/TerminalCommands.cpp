@@ -258,9 +258,24 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
     const std::optional<QList<RepoEntry>> scope = scopeOf(store, p.group);
 
     if (command == QStringLiteral("fetch")) {
+        store.retryFetchProblems(scope);
         co_await store.refreshAllAsync(true, scope);
         print(stdout, StatusCommand::toTable(rowsOf(store, *scope), QDateTime::currentDateTimeUtc()));
-        co_return 0;
+        // Each failure by name: a table row alone would read as fetched.
+        bool failed = false;
+        for (const RepoEntry &entry : *scope) {
+            const auto snap = store.snapshot(entry.id);
+            if (!snap || !snap->fetchProblem)
+                continue;
+            failed = true;
+            print(stderr, CommandText::tr("\u274C %1: Fetch 실패: %2").arg(terminalText(QFileInfo(entry.path).fileName()),
+                                                                         terminalText(snap->fetchProblem->words))
+                              + u'\n');
+            const QString said = snap->fetchProblem->details.section(u'\n', 0, 2).trimmed();
+            if (!said.isEmpty())
+                print(stderr, QStringLiteral("   ") + terminalText(said, true).replace(u'\n', QStringLiteral("\n   ")) + u'\n');
+        }
+        co_return failed ? 1 : 0;
     }
 
     // push-all: the counts come from a fresh read, as the dashboard's would.

@@ -123,11 +123,21 @@ std::chrono::milliseconds &localDeadlineOverride()
     static std::chrono::milliseconds deadline{0};
     return deadline;
 }
+std::chrono::milliseconds &networkDeadlineOverride()
+{
+    static std::chrono::milliseconds deadline{0};
+    return deadline;
+}
 } // namespace
 
 void GitCLI::setLocalDeadlineForTesting(std::chrono::milliseconds deadline)
 {
     localDeadlineOverride() = deadline;
+}
+
+void GitCLI::setNetworkDeadlineForTesting(std::chrono::milliseconds deadline)
+{
+    networkDeadlineOverride() = deadline;
 }
 
 std::chrono::milliseconds GitCLI::deadlineFor(const RunOptions &options)
@@ -137,7 +147,7 @@ std::chrono::milliseconds GitCLI::deadlineFor(const RunOptions &options)
     if (options.origin == RunOptions::Origin::User)
         return std::chrono::milliseconds::zero();
     if (options.network)
-        return networkDeadline;
+        return networkDeadlineOverride().count() > 0 ? networkDeadlineOverride() : networkDeadline;
     return localDeadlineOverride().count() > 0 ? localDeadlineOverride() : localDeadline;
 }
 
@@ -286,10 +296,15 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
     ProcessGate &gate = ProcessGate::instance();
     // Network runs have queues of their own, so a stalled remote never holds
     // a slot that local status reads need.
-    const QString queue = options.network ? QStringLiteral("host:") + options.host : QStringLiteral("local");
+    // A run the user started never waits behind background fetches to the
+    // same host (four of them stalled there would hold it for minutes): it
+    // has a queue of its own and does not count against the background's.
+    const bool byUser = options.origin == RunOptions::Origin::User;
+    const QString queue = options.network ? (byUser ? QStringLiteral("user-host:") : QStringLiteral("host:")) + options.host
+                                          : QStringLiteral("local");
     ProcessGate::Ticket ticket = co_await gate.acquire(queue, options.network ? perHostLimit : localLimit());
     ProcessGate::Ticket networkTicket;
-    if (options.network) {
+    if (options.network && !byUser) {
         const QString all = QStringLiteral("network");
         ProcessGate::Ticket held = co_await gate.acquire(all, networkLimit);
         networkTicket = std::move(held);

@@ -102,6 +102,7 @@ public:
     static void setExecutableForTesting(const QString &path);
     // Tests shorten the deadline of local reads; zero restores it.
     static void setLocalDeadlineForTesting(std::chrono::milliseconds deadline);
+    static void setNetworkDeadlineForTesting(std::chrono::milliseconds deadline);
     // The error a run reports when there is no git to start.
     static QString missingGitMessage();
 
@@ -115,7 +116,10 @@ public:
     static constexpr qint64 keptBytesPerLine = 2048;
 
     static constexpr std::chrono::milliseconds localDeadline{std::chrono::seconds(120)};
-    static constexpr std::chrono::milliseconds networkDeadline{std::chrono::minutes(10)};
+    // A background fetch's whole run, whatever the transport: ssh and git://
+    // have no stall limit of their own, and a server that accepts and never
+    // answers must not hold a slot for long.
+    static constexpr std::chrono::milliseconds networkDeadline{std::chrono::minutes(5)};
 };
 
 } // namespace velmara

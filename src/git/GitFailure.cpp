@@ -69,6 +69,25 @@ QString GitFailure::readable(const QString &text, qsizetype limit)
     return out;
 }
 
+bool GitFailure::isRemoteProblem() const
+{
+    switch (kind) {
+    case Kind::Authentication:
+    case Kind::RemoteUnreachable:
+    case Kind::HostKeyUnknown:
+    case Kind::HostKeyChanged:
+    case Kind::RepositoryNotFound:
+    case Kind::ServerError:
+    case Kind::ConnectionRefused:
+    case Kind::HostNotFound:
+    case Kind::Certificate:
+    case Kind::TimedOut:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString GitFailure::actionLabel(Action action)
 {
     switch (action) {
@@ -103,12 +122,60 @@ GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool 
             FailureText::tr("다른 git 프로그램이 이 저장소를 쓰고 있어 잠겨 있습니다. 그 작업이 끝난 뒤 다시 시도하세요. "
                             "남은 프로그램이 없는데도 계속되면, 오류 내용에 적힌 .lock 파일을 지우면 됩니다."),
             Action::Retry);
+    } else if (has(all, "REMOTE HOST IDENTIFICATION HAS CHANGED")) {
+        // Never offered to accept: a changed key is what an attacker in the middle looks like.
+        set(Kind::HostKeyChanged, FailureText::tr("서버의 호스트 키가 바뀌었습니다"),
+            FailureText::tr("이 서버가 보낸 키가 전에 기억해 둔 키와 다릅니다. 서버를 다시 설치했을 수도 있지만, 누군가 "
+                            "연결을 가로채고 있을 수도 있습니다. 서버 관리자에게 새 키의 지문을 확인한 뒤, ~/.ssh/known_hosts에서 "
+                            "이 서버의 줄을 지우세요(ssh-keygen -R 호스트). 그 전에는 연결하지 않습니다."));
+    } else if (hasAny(all, {"Host key verification failed", "No ED25519 host key is known", "No ECDSA host key is known",
+                            "No RSA host key is known", "host key is known for"})) {
+        set(Kind::HostKeyUnknown, FailureText::tr("처음 연결하는 서버입니다"),
+            FailureText::tr("ssh가 이 서버의 호스트 키를 아직 모릅니다. 네트워크 문제가 아닙니다. 직접 Fetch나 푸시를 실행하면 "
+                            "서버의 지문을 보여 주고 받아들일지 묻습니다."));
+    } else if (hasAny(all, {"SSL certificate problem", "server certificate verification failed", "certificate verify failed",
+                            "SSL_ERROR", "gnutls_handshake() failed", "unable to get local issuer certificate"})) {
+        set(Kind::Certificate, FailureText::tr("서버 인증서를 믿을 수 없습니다"),
+            FailureText::tr("서버의 TLS 인증서를 확인하지 못해 연결하지 않았습니다. 주소가 맞는지 확인하세요. 회사 인증서라면 "
+                            "시스템에 그 인증서를 설치하거나 http.sslCAInfo로 알려 주세요."));
+    } else if (has(all, "returned error: 404") || has(all, "Repository not found")
+               || QRegularExpression(QStringLiteral("repository '[^'\\n]*' not found")).match(all).hasMatch()) {
+        set(Kind::RepositoryNotFound, FailureText::tr("원격 저장소를 찾을 수 없습니다"),
+            FailureText::tr("서버는 응답했지만 그 주소에 저장소가 없다고 합니다(HTTP 404). 원격 주소가 맞는지, 저장소가 옮겨지거나 "
+                            "지워지지 않았는지 확인하세요. 비공개 저장소는 권한이 없을 때도 이렇게 답합니다."));
+    } else if (hasAny(all, {"returned error: 500", "returned error: 502", "returned error: 503", "returned error: 504"})) {
+        set(Kind::ServerError, FailureText::tr("서버 오류입니다"),
+            FailureText::tr("원격 서버가 요청을 처리하지 못했습니다(HTTP 5xx). 이 컴퓨터의 문제가 아닙니다. 잠시 뒤 다시 시도하세요."),
+            Action::Retry);
     } else if (hasAny(all, {"Authentication failed", "could not read Username", "could not read Password",
                             "terminal prompts disabled", "Permission denied (publickey", "HTTP Basic: Access denied",
                             "returned error: 401", "returned error: 403", "Invalid username or password"})) {
         set(Kind::Authentication, FailureText::tr("인증에 실패했습니다"),
             FailureText::tr("원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 자격 증명 도우미나 SSH 키를 확인한 뒤 "
                             "다시 시도하세요. 터미널에서 한 번 직접 실행하면 비밀번호를 물어볼 수 있습니다."));
+    } else if (command == Command::Push && hasAny(all, {"service not enabled", "receive-pack: not permitted"})) {
+        set(Kind::ReadOnlyRemote, FailureText::tr("이 원격 저장소에는 푸시할 수 없습니다"),
+            FailureText::tr("읽기 전용 주소입니다(git:// 주소는 보통 읽기만 됩니다). 푸시에는 SSH나 HTTPS 주소를 쓰세요: "
+                            "git remote set-url --push origin 주소"));
+    } else if ((out.ending == RunEnding::TimedOut
+                && (command == Command::Fetch || command == Command::Pull || command == Command::Push))
+               || hasAny(all, {"Operation too slow", "Operation timed out", "curl 28", "Timeout, server"})) {
+        set(Kind::TimedOut, FailureText::tr("원격 저장소가 응답하지 않습니다"),
+            command == Command::Push
+                ? FailureText::tr("서버가 중간에 응답을 멈췄습니다. 푸시가 서버에 이미 반영되었을 수도 있으니 Fetch로 확인한 뒤 "
+                                  "다시 푸시하세요.")
+                : FailureText::tr("서버가 응답을 멈춰 중단했습니다. 네트워크와 서버 상태를 확인한 뒤 다시 시도하세요."),
+            Action::Retry);
+    } else if (hasAny(all, {"Could not resolve host", "Could not resolve hostname", "Name or service not known",
+                            "Temporary failure in name resolution"})) {
+        set(Kind::HostNotFound, FailureText::tr("서버 이름을 찾을 수 없습니다"),
+            FailureText::tr("원격 주소의 서버 이름을 IP 주소로 바꾸지 못했습니다. 주소의 철자와 네트워크(DNS, VPN) 연결을 "
+                            "확인하세요."),
+            Action::Retry);
+    } else if (hasAny(all, {"Connection refused", "Couldn't connect to server"})) {
+        set(Kind::ConnectionRefused, FailureText::tr("서버가 연결을 거부했습니다"),
+            FailureText::tr("그 주소와 포트에서 받는 서버가 없습니다. 주소와 포트가 맞는지, 서버가 켜져 있는지 확인하세요."),
+            Action::Retry);
     } else if (has(all, "[remote rejected]")) {
         set(Kind::HookRefused, FailureText::tr("원격 저장소의 훅이 푸시를 거절했습니다"),
             FailureText::tr("원격 저장소가 남긴 설명을 확인하세요."));

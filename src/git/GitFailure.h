@@ -24,6 +24,15 @@ struct GitFailure {
         NotFastForward,    // pull would have to merge or rebase
         NothingStaged,     // commit with nothing to commit
         DiskFull,
+        HostKeyUnknown,    // ssh has never seen this server's key
+        HostKeyChanged,    // the server's key differs from the one ssh knows
+        RepositoryNotFound, // the server answered: no such repository (HTTP 404)
+        ServerError,       // the server failed (HTTP 5xx)
+        ConnectionRefused, // nothing listens at that address and port
+        HostNotFound,      // the name does not resolve
+        Certificate,       // TLS: the server's certificate is not trusted
+        ReadOnlyRemote,    // the remote takes no pushes at all (git://)
+        TimedOut,          // the remote stopped answering
     };
     enum class Action { None, Pull, PushSettingUpstream, Retry };
     // The command that failed, for the cases that depend on it.
@@ -37,6 +46,11 @@ struct GitFailure {
     QString details;
 
     static GitFailure explain(const GitCLI::Output &output, Command command, bool hookInstalled = false);
+    // A failure a run the user starts can get past by answering a question
+    // (a password, a passphrase, a new host key); the background never asks.
+    bool needsLogin() const { return kind == Kind::Authentication || kind == Kind::HostKeyUnknown; }
+    // The remote could not be reached or read: what a failed fetch means.
+    bool isRemoteProblem() const;
     // The button that does the action, or empty.
     static QString actionLabel(Action action);
     // Text shown from a program: no control characters but newline and tab;

@@ -1,4 +1,5 @@
 #include "GitService.h"
+#include "GitFailure.h"
 
 #include "GitDirState.h"
 #include "LocalWork.h"
@@ -214,6 +215,9 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
 
     snap.hasRemotes = inspection->hasRemotes;
     snap.operation = co_await operationOf(folder, inspection->gitDir);
+    // git writes FETCH_HEAD each time a fetch brings what it asked for.
+    if (const QFileInfo fetchHead(inspection->gitDir + QStringLiteral("/FETCH_HEAD")); fetchHead.exists())
+        snap.lastFetchedAt = fetchHead.lastModified().toUTC();
     // A rebase detaches HEAD while it replays: name the branch it rebases.
     if (snap.operation == RepoOperation::Rebase && snap.detached) {
         if (const auto rebasing = GitDirState::rebasingBranch(inspection->gitDir))
@@ -265,6 +269,26 @@ QCoro::Task<QString> GitService::remoteHost(QString folder)
     const QStringList args{QStringLiteral("ls-remote"), QStringLiteral("--get-url")};
     const GitCLI::Output url = co_await GitCLI::run(args, folder);
     co_return url.code == 0 ? GitCLI::hostOf(url.stdout) : QString();
+}
+
+std::optional<FetchProblem> GitService::fetchProblemOf(const GitCLI::Output &fetched, const QString &remoteURL)
+{
+    if (fetched.code == 0 && fetched.completed())
+        return std::nullopt;
+    FetchProblem problem;
+    problem.at = QDateTime::currentDateTimeUtc();
+    problem.remoteURL = remoteURL;
+    if (fetched.ending == RunEnding::Refused) {
+        // Refused before git ran (an untrusted folder's remote program): the reason is ours.
+        problem.words = fetched.stderr.section(u'\n', 0, 0).trimmed();
+        problem.details = GitFailure::readable(fetched.stderr.trimmed(), 4000);
+        return problem;
+    }
+    const GitFailure failure = GitFailure::explain(fetched, GitFailure::Command::Fetch);
+    problem.words = failure.title;
+    problem.details = failure.details.isEmpty() ? failure.explanation : failure.details;
+    problem.needsLogin = failure.needsLogin();
+    return problem;
 }
 
 QCoro::Task<GitCLI::Output> GitService::backgroundFetch(QString folder)

@@ -51,6 +51,9 @@ public:
     // "fetch --prune" as a background run, queued by the host of the remote
     // it would fetch from.
     static QCoro::Task<GitCLI::Output> backgroundFetch(QString folder);
+    // A fetch's failure as the card shows it; none when it succeeded.
+    // `remoteURL` is the remote it was meant for, as last read.
+    static std::optional<FetchProblem> fetchProblemOf(const GitCLI::Output &fetched, const QString &remoteURL);
 
     // The error text of a folder that cannot be read as a repository.
     static QString notARepositoryMessage();

@@ -32,6 +32,20 @@ struct WorktreeInfo {
     friend bool operator==(const WorktreeInfo &, const WorktreeInfo &) = default;
 };
 
+// The last fetch of a repository failed, in the background or in a run the
+// user started: what is shown stays as last fetched, and says so.
+struct FetchProblem {
+    QString words;   // the reason in a few words ("인증에 실패했습니다")
+    QString details; // git's own words
+    // Credentials, a passphrase or a host key are wanted: a run the user
+    // starts may ask; the background does not try again until then.
+    bool needsLogin = false;
+    QDateTime at;
+    // The remote's URL when it failed: a changed remote is worth a new try.
+    QString remoteURL;
+    friend bool operator==(const FetchProblem &, const FetchProblem &) = default;
+};
+
 // What one status read of a repository found.
 struct RepoSnapshot {
     QString branch;
@@ -68,6 +82,9 @@ struct RepoSnapshot {
     // Commits only the detached HEAD holds: no branch, local or remote, has them.
     qint64 detachedCommits = 0;
     QList<WorktreeInfo> worktrees;
+    std::optional<FetchProblem> fetchProblem;
+    // When git last wrote what a fetch brought (FETCH_HEAD), if ever.
+    std::optional<QDateTime> lastFetchedAt;
 
     // Commits of the current branch that exist nowhere else, when it has no
     // upstream to count them against (the card's ahead count is then 0).

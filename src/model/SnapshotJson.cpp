@@ -99,6 +99,19 @@ QJsonObject toJson(const RepoSnapshot &s)
     }
     object.insert(QStringLiteral("worktrees"), worktrees);
     object.insert(QStringLiteral("unfinished"), s.hasUnfinishedWork());
+    object.insert(QStringLiteral("lastFetchedAt"),
+                  s.lastFetchedAt ? QJsonValue(double(s.lastFetchedAt->toMSecsSinceEpoch()) / 1000.0) : QJsonValue());
+    if (s.fetchProblem) {
+        QJsonObject problem;
+        problem.insert(QStringLiteral("words"), s.fetchProblem->words);
+        problem.insert(QStringLiteral("details"), s.fetchProblem->details);
+        problem.insert(QStringLiteral("needsLogin"), s.fetchProblem->needsLogin);
+        problem.insert(QStringLiteral("at"), double(s.fetchProblem->at.toMSecsSinceEpoch()) / 1000.0);
+        problem.insert(QStringLiteral("remoteURL"), s.fetchProblem->remoteURL);
+        object.insert(QStringLiteral("fetchError"), problem);
+    } else {
+        object.insert(QStringLiteral("fetchError"), QJsonValue());
+    }
     return object;
 }
 
@@ -126,6 +139,21 @@ std::optional<RepoSnapshot> fromJson(const QJsonObject &object)
     s.detached = r.flag("detached");
     s.detachedCommits = r.count("detachedCommits");
     s.upstreamGone = r.flag("upstreamGone");
+    if (const QJsonValue v = object.value(QStringLiteral("lastFetchedAt")); v.isDouble())
+        s.lastFetchedAt = QDateTime::fromMSecsSinceEpoch(qint64(v.toDouble() * 1000.0), Qt::UTC);
+    if (const QJsonValue v = object.value(QStringLiteral("fetchError")); v.isObject()) {
+        const QJsonObject o = v.toObject();
+        Reader p{o};
+        FetchProblem problem;
+        problem.words = p.text("words");
+        problem.details = p.text("details");
+        problem.needsLogin = p.flag("needsLogin");
+        problem.remoteURL = p.text("remoteURL");
+        problem.at = QDateTime::fromMSecsSinceEpoch(qint64(o.value(QStringLiteral("at")).toDouble() * 1000.0), Qt::UTC);
+        if (!p.ok)
+            return std::nullopt;
+        s.fetchProblem = problem;
+    }
     for (const QJsonValue &v : object.value(QStringLiteral("worktrees")).toArray()) {
         const QJsonObject o = v.toObject();
         Reader t{o};

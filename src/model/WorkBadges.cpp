@@ -1,6 +1,7 @@
 #include "WorkBadges.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <algorithm>
 #include <climits>
@@ -31,6 +32,18 @@ QList<WorkBadge> workBadges(const RepoSnapshot &s)
     if (s.isLoading || s.errorMessage)
         return badges;
     using Kind = WorkBadge::Kind;
+    if (const auto &problem = s.fetchProblem) {
+        // What is shown is as last fetched: never read as fresh.
+        const QString since = s.lastFetchedAt ? BadgeText::tr("마지막 성공: %1").arg(QLocale().toString(s.lastFetchedAt->toLocalTime(), QLocale::ShortFormat))
+                                              : BadgeText::tr("성공한 적 없음");
+        if (problem->needsLogin)
+            badges.append({BadgeText::tr("로그인 필요"), Kind::Neutral,
+                           BadgeText::tr("자동 Fetch에 로그인이 필요합니다: %1. 지금 Fetch를 누르면 묻습니다. 보이는 상태는 마지막 Fetch 기준입니다 (%2)")
+                               .arg(problem->words, since)});
+        else
+            badges.append({BadgeText::tr("Fetch 실패: %1").arg(problem->words), Kind::Neutral,
+                           BadgeText::tr("마지막 Fetch가 실패했습니다: %1. 보이는 상태는 마지막 Fetch 기준입니다 (%2)").arg(problem->words, since)});
+    }
     if (s.operation)
         badges.append({label(*s.operation), Kind::Operation,
                        BadgeText::tr("%1: 끝내지 않은 작업입니다. 저장소 창에서 이어 가거나 중단하세요").arg(label(*s.operation))});

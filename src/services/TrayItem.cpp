@@ -71,8 +71,10 @@ void TrayItem::buildStaticItems()
     m_menu->addAction(tr("Velmara 열기"), this, &TrayItem::openRequested);
     m_menu->addAction(tr("빠른 전환…"), this, &TrayItem::switcherRequested);
     m_menu->addAction(tr("Fetch 전체"), this, [this] {
-        if (!m_store.entries().isEmpty())
+        if (!m_store.entries().isEmpty()) {
+            m_store.retryFetchProblems();
             m_store.refreshAll(true);
+        }
     });
     m_keepAwake = m_menu->addAction(tr("화면 꺼짐 방지"));
     m_keepAwake->setCheckable(true);

@@ -91,6 +91,9 @@ void RepoStore::loadSavedSnapshots()
         RepoSnapshot snapshot = it->snapshot;
         snapshot.isLoading = false;
         snapshot.savedAt = it->savedAt;
+        // A fetch that failed before the last quit is still the last word.
+        if (snapshot.fetchProblem)
+            m_fetchProblems.insert(entry.id, *snapshot.fetchProblem);
         m_snapshots.insert(entry.id, snapshot);
     }
     m_saveSnapshots = new QTimer(this);

@@ -114,6 +114,15 @@ public:
     bool isRefreshing(const QUuid &id) const { return m_inFlight.contains(id); }
 
     void refresh(const RepoEntry &entry, bool fetchFirst);
+    // The outcome of a fetch the user started (a window's Fetch or Pull,
+    // "지금 Fetch"): a failure marks the card, a success clears the mark.
+    void noteFetch(const QUuid &id, const GitCLI::Output &outcome);
+    // The user asked for a fetch of these (a button, a terminal command): a
+    // failure that wanted a login is tried again once.
+    void retryFetchProblems(const std::optional<QList<RepoEntry>> &scope = std::nullopt);
+    // "지금 Fetch" from a card: a fetch as the user's own, which may ask for
+    // a password, then a read.
+    QCoro::Task<GitCLI::Output> fetchNow(RepoEntry entry);
     QCoro::Task<> refreshAsync(RepoEntry entry, bool fetchFirst);
     void refreshAll(bool fetchFirst, const std::optional<QList<RepoEntry>> &scope = std::nullopt);
     QCoro::Task<> refreshAllAsync(bool fetchFirst, std::optional<QList<RepoEntry>> scope = std::nullopt);
@@ -248,6 +257,8 @@ private:
     bool m_saving = false;
     QStringList m_namedGroups;
     QHash<QUuid, RepoSnapshot> m_snapshots;
+    // The last fetch's failure per repository, laid over every snapshot read.
+    QHash<QUuid, FetchProblem> m_fetchProblems;
     QSet<QUuid> m_inFlight;
     QSet<QUuid> m_refreshAgain;
     QHash<QUuid, QTimer *> m_pendingRefresh;

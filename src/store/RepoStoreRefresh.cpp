@@ -45,8 +45,51 @@ std::optional<RepoSnapshot> RepoStore::snapshot(const QUuid &id) const
 
 void RepoStore::setSnapshot(const QUuid &id, const RepoSnapshot &snapshot)
 {
-    m_snapshots.insert(id, snapshot);
+    RepoSnapshot shown = snapshot;
+    if (const auto problem = m_fetchProblems.constFind(id); problem != m_fetchProblems.cend())
+        shown.fetchProblem = *problem;
+    else
+        shown.fetchProblem.reset();
+    m_snapshots.insert(id, shown);
     Q_EMIT snapshotChanged(id);
+}
+
+void RepoStore::noteFetch(const QUuid &id, const GitCLI::Output &outcome)
+{
+    const std::optional<RepoSnapshot> current = snapshot(id);
+    const std::optional<FetchProblem> problem =
+        GitService::fetchProblemOf(outcome, current && current->remoteURL ? *current->remoteURL : QString());
+    if (problem)
+        m_fetchProblems.insert(id, *problem);
+    else
+        m_fetchProblems.remove(id);
+    if (current) {
+        RepoSnapshot updated = *current;
+        if (!problem)
+            updated.lastFetchedAt = QDateTime::currentDateTimeUtc();
+        setSnapshot(id, updated);
+    }
+}
+
+void RepoStore::retryFetchProblems(const std::optional<QList<RepoEntry>> &scope)
+{
+    for (auto it = m_fetchProblems.begin(); it != m_fetchProblems.end(); ++it) {
+        const QUuid id = it.key();
+        if (!scope || std::any_of(scope->cbegin(), scope->cend(), [&](const RepoEntry &e) { return e.id == id; }))
+            it->needsLogin = false;
+    }
+}
+
+QCoro::Task<GitCLI::Output> RepoStore::fetchNow(RepoEntry entry)
+{
+    QPointer<RepoStore> self(this);
+    const QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune")};
+    GitCLI::Output out = co_await GitService::userRun(args, entry.path, true, nullptr);
+    if (!self)
+        co_return out;
+    noteFetch(entry.id, out);
+    refresh(entry, false);
+    co_return out;
 }
 
 void RepoStore::refresh(const RepoEntry &entry, bool fetchFirst)
@@ -74,11 +117,23 @@ QCoro::Task<> RepoStore::refreshAsync(RepoEntry entry, bool fetchFirst)
     }
 
     QPointer<RepoStore> self(this);
-    if (fetchFirst) {
-        // Its outcome does not matter: the counts then compare with the last fetched state.
-        co_await GitService::backgroundFetch(entry.path);
+    const std::optional<RepoSnapshot> before = snapshot(id);
+    const auto problem = m_fetchProblems.constFind(id);
+    // A fetch that wanted a login is not tried again in the background
+    // (that is how accounts get locked) until the user fetches, or the
+    // remote it failed on changes.
+    const bool waitsForUser = problem != m_fetchProblems.cend() && problem->needsLogin
+                              && (!before || !before->remoteURL || *before->remoteURL == problem->remoteURL);
+    if (fetchFirst && !waitsForUser) {
+        const GitCLI::Output fetched = co_await GitService::backgroundFetch(entry.path);
         if (!self)
             co_return;
+        // The counts compare with the last fetched state either way; a
+        // failure says so on the card instead of passing for fresh.
+        if (const auto failed = GitService::fetchProblemOf(fetched, before && before->remoteURL ? *before->remoteURL : QString()))
+            m_fetchProblems.insert(id, *failed);
+        else
+            m_fetchProblems.remove(id);
     }
     RepoSnapshot fresh = co_await GitService::snapshot(entry.path);
     if (!self)

@@ -154,7 +154,11 @@ QWidget *DashboardView::buildHeader()
     m_fetch = new QPushButton(QIcon(QStringLiteral(":/icons/arrow.down.circle.svg")), tr("Fetch 전체"), header);
     m_fetch->setObjectName(QStringLiteral("fetch"));
     m_fetch->setToolTip(tr("현재 그룹의 저장소에서 fetch 후 상태 갱신"));
-    connect(m_fetch, &QPushButton::clicked, this, [this] { m_store.refreshAll(true, operationScope()); });
+    connect(m_fetch, &QPushButton::clicked, this, [this] {
+        // The user asked: repositories waiting for a login are tried again too.
+        m_store.retryFetchProblems(operationScope());
+        m_store.refreshAll(true, operationScope());
+    });
     row->addWidget(m_fetch);
 
     m_refresh = new QPushButton(header);

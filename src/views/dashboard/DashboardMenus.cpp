@@ -81,6 +81,12 @@ QMenu *DashboardView::buildCardMenu(const RepoEntry &entry, QWidget *parent)
         if (m_store.indexOf(entry.id) >= 0)
             m_store.refresh(entry, false);
     });
+    if (const auto snap = m_store.snapshot(entry.id); snap && snap->fetchProblem) {
+        // The background does not try again after a failure that wants a
+        // login: the user's own fetch may ask for it.
+        QAction *now = menu->addAction(tr("지금 Fetch"), this, [this, entry] { fetchNow(entry); });
+        now->setObjectName(QStringLiteral("fetchNow"));
+    }
     if (DashboardQuery::effectiveSortMode(m_model->sortMode()) == SortMode::Manual)
         menu->addAction(tr("맨 위로 이동"), this, [this, entry] { m_store.moveToTop(entry); });
 

@@ -193,10 +193,18 @@ std::optional<QList<RepoEntry>> DashboardView::operationScope() const
     return DashboardQuery::operationScope(m_store.entries(), scope());
 }
 
-void DashboardView::showBulkPushFailure(const RepoEntry &entry, const GitFailure &failure)
+void DashboardView::fetchNow(const RepoEntry &entry)
+{
+    QCoro::connect(m_store.fetchNow(entry), this, [this, entry](const GitCLI::Output &out) {
+        if (out.code != 0 || !out.completed())
+            showBulkPushFailure(entry, GitFailure::explain(out, GitFailure::Command::Fetch), QStringLiteral("fetchNowFailure"));
+    });
+}
+
+void DashboardView::showBulkPushFailure(const RepoEntry &entry, const GitFailure &failure, const QString &name)
 {
     auto *alert = new ErrorDialog(this);
-    alert->setObjectName(QStringLiteral("bulkPushFailure"));
+    alert->setObjectName(name);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setFailure(failure);
     // From the dashboard the next step is in that repository's window.

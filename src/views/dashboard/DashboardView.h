@@ -50,7 +50,9 @@ public:
     void openNewGroupPrompt(const std::optional<RepoEntry> &target);
     void createGroupFromPrompt(const QString &typed, const std::optional<RepoEntry> &target);
     void confirmBulkPush();
-    void showBulkPushFailure(const RepoEntry &entry, const GitFailure &failure);
+    void showBulkPushFailure(const RepoEntry &entry, const GitFailure &failure, const QString &name = QStringLiteral("bulkPushFailure"));
+    // A card's "지금 Fetch": the user's own fetch, which may ask; a failure is explained.
+    void fetchNow(const RepoEntry &entry);
 
     // Launch switches and scope check, each time the window appears.
     void appeared();

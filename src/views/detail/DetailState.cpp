@@ -528,7 +528,17 @@ QCoro::Task<GitCLI::Output> DetailState::runRemoteCommand(QString label, QString
     const GitFailure::Command command = verb == QStringLiteral("push")   ? GitFailure::Command::Push
                                         : verb == QStringLiteral("pull") ? GitFailure::Command::Pull
                                                                          : GitFailure::Command::Fetch;
+    QPointer<DetailState> self(this);
+    const QUuid id = m_entry.id;
+    RepoStore *store = &m_store;
     GitCLI::Output out = co_await runOperation(label, std::move(run), command);
+    // A fetch of the user's own, or the one a pull makes, is the card's
+    // latest word on the remote too; a cancel says nothing about it.
+    const bool succeeded = out.code == 0 && out.completed();
+    if (self && out.ending != RunEnding::Cancelled
+        && (command == GitFailure::Command::Fetch
+            || (command == GitFailure::Command::Pull && (succeeded || GitFailure::explain(out, command).isRemoteProblem()))))
+        store->noteFetch(id, out);
     co_return out;
 }
 

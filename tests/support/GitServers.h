@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace velmara::test {
+
+// A smart-HTTP git server on loopback behind Basic authentication
+// (git_http_server.py: `git http-backend` as CGI). Repositories live under
+// root(); every request is counted.
+class GitHttpServer
+{
+public:
+    GitHttpServer(const QString &user, const QString &password);
+    ~GitHttpServer();
+    bool isRunning() const { return m_port > 0; }
+    int port() const { return m_port; }
+    QString root() const { return m_root.path(); }
+    // A bare repository under the root, made from `source`'s main branch.
+    QString addRepository(const QString &name, const QString &source) const;
+    // The address without credentials, or with the user's in it.
+    QString url(const QString &name) const;
+    QString urlWithPassword(const QString &name) const;
+    // Requests answered so far, and of those the ones refused for want of credentials.
+    int requests();
+    int refused();
+
+private:
+    void readLog();
+    QTemporaryDir m_root;
+    QString m_user;
+    QString m_password;
+    QProcess m_process;
+    int m_port = 0;
+    QStringList m_log;
+};
+
+// Accepts connections and never says a word: a server that hangs.
+class SilentServer
+{
+public:
+    SilentServer();
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace velmara::test
