@@ -647,7 +647,7 @@ void DetailStateTest::failuresExplained_data()
     QTest::newRow("a held index.lock") << QStringLiteral("lock") << int(K::Locked) << int(A::Retry) << QStringLiteral("index.lock");
     QTest::newRow("a remote path that does not exist") << QStringLiteral("missing remote") << int(K::RemoteUnreachable) << int(A::Retry)
                                                         << QStringLiteral("does not appear to be a git repository");
-    QTest::newRow("an HTTP remote answering 401") << QStringLiteral("401") << int(K::Authentication) << int(A::None) << QStringLiteral("fatal");
+    QTest::newRow("an HTTP remote answering 401") << QStringLiteral("401") << int(K::Authentication) << int(A::Retry) << QStringLiteral("fatal");
     QTest::newRow("a push without upstream") << QStringLiteral("no upstream") << int(K::NoUpstream) << int(A::PushSettingUpstream)
                                             << QStringLiteral("has no upstream branch");
     QTest::newRow("a pull that cannot fast-forward") << QStringLiteral("diverged") << int(K::NotFastForward) << int(A::None)

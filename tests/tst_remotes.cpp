@@ -4,11 +4,21 @@
 
 #include "app/StatusCommand.h"
 #include "git/GitCLI.h"
+#include "platform/AskPass.h"
+#include "platform/SingleInstance.h"
+#include "views/common/AskPassDialog.h"
 #include "git/GitFailure.h"
 #include "git/GitService.h"
 #include "model/WorkBadges.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -32,15 +42,29 @@ private Q_SLOTS:
     void failedFetchIsMarked();
     void loginWaitsForTheUser();
     void userRunsNeverQueueBehindTheBackground();
+    void passwordAskedInTheWindow();
+    void helperNotStartedByGitIsRefused();
 
 private:
+    // Answers the dialog now shown: text typed into its field (none for a
+    // host key), then its button clicked; or Cancel.
+    static bool answerDialog(AskPassPrompter &prompter, const QString &text, bool cancel = false);
     std::unique_ptr<GitHttpServer> m_http;
+    std::unique_ptr<SingleInstance> m_instance;
+    QTemporaryDir m_runtime;
     std::unique_ptr<TestRepo> m_source;
 };
 
 void RemotesTest::initTestCase()
 {
     isolateEnvironment();
+    // The window's socket, where the helper takes its questions: private to this test.
+    QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+    m_instance = std::make_unique<SingleInstance>();
+    QVERIFY(m_instance->listen());
+    AskPassBroker::instance().setHelperProgram(qEnvironmentVariable("VELMARA_BINARY"));
+    AskPassBroker::instance().setListening(true);
     m_http = std::make_unique<GitHttpServer>(QStringLiteral("alice"), QStringLiteral("pass word 한"));
     QVERIFY2(m_http->isRunning(), "the smart-HTTP server did not start");
     m_source = std::make_unique<TestRepo>(QStringLiteral("source"));
@@ -197,5 +221,114 @@ void RemotesTest::userRunsNeverQueueBehindTheBackground()
     }
 }
 
-QTEST_GUILESS_MAIN(RemotesTest)
+bool RemotesTest::answerDialog(AskPassPrompter &prompter, const QString &text, bool cancel)
+{
+    if (!QTest::qWaitFor([&] { return prompter.current() && prompter.current()->isVisible(); }, 20000))
+        return false;
+    AskPassDialog *dialog = prompter.current();
+    if (cancel) {
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    } else {
+        if (dialog->field()) {
+            // Typed; what is not ASCII arrives as an input method commits it.
+            QString typed;
+            for (const QChar c : text) {
+                if (c.unicode() < 0x80) {
+                    QTest::keyClick(dialog->field(), c.toLatin1());
+                } else {
+                    QInputMethodEvent composed;
+                    composed.setCommitString(QString(c));
+                    QApplication::sendEvent(dialog->field(), &composed);
+                }
+            }
+        }
+        QTest::mouseClick(dialog->acceptButton(), Qt::LeftButton);
+    }
+    return QTest::qWaitFor([&] { return prompter.current() != dialog; }, 5000);
+}
+
+void RemotesTest::passwordAskedInTheWindow()
+{
+    // Two repositories pushed at once, both to a server that wants a
+    // password: one question at a time, each naming its repository; the
+    // password (spaces, Hangul) passed exactly; the credential helper the
+    // user set keeps it; a cancel stops only its own repository.
+    const QString store = m_runtime.filePath(QStringLiteral("credentials"));
+    TestRepo config(QStringLiteral("config"));
+    config.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("credential.helper"),
+                QStringLiteral("store --file=") + store});
+    auto unset = qScopeGuard([&] {
+        config.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), QStringLiteral("credential.helper")}, true);
+    });
+    AskPassPrompter prompter([] { return nullptr; });
+    std::vector<std::unique_ptr<TestRepo>> repos;
+    QList<std::optional<GitCLI::Output>> results(2);
+    for (int i = 0; i < 2; ++i) {
+        auto repo = std::make_unique<TestRepo>(i == 0 ? QStringLiteral("answered") : QStringLiteral("cancelled"));
+        repo->init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+        const QString bare = QStringLiteral("push%1.git").arg(i);
+        m_http->addRepository(bare, repo->path());
+        repo->git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), m_http->url(bare)});
+        repo->write(QStringLiteral("a.txt"), "b\n").commit(QStringLiteral("second"));
+        const QStringList push{QStringLiteral("push"), QStringLiteral("origin"), QStringLiteral("main")};
+        QCoro::connect(GitService::userRun(push, repo->path(), true), this, [&results, i](const GitCLI::Output &out) { results[i] = out; });
+        repos.push_back(std::move(repo));
+    }
+    // Whichever asks first, the other waits its turn.
+    bool cancelledOne = false;
+    while (!(results[0] && results[1])) {
+        if (!QTest::qWaitFor([&] { return (prompter.current() && prompter.current()->isVisible()) || (results[0] && results[1]); }, 20000))
+            QFAIL("no question came");
+        if (!prompter.current())
+            break;
+        const QString where = prompter.current()->findChild<QLabel *>(QStringLiteral("askPassRepository"))->text();
+        QVERIFY(where.contains(repos[0]->path()) || where.contains(repos[1]->path()));
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(tops.cbegin(), tops.cend(), [](QWidget *w) { return w->isVisible() && qobject_cast<AskPassDialog *>(w); }), 1);
+        if (where.contains(repos[1]->path())) {
+            QVERIFY(!cancelledOne);
+            cancelledOne = true;
+            QVERIFY(answerDialog(prompter, QString(), true));
+            continue;
+        }
+        const bool password = prompter.current()->field()->echoMode() == QLineEdit::Password;
+        QCOMPARE(QAccessible::queryAccessibleInterface(prompter.current()->field())->text(QAccessible::Name),
+                 password ? QStringLiteral("비밀번호 또는 토큰") : QStringLiteral("사용자 이름"));
+        QVERIFY(answerDialog(prompter, password ? QStringLiteral("pass word 한") : QStringLiteral("alice")));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(results[0] && results[1], 20000);
+    QVERIFY2(results[0]->code == 0, qPrintable(results[0]->stderr));
+    QCOMPARE(QProcess(nullptr).execute(QStringLiteral("git"), {QStringLiteral("-C"), m_http->root() + QStringLiteral("/push0.git"),
+                                                               QStringLiteral("cat-file"), QStringLiteral("-e"),
+                                                               repos[0]->git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed()}),
+             0);
+    QFile kept(store);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QString keptText = QString::fromUtf8(kept.readAll());
+    QVERIFY2(keptText.contains(QStringLiteral("alice:pass%20word%20%ed%95%9c@127.0.0.1")), qPrintable(keptText));
+    // The other one: cancelled, said as a cancel.
+    QCOMPARE(results[1]->ending, RunEnding::Cancelled);
+    QCOMPARE(GitFailure::explain(*results[1], GitFailure::Command::Push).kind, GitFailure::Kind::Cancelled);
+}
+
+void RemotesTest::helperNotStartedByGitIsRefused()
+{
+    // The helper with a token that is open, but started by this test, not
+    // by git or ssh: refused, no question shown.
+    AskPassPrompter prompter([] { return nullptr; });
+    const QString token = AskPassBroker::instance().open(QStringLiteral("/tmp/x"));
+    QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(AskPass::tokenVariable), token);
+    helper.setProcessEnvironment(env);
+    helper.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("Password for 'http://127.0.0.1': ")});
+    // The window answers from this event loop: wait on it, not on the helper.
+    QTRY_VERIFY_WITH_TIMEOUT(helper.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(helper.exitCode(), 1);
+    QCOMPARE(helper.readAllStandardOutput(), QByteArray());
+    QVERIFY(!prompter.current());
+    AskPassBroker::instance().close(token);
+}
+
+QTEST_MAIN(RemotesTest)
 #include "tst_remotes.moc"

@@ -502,10 +502,6 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <translation>Authentication failed</translation>
     </message>
     <message>
-        <source>원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 자격 증명 도우미나 SSH 키를 확인한 뒤 다시 시도하세요. 터미널에서 한 번 직접 실행하면 비밀번호를 물어볼 수 있습니다.</source>
-        <translation>The remote did not accept this account. Check your credential helper or SSH key and try again. Running the command once in a terminal lets git ask for a password.</translation>
-    </message>
-    <message>
         <source>원격 저장소의 훅이 푸시를 거절했습니다</source>
         <translation>A hook on the remote refused the push</translation>
     </message>
@@ -587,11 +583,11 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     </message>
     <message>
         <source>서버의 호스트 키가 바뀌었습니다</source>
-        <translation>The server's host key has changed</translation>
+        <translation>The server&apos;s host key has changed</translation>
     </message>
     <message>
         <source>이 서버가 보낸 키가 전에 기억해 둔 키와 다릅니다. 서버를 다시 설치했을 수도 있지만, 누군가 연결을 가로채고 있을 수도 있습니다. 서버 관리자에게 새 키의 지문을 확인한 뒤, ~/.ssh/known_hosts에서 이 서버의 줄을 지우세요(ssh-keygen -R 호스트). 그 전에는 연결하지 않습니다.</source>
-        <translation>The key this server sent differs from the one remembered before. The server may have been reinstalled, but someone may also be intercepting the connection. Check the new key's fingerprint with the server's administrator, then remove this server's line from ~/.ssh/known_hosts (ssh-keygen -R HOST). Until then no connection is made.</translation>
+        <translation>The key this server sent differs from the one remembered before. The server may have been reinstalled, but someone may also be intercepting the connection. Check the new key&apos;s fingerprint with the server&apos;s administrator, then remove this server&apos;s line from ~/.ssh/known_hosts (ssh-keygen -R HOST). Until then no connection is made.</translation>
     </message>
     <message>
         <source>처음 연결하는 서버입니다</source>
@@ -599,15 +595,15 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     </message>
     <message>
         <source>ssh가 이 서버의 호스트 키를 아직 모릅니다. 네트워크 문제가 아닙니다. 직접 Fetch나 푸시를 실행하면 서버의 지문을 보여 주고 받아들일지 묻습니다.</source>
-        <translation>ssh does not know this server's host key yet. This is not a network problem. Run Fetch or Push yourself: the server's fingerprint is shown and you are asked whether to accept it.</translation>
+        <translation>ssh does not know this server&apos;s host key yet. This is not a network problem. Run Fetch or Push yourself: the server&apos;s fingerprint is shown and you are asked whether to accept it.</translation>
     </message>
     <message>
         <source>서버 인증서를 믿을 수 없습니다</source>
-        <translation>The server's certificate is not trusted</translation>
+        <translation>The server&apos;s certificate is not trusted</translation>
     </message>
     <message>
         <source>서버의 TLS 인증서를 확인하지 못해 연결하지 않았습니다. 주소가 맞는지 확인하세요. 회사 인증서라면 시스템에 그 인증서를 설치하거나 http.sslCAInfo로 알려 주세요.</source>
-        <translation>The server's TLS certificate could not be verified, so no connection was made. Check the address. For a company certificate, install it on the system or name it with http.sslCAInfo.</translation>
+        <translation>The server&apos;s TLS certificate could not be verified, so no connection was made. Check the address. For a company certificate, install it on the system or name it with http.sslCAInfo.</translation>
     </message>
     <message>
         <source>원격 저장소를 찾을 수 없습니다</source>
@@ -615,7 +611,7 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     </message>
     <message>
         <source>서버는 응답했지만 그 주소에 저장소가 없다고 합니다(HTTP 404). 원격 주소가 맞는지, 저장소가 옮겨지거나 지워지지 않았는지 확인하세요. 비공개 저장소는 권한이 없을 때도 이렇게 답합니다.</source>
-        <translation>The server answered that there is no repository at that address (HTTP 404). Check the remote's address and whether the repository was moved or deleted. A private repository answers the same when you have no access.</translation>
+        <translation>The server answered that there is no repository at that address (HTTP 404). Check the remote&apos;s address and whether the repository was moved or deleted. A private repository answers the same when you have no access.</translation>
     </message>
     <message>
         <source>서버 오류입니다</source>
@@ -647,11 +643,11 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     </message>
     <message>
         <source>서버 이름을 찾을 수 없습니다</source>
-        <translation>The server's name could not be found</translation>
+        <translation>The server&apos;s name could not be found</translation>
     </message>
     <message>
         <source>원격 주소의 서버 이름을 IP 주소로 바꾸지 못했습니다. 주소의 철자와 네트워크(DNS, VPN) 연결을 확인하세요.</source>
-        <translation>The server name in the remote's address could not be resolved. Check its spelling and the network (DNS, VPN).</translation>
+        <translation>The server name in the remote&apos;s address could not be resolved. Check its spelling and the network (DNS, VPN).</translation>
     </message>
     <message>
         <source>서버가 연결을 거부했습니다</source>
@@ -660,6 +656,10 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     <message>
         <source>그 주소와 포트에서 받는 서버가 없습니다. 주소와 포트가 맞는지, 서버가 켜져 있는지 확인하세요.</source>
         <translation>No server accepts connections at that address and port. Check the address and port, and whether the server is running.</translation>
+    </message>
+    <message>
+        <source>원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 다시 시도하면 사용자 이름과 비밀번호(또는 토큰), SSH 키의 암호 문구를 Velmara 창에서 묻습니다. 그래도 안 되면 자격 증명 도우미에 저장된 비밀번호나 SSH 키(ssh-add -l)를 확인하세요.</source>
+        <translation>The remote did not accept this account. Try again: Velmara asks for the user name and password (or token), or the SSH key's passphrase, in its own window. If that does not help, check the password your credential helper keeps, or your SSH keys (ssh-add -l).</translation>
     </message>
 </context>
 <context>
@@ -1308,6 +1308,61 @@ Without paths, every registered repository is read.
     <message>
         <source>&apos;%1&apos;을(를) PATH에서 찾을 수 없습니다. 설치되어 있는지, 이름이 맞는지 확인하세요</source>
         <translation>&apos;%1&apos; is not found on PATH. Check that it is installed and the name is right</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::AskPassDialog</name>
+    <message>
+        <source>처음 연결하는 서버입니다</source>
+        <translation>A server connected to for the first timeA server connected to for the first time</translation>
+    </message>
+    <message>
+        <source>사용자 이름</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>원격 저장소의 안내</source>
+        <translation>A note from the remote</translation>
+    </message>
+    <message>
+        <source>SSH 키의 암호 문구</source>
+        <translation>SSH key passphrase</translation>
+    </message>
+    <message>
+        <source>비밀번호 또는 토큰</source>
+        <translation>Password or token</translation>
+    </message>
+    <message>
+        <source>%1: 원격 저장소가 묻습니다</source>
+        <translation>%1: the remote asks</translation>
+    </message>
+    <message>
+        <source>저장소: %1</source>
+        <translation>Repository: %1</translation>
+    </message>
+    <message>
+        <source>이 지문이 서버 관리자가 알려 준 것과 같을 때만 연결하세요. 연결하면 ssh가 이 키를 ~/.ssh/known_hosts에 기억하고, 다음부터는 묻지 않습니다.</source>
+        <translation>Connect only when this fingerprint is the one the server's administrator gave you. Once connected, ssh remembers the key in ~/.ssh/known_hosts and does not ask again.</translation>
+    </message>
+    <message>
+        <source>한 시간 동안 기억하기 (git config --global credential.helper &apos;cache --timeout=3600&apos;)</source>
+        <translation>Remember for an hour (git config --global credential.helper 'cache --timeout=3600')</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>CancelCancel</translation>
+    </message>
+    <message>
+        <source>이 서버를 믿고 연결</source>
+        <translation>Trust This Server and Connect</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OKOK</translation>
+    </message>
+    <message>
+        <source>git에 비밀번호를 기억할 도우미가 설정되어 있지 않아 다음에도 묻습니다. 기억하게 하려면 &apos;cache --timeout=3600&apos;(메모리에 한 시간), &apos;store&apos;(~/.git-credentials에 평문으로 저장: 권하지 않음), 또는 설치되어 있다면 &apos;libsecret&apos;(데스크톱 키링)을 git config --global credential.helper로 정하세요. Velmara는 비밀번호를 따로 저장하지 않습니다.</source>
+        <translation>git has no credential helper to remember this password, so it will be asked again. To have it remembered, set git config --global credential.helper to 'cache --timeout=3600' (in memory for an hour), 'store' (plain text in ~/.git-credentials: not recommended) or, where installed, 'libsecret' (the desktop keyring). Velmara keeps no passwords of its own.</translation>
     </message>
 </context>
 <context>

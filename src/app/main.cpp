@@ -6,6 +6,7 @@
 #include "platform/Localization.h"
 #include "platform/Settings.h"
 #include "platform/Relaunch.h"
+#include "platform/AskPass.h"
 #include "platform/SingleInstance.h"
 #include "services/AnonymousPing.h"
 #include "services/KeepAwake.h"
@@ -112,6 +113,12 @@ private:
 
 int main(int argc, char **argv)
 {
+    // Started by git or ssh to ask a question on a run the user started in
+    // the window: the question goes to that window, the answer to stdout.
+    if (argc == 2 && qEnvironmentVariableIsSet(velmara::AskPass::tokenVariable)) {
+        QCoreApplication helper(argc, argv);
+        return velmara::AskPass::runHelper(QString::fromLocal8Bit(argv[1]));
+    }
     // Launch overrides come from the raw arguments: QApplication strips some.
     QStringList raw;
     for (int i = 0; i < argc; ++i)
@@ -160,7 +167,11 @@ int main(int argc, char **argv)
     velmara::SingleInstance instance;
     if (instance.handOver(raw))
         return 0;
-    instance.listen();
+    // Questions git and ssh ask on the runs the user starts come back here.
+    if (instance.listen()) {
+        velmara::AskPassBroker::instance().setHelperProgram(QCoreApplication::applicationFilePath());
+        velmara::AskPassBroker::instance().setListening(true);
+    }
     velmara::Settings &settings = velmara::Settings::shared();
     velmara::Localization::install(app, chosenLanguages());
     settings.setLaunchArguments(raw);

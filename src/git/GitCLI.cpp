@@ -1,4 +1,5 @@
 #include "GitCLI.h"
+#include "platform/AskPass.h"
 
 #include "ChildProcess.h"
 #include "ProcessGate.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUrl>
 
@@ -313,6 +315,18 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
     request.arguments = std::move(arguments);
     request.workingDirectory = std::move(in);
     request.environment = environment(QProcessEnvironment::systemEnvironment(), options, guard ? &*guard : nullptr);
+    // A run the user started may ask (a password, a passphrase, a new host
+    // key): in the window, through a token of its own.
+    AskPassBroker &asking = AskPassBroker::instance();
+    QString askToken;
+    if (byUser && options.network && asking.isListening()) {
+        askToken = asking.open(request.workingDirectory);
+        asking.addTo(request.environment, askToken);
+    }
+    const auto closeAsking = qScopeGuard([&asking, &askToken] {
+        if (!askToken.isEmpty())
+            asking.close(askToken);
+    });
     request.deadline = deadlineFor(options);
     request.stdoutLineLimit = options.stdoutLineLimit;
     request.stdoutByteLimit = options.stdoutLineLimit * keptBytesPerLine;
@@ -330,6 +344,9 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
         if (!failedToStart || attempt == maxAttempts || !startFailureLooksTransient(request.workingDirectory)) {
             Output out{result.code, std::move(result.stdout), std::move(result.stderr), result.stdoutOmittedLines};
             out.ending = result.ending;
+            // The user said no to a question: a cancel, not an error.
+            if (!askToken.isEmpty() && result.code != 0 && asking.wasCancelled(askToken))
+                out.ending = RunEnding::Cancelled;
             out.stdoutLossy = result.stdoutLossy;
             out.stdoutBytes = std::move(result.stdoutBytes);
             co_return out;

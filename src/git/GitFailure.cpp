@@ -151,8 +151,10 @@ GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool 
                             "terminal prompts disabled", "Permission denied (publickey", "HTTP Basic: Access denied",
                             "returned error: 401", "returned error: 403", "Invalid username or password"})) {
         set(Kind::Authentication, FailureText::tr("인증에 실패했습니다"),
-            FailureText::tr("원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 자격 증명 도우미나 SSH 키를 확인한 뒤 "
-                            "다시 시도하세요. 터미널에서 한 번 직접 실행하면 비밀번호를 물어볼 수 있습니다."));
+            FailureText::tr("원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 다시 시도하면 사용자 이름과 비밀번호(또는 토큰), "
+                            "SSH 키의 암호 문구를 Velmara 창에서 묻습니다. 그래도 안 되면 자격 증명 도우미에 저장된 비밀번호나 "
+                            "SSH 키(ssh-add -l)를 확인하세요."),
+            Action::Retry);
     } else if (command == Command::Push && hasAny(all, {"service not enabled", "receive-pack: not permitted"})) {
         set(Kind::ReadOnlyRemote, FailureText::tr("이 원격 저장소에는 푸시할 수 없습니다"),
             FailureText::tr("읽기 전용 주소입니다(git:// 주소는 보통 읽기만 됩니다). 푸시에는 SSH나 HTTPS 주소를 쓰세요: "

@@ -1,4 +1,5 @@
 #include "SingleInstance.h"
+#include "AskPass.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -33,6 +34,14 @@ bool peerIsThisUser(qintptr descriptor)
     socklen_t size = sizeof credentials;
     return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0
            && credentials.uid == ::getuid();
+}
+
+// The process at the other end, as the kernel knows it.
+qint64 peerPid(qintptr descriptor)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 ? credentials.pid : -1;
 }
 
 } // namespace
@@ -200,13 +209,35 @@ bool SingleInstance::listen()
             // Read as it arrives, never more than a message may hold.
             socket->setReadBufferSize(maxMessageBytes + 1);
             auto *received = new QByteArray;
-            connect(socket, &QLocalSocket::readyRead, socket, [socket, received] {
+            auto *asking = new bool(false);
+            const qint64 pid = peerPid(socket->socketDescriptor());
+            connect(socket, &QLocalSocket::readyRead, socket, [socket, received, asking, pid] {
+                if (*asking)
+                    return;
                 received->append(socket->read(maxMessageBytes + 1 - received->size()));
-                if (received->size() > maxMessageBytes)
+                if (received->size() > maxMessageBytes) {
                     socket->abort();
+                    return;
+                }
+                // A helper's question (git or ssh asking for a password)
+                // stays connected for its answer; a launch hangs up.
+                QDataStream head(*received);
+                quint32 first = 0;
+                head >> first;
+                if (received->size() < 4 || first != AskPass::magic)
+                    return;
+                bool malformed = false;
+                if (const auto question = AskPass::decodeQuestion(*received, &malformed)) {
+                    *asking = true;
+                    AskPassBroker::instance().receive(question->first, pid, socket);
+                } else if (malformed) {
+                    socket->abort();
+                }
             });
-            connect(socket, &QLocalSocket::disconnected, socket, [this, socket, received] {
-                if (received->size() <= maxMessageBytes) {
+            connect(socket, &QLocalSocket::disconnected, socket, [this, socket, received, asking] {
+                const bool wasAsking = *asking;
+                delete asking;
+                if (!wasAsking && received->size() <= maxMessageBytes) {
                     received->append(socket->readAll());
                     if (const auto launch = decodeLaunch(*received))
                         Q_EMIT launched(launch->arguments, launch->activationToken);

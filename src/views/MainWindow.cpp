@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "views/common/AskPassDialog.h"
 
 #include "dashboard/DashboardView.h"
 #include "detail/DetailWindow.h"
@@ -104,6 +105,11 @@ MainWindow::MainWindow(RepoStore &store, Settings &settings, const Services &ser
                                           this, SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
     readPortalScheme();
     connect(m_dashboard, &DashboardView::detailRequested, this, &MainWindow::openDetail);
+    // Over whatever window the user is in: the repository's, settings, or this one.
+    m_askPass = new AskPassPrompter([this]() -> QWidget * {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal ? modal : this;
+    }, this);
     connect(m_dashboard, &DashboardView::settingsRequested, this, &MainWindow::openSettings);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Switching windows back and forth must not stack whole-list reads.

@@ -71,6 +71,9 @@ protected:
 private Q_SLOTS:
     void onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
+    // git's and ssh's questions on the runs the user starts, one at a time.
+    class AskPassPrompter *askPassPrompter() const { return m_askPass; }
+
 private:
     void whenExposed(QObject *context, std::function<void()> then);
     void rememberGeometry();
@@ -86,6 +89,7 @@ private:
     QPointer<QuickSwitcher> m_switcher;
     Services m_services;
     DesktopNotifications *m_notifications = nullptr;
+    class AskPassPrompter *m_askPass = nullptr;
     bool m_dumpMenu = false;
     bool m_appearedOnce = false;
 };

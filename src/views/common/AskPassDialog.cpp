@@ -1,0 +1,195 @@
+#include "AskPassDialog.h"
+
+#include "git/GitCLI.h"
+#include "platform/AskPass.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace velmara {
+
+namespace {
+bool &rememberNoteShown()
+{
+    static bool shown = false;
+    return shown;
+}
+} // namespace
+
+void AskPassDialog::resetRememberNote()
+{
+    rememberNoteShown() = false;
+}
+
+AskPassDialog::AskPassDialog(AskPassRequest *request, QWidget *parent) : QDialog(parent), m_request(request)
+{
+    setObjectName(QStringLiteral("askPassDialog"));
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const AskPass::Kind kind = request->kind();
+    const QString prompt = request->question().prompt;
+    const bool passphrase = prompt.contains(QStringLiteral("passphrase"), Qt::CaseInsensitive);
+    const QString heading = kind == AskPass::Kind::HostKey    ? tr("처음 연결하는 서버입니다")
+                            : kind == AskPass::Kind::Username ? tr("사용자 이름")
+                            : kind == AskPass::Kind::Notice   ? tr("원격 저장소의 안내")
+                            : passphrase                      ? tr("SSH 키의 암호 문구")
+                                                              : tr("비밀번호 또는 토큰");
+    setWindowTitle(tr("%1: 원격 저장소가 묻습니다").arg(QFileInfo(request->repository()).fileName()));
+
+    auto *column = new QVBoxLayout(this);
+    auto *title = new QLabel(heading, this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    title->setFont(bold);
+    title->setTextFormat(Qt::PlainText);
+    column->addWidget(title);
+
+    auto *where = new QLabel(tr("저장소: %1").arg(request->repository()), this);
+    where->setTextFormat(Qt::PlainText);
+    where->setWordWrap(true);
+    where->setObjectName(QStringLiteral("askPassRepository"));
+    column->addWidget(where);
+
+    // The question as git or ssh put it (a host key's fingerprint as ssh
+    // printed it), made safe to show and cut to a readable length.
+    auto *asked = new QLabel(AskPass::shownPrompt(prompt), this);
+    asked->setTextFormat(Qt::PlainText);
+    asked->setWordWrap(true);
+    asked->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    asked->setObjectName(QStringLiteral("askPassPrompt"));
+    asked->setMaximumWidth(560);
+    column->addWidget(asked);
+
+    if (kind == AskPass::Kind::HostKey) {
+        auto *explain = new QLabel(tr("이 지문이 서버 관리자가 알려 준 것과 같을 때만 연결하세요. 연결하면 ssh가 이 키를 "
+                                      "~/.ssh/known_hosts에 기억하고, 다음부터는 묻지 않습니다."),
+                                   this);
+        explain->setWordWrap(true);
+        explain->setTextFormat(Qt::PlainText);
+        column->addWidget(explain);
+    } else if (kind != AskPass::Kind::Notice) {
+        m_field = new QLineEdit(this);
+        m_field->setObjectName(QStringLiteral("askPassField"));
+        m_field->setAccessibleName(heading);
+        if (kind == AskPass::Kind::Secret)
+            m_field->setEchoMode(QLineEdit::Password);
+        column->addWidget(m_field);
+    }
+    if (kind == AskPass::Kind::Secret && !passphrase) {
+        m_rememberNote = new QLabel(this);
+        m_rememberNote->setWordWrap(true);
+        m_rememberNote->setTextFormat(Qt::PlainText);
+        m_rememberNote->setObjectName(QStringLiteral("askPassRememberNote"));
+        m_rememberNote->hide();
+        column->addWidget(m_rememberNote);
+        m_remember = new QCheckBox(tr("한 시간 동안 기억하기 (git config --global credential.helper 'cache --timeout=3600')"), this);
+        m_remember->setObjectName(QStringLiteral("askPassRemember"));
+        m_remember->hide();
+        column->addWidget(m_remember);
+        offerRemembering();
+    }
+
+    auto *buttons = new QHBoxLayout;
+    m_cancel = new QPushButton(tr("취소"), this);
+    m_cancel->setObjectName(QStringLiteral("askPassCancel"));
+    m_accept = new QPushButton(kind == AskPass::Kind::HostKey ? tr("이 서버를 믿고 연결") : tr("확인"), this);
+    m_accept->setObjectName(QStringLiteral("askPassAccept"));
+    // A host key is never accepted by Enter alone.
+    m_accept->setDefault(kind != AskPass::Kind::HostKey);
+    m_accept->setAutoDefault(kind != AskPass::Kind::HostKey);
+    m_cancel->setDefault(kind == AskPass::Kind::HostKey);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_accept);
+    column->addLayout(buttons);
+
+    connect(m_accept, &QPushButton::clicked, this, [this, kind] {
+        if (!m_request)
+            return reject();
+        if (m_remember && m_remember->isChecked()) {
+            const QStringList args{QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("credential.helper"),
+                                   QStringLiteral("cache --timeout=3600")};
+            QCoro::connect(GitCLI::run(args, QString(), RunOptions::user()), qApp, [](const GitCLI::Output &) {});
+        }
+        m_request->answer(kind == AskPass::Kind::HostKey ? QStringLiteral("yes") : m_field ? m_field->text() : QString());
+        accept();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::rejected, this, [this] {
+        if (m_request)
+            m_request->cancel();
+    });
+    connect(request, &AskPassRequest::gone, this, &QDialog::reject);
+    if (m_field)
+        m_field->setFocus();
+    else
+        m_cancel->setFocus();
+}
+
+AskPassDialog::~AskPassDialog()
+{
+    if (m_request && m_request->isOpen())
+        m_request->cancel();
+}
+
+void AskPassDialog::offerRemembering()
+{
+    if (rememberNoteShown())
+        return;
+    // git keeps a password it used only through a credential helper: say so
+    // once, where none is set, and offer the one every git has.
+    const QStringList args{QStringLiteral("config"), QStringLiteral("--get-all"), QStringLiteral("credential.helper")};
+    QPointer<AskPassDialog> self(this);
+    QCoro::connect(GitCLI::run(args, m_request->repository(), RunOptions::user()), this, [self](const GitCLI::Output &out) {
+        if (!self || !out.stdout.trimmed().isEmpty() || rememberNoteShown())
+            return;
+        rememberNoteShown() = true;
+        self->m_rememberNote->setText(
+            tr("git에 비밀번호를 기억할 도우미가 설정되어 있지 않아 다음에도 묻습니다. 기억하게 하려면 "
+               "'cache --timeout=3600'(메모리에 한 시간), 'store'(~/.git-credentials에 평문으로 저장: 권하지 않음), "
+               "또는 설치되어 있다면 'libsecret'(데스크톱 키링)을 git config --global credential.helper로 정하세요. "
+               "Velmara는 비밀번호를 따로 저장하지 않습니다."));
+        self->m_rememberNote->show();
+        self->m_remember->show();
+        self->adjustSize();
+    });
+}
+
+AskPassPrompter::AskPassPrompter(std::function<QWidget *()> parentFor, QObject *parent)
+    : QObject(parent), m_parentFor(std::move(parentFor))
+{
+    connect(&AskPassBroker::instance(), &AskPassBroker::asked, this, [this](AskPassRequest *request) {
+        m_queue.append(request);
+        showNext();
+    });
+}
+
+void AskPassPrompter::showNext()
+{
+    if (m_dialog)
+        return;
+    while (!m_queue.isEmpty()) {
+        QPointer<AskPassRequest> request = m_queue.takeFirst();
+        if (!request || !request->isOpen())
+            continue;
+        m_dialog = new AskPassDialog(request, m_parentFor ? m_parentFor() : nullptr);
+        connect(m_dialog, &QDialog::finished, this, [this] {
+            m_dialog = nullptr;
+            // The next one after this one has gone, never on top of it.
+            QMetaObject::invokeMethod(this, &AskPassPrompter::showNext, Qt::QueuedConnection);
+        });
+        m_dialog->open();
+        Q_EMIT shown(m_dialog);
+        return;
+    }
+}
+
+} // namespace velmara
