@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QInputMethodEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void userRunsNeverQueueBehindTheBackground();
     void passwordAskedInTheWindow();
     void helperNotStartedByGitIsRefused();
+    void sshQuestions_data();
+    void sshQuestions();
 
 private:
     // Answers the dialog now shown: text typed into its field (none for a
@@ -51,6 +54,7 @@ private:
     static bool answerDialog(AskPassPrompter &prompter, const QString &text, bool cancel = false);
     std::unique_ptr<GitHttpServer> m_http;
     std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<SshServer> m_ssh;
     QTemporaryDir m_runtime;
     std::unique_ptr<TestRepo> m_source;
 };
@@ -328,6 +332,94 @@ void RemotesTest::helperNotStartedByGitIsRefused()
     QCOMPARE(helper.readAllStandardOutput(), QByteArray());
     QVERIFY(!prompter.current());
     AskPassBroker::instance().close(token);
+}
+
+void RemotesTest::sshQuestions_data()
+{
+    QTest::addColumn<QString>("known");    // "none", or "another key" under the server's name
+    QTest::addColumn<QString>("host");     // the host key question: "accept", "cancel", or "" when none may come
+    QTest::addColumn<bool>("background");  // an auto-fetch rather than the user's Fetch
+    QTest::addColumn<int>("failure");      // GitFailure::Kind, or -1 when it worked
+    using K = GitFailure::Kind;
+    QTest::newRow("a new host key accepted by its button, then the passphrase") << "none" << "accept" << false << -1;
+    QTest::newRow("a new host key refused: nothing written") << "none" << "cancel" << false << int(K::Cancelled);
+    QTest::newRow("a changed host key is never offered") << "another key" << "" << false << int(K::HostKeyChanged);
+    QTest::newRow("the background meets a new host key: no question") << "none" << "" << true << int(K::HostKeyUnknown);
+}
+
+void RemotesTest::sshQuestions()
+{
+    QFETCH(QString, known);
+    QFETCH(QString, host);
+    QFETCH(bool, background);
+    QFETCH(int, failure);
+    if (!m_ssh)
+        m_ssh = std::make_unique<SshServer>();
+    if (!m_ssh->problem().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no sshd on this machine: ") + m_ssh->problem()));
+    QFile::remove(m_ssh->knownHosts());
+    if (known == QStringLiteral("another key"))
+        m_ssh->rememberAnotherKey();
+    qputenv("GIT_SSH_COMMAND", m_ssh->sshCommand().toUtf8());
+    auto restore = qScopeGuard([] { qunsetenv("GIT_SSH_COMMAND"); });
+
+    TestRepo repo(QStringLiteral("over-ssh"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    const QString bare = repo.makeBareRemote().mid(int(std::strlen("file://")));
+    repo.git({QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), m_ssh->url(bare)});
+    AskPassPrompter prompter([] { return nullptr; });
+    int asked = 0;
+    connect(&prompter, &AskPassPrompter::shown, this, [&asked] { ++asked; });
+
+    if (background) {
+        StoreFixture f;
+        RepoStore &store = f.make();
+        const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
+        QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.isRefreshing(entry.id), 10000);
+        const RepoSnapshot s = fetchedAndRead(store, entry);
+        QVERIFY(s.fetchProblem);
+        QVERIFY(s.fetchProblem->needsLogin);
+        QCOMPARE(s.fetchProblem->words, QStringLiteral("처음 연결하는 서버입니다"));
+        QCOMPARE(asked, 0);
+        QVERIFY(!QFileInfo::exists(m_ssh->knownHosts()) || QFileInfo(m_ssh->knownHosts()).size() == 0);
+        return;
+    }
+
+    std::optional<GitCLI::Output> result;
+    const QStringList fetch{QStringLiteral("fetch"), QStringLiteral("origin")};
+    QCoro::connect(GitService::userRun(fetch, repo.path(), true), this, [&result](const GitCLI::Output &out) { result = out; });
+    if (!host.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(prompter.current() && prompter.current()->isVisible(), 20000);
+        // The fingerprint as ssh printed it, and no text field: yes only by the button.
+        QCOMPARE(prompter.current()->acceptButton()->text(), QStringLiteral("이 서버를 믿고 연결"));
+        QVERIFY(!prompter.current()->field());
+        QVERIFY(prompter.current()->findChild<QLabel *>(QStringLiteral("askPassPrompt"))->text().contains(QStringLiteral("SHA256:")));
+        QVERIFY(!prompter.current()->acceptButton()->isDefault());
+        QVERIFY(answerDialog(prompter, QString(), host == QStringLiteral("cancel")));
+        if (host == QStringLiteral("accept")) {
+            // Then the key's passphrase, hidden, never stored by us.
+            QTRY_VERIFY_WITH_TIMEOUT(prompter.current() && prompter.current()->isVisible(), 20000);
+            QCOMPARE(prompter.current()->field()->echoMode(), QLineEdit::Password);
+            QVERIFY(!prompter.current()->rememberBox());
+            QVERIFY(answerDialog(prompter, QString::fromUtf8(SshServer::passphrase)));
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+    QFile knownHosts(m_ssh->knownHosts());
+    const QString remembered = knownHosts.open(QIODevice::ReadOnly) ? QString::fromUtf8(knownHosts.readAll()) : QString();
+    if (failure < 0) {
+        QVERIFY2(result->code == 0, qPrintable(result->stderr));
+        QVERIFY(remembered.contains(QStringLiteral("[127.0.0.1]:")));
+        QCOMPARE(asked, 2);
+        return;
+    }
+    QVERIFY(result->code != 0);
+    const GitFailure explained = GitFailure::explain(*result, GitFailure::Command::Fetch);
+    QCOMPARE(int(explained.kind), failure);
+    if (host.isEmpty())
+        QCOMPARE(asked, 0);
+    if (known == QStringLiteral("none"))
+        QVERIFY2(remembered.isEmpty(), qPrintable(remembered));
 }
 
 QTEST_MAIN(RemotesTest)

@@ -38,6 +38,31 @@ private:
     QStringList m_log;
 };
 
+// An sshd of the test's own on loopback: its own host key, an
+// authorized key protected by a passphrase, an unprivileged port. Clients
+// reach it through sshConfig() (GIT_SSH_COMMAND="ssh -F …"), with a
+// known_hosts file of their own that starts empty.
+class SshServer
+{
+public:
+    static constexpr const char *passphrase = "key phrase 한";
+    SshServer();
+    ~SshServer();
+    // Empty when it runs; else why it could not start (the test skips).
+    const QString &problem() const { return m_problem; }
+    QString url(const QString &bareRepository) const;
+    QString sshCommand() const;
+    QString knownHosts() const { return m_dir.filePath(QStringLiteral("known_hosts")); }
+    // Another key under this server's name in known_hosts: a changed host key.
+    void rememberAnotherKey();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_problem;
+};
+
 // Accepts connections and never says a word: a server that hangs.
 class SilentServer
 {
