@@ -45,6 +45,8 @@ private Q_SLOTS:
     void userRunsNeverQueueBehindTheBackground();
     void passwordAskedInTheWindow();
     void helperNotStartedByGitIsRefused();
+    void storedPasswordsInTheBackground_data();
+    void storedPasswordsInTheBackground();
     void sshQuestions_data();
     void sshQuestions();
 
@@ -332,6 +334,50 @@ void RemotesTest::helperNotStartedByGitIsRefused()
     QCOMPARE(helper.readAllStandardOutput(), QByteArray());
     QVERIFY(!prompter.current());
     AskPassBroker::instance().close(token);
+}
+
+void RemotesTest::storedPasswordsInTheBackground_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("fetched");
+    QTest::newRow("the right password: the fetch uses it") << QStringLiteral("pass%20word%20%ED%95%9C") << true;
+    QTest::newRow("a wrong password: refused, and left where the user put it") << QStringLiteral("wrong") << false;
+}
+
+void RemotesTest::storedPasswordsInTheBackground()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, fetched);
+    const QString file = m_runtime.filePath(QStringLiteral("stored-credentials"));
+    const QByteArray line = QStringLiteral("http://alice:%1@127.0.0.1:%2\n").arg(stored).arg(m_http->port()).toUtf8();
+    QFile credentials(file);
+    QVERIFY(credentials.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    credentials.write(line);
+    credentials.close();
+    TestRepo repo(QStringLiteral("stored"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("credential.helper"), QStringLiteral("store --file=") + file});
+    auto unset = qScopeGuard([&] {
+        repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), QStringLiteral("credential.helper")}, true);
+    });
+    repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), m_http->url(QStringLiteral("r.git"))});
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.isRefreshing(entry.id), 10000);
+    const RepoSnapshot s = fetchedAndRead(store, entry);
+    QCOMPARE(!s.fetchProblem, fetched);
+    if (!fetched)
+        QVERIFY(s.fetchProblem->needsLogin);
+    else
+        QVERIFY(!repo.git({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("refs/remotes/origin/main")}, true).isEmpty());
+    QVERIFY(credentials.open(QIODevice::ReadOnly));
+    const QByteArray kept = credentials.readAll();
+    if (fetched)
+        // git stores a password that worked again, in its own spelling.
+        QVERIFY2(kept.toLower().startsWith(line.toLower().left(line.indexOf('@'))), kept.constData());
+    else
+        QCOMPARE(kept, line);
 }
 
 void RemotesTest::sshQuestions_data()

@@ -6,6 +6,7 @@
 #include "platform/Localization.h"
 #include "platform/Settings.h"
 #include "platform/Relaunch.h"
+#include "git/CredentialKeeper.h"
 #include "platform/AskPass.h"
 #include "platform/SingleInstance.h"
 #include "services/AnonymousPing.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QFile>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -115,6 +117,13 @@ int main(int argc, char **argv)
 {
     // Started by git or ssh to ask a question on a run the user started in
     // the window: the question goes to that window, the answer to stdout.
+    if (argc == 5 && qstrcmp(argv[1], velmara::CredentialKeeper::mode) == 0) {
+        QCoreApplication helper(argc, argv);
+        return velmara::CredentialKeeper::run(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                              QString::fromLocal8Bit(argv[4]));
+    }
+    // Background fetches reach the user's credential helpers through this program.
+    velmara::AskPassBroker::instance().setHelperProgram(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     if (argc == 2 && qEnvironmentVariableIsSet(velmara::AskPass::tokenVariable)) {
         QCoreApplication helper(argc, argv);
         return velmara::AskPass::runHelper(QString::fromLocal8Bit(argv[1]));

@@ -2,6 +2,7 @@
 #include "platform/AskPass.h"
 
 #include "ChildProcess.h"
+#include "CredentialKeeper.h"
 #include "ProcessGate.h"
 #include "RepoConfigGuard.h"
 
@@ -221,6 +222,10 @@ QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const R
         env.insert(QStringLiteral("GIT_ALLOW_PROTOCOL"), protocols);
         if (guard) {
             config.append(guard->config);
+            // The user's stored passwords serve the fetch, and a refusal
+            // here never erases them: that is the user's to decide.
+            if (options.network)
+                config.append(CredentialKeeper::wrappedHelpers(guard->userCredentialHelpers, AskPassBroker::instance().helperProgram()));
             for (const auto &[name, value] : guard->environment) {
                 // The user's own choice of ssh program stays.
                 if (name == QStringLiteral("GIT_SSH_COMMAND")

@@ -531,6 +531,8 @@ ConfigGuard RepoConfigGuard::decide(const QList<Entry> &entries)
             text(e.key);
         }
     }
+    for (const auto &[key, value] : std::as_const(userHelpers))
+        guard.userCredentialHelpers.append({text(key), text(value)});
     if (helpers) {
         // Helpers form one list that an empty value empties: empty it, then
         // give back the user's own helpers in their order, each for its URL.

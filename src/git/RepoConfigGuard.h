@@ -30,6 +30,10 @@ struct ConfigGuard {
     bool noTextconv = false;
     // The git:// protocol would go through a proxy program the repository names.
     bool allowGitProtocol = true;
+    // The user's own credential helpers (global and system config), each
+    // with its key, in git's order: a background fetch goes through them
+    // without letting git erase what they keep.
+    QList<std::pair<QString, QString>> userCredentialHelpers;
     // No run may start at all; the text says why.
     std::optional<QString> refusal;
     // A background fetch may not start (reads still may); the text says why.
