@@ -7,6 +7,8 @@
 #include "platform/AskPass.h"
 #include "platform/SingleInstance.h"
 #include "views/common/AskPassDialog.h"
+#include "views/dashboard/CardGridView.h"
+#include "views/dashboard/DashboardView.h"
 #include "git/GitFailure.h"
 #include "git/GitService.h"
 #include "model/WorkBadges.h"
@@ -17,6 +19,7 @@
 #include <QInputMethodEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void failedFetchIsMarked_data();
     void failedFetchIsMarked();
     void loginWaitsForTheUser();
+    void fetchNowFromTheCard();
     void userRunsNeverQueueBehindTheBackground();
     void passwordAskedInTheWindow();
     void helperNotStartedByGitIsRefused();
@@ -180,6 +184,38 @@ void RemotesTest::loginWaitsForTheUser()
     QTRY_VERIFY_WITH_TIMEOUT(!store.isRefreshing(entry.id), 10000);
     QVERIFY(fetchedAndRead(store, entry).fetchProblem);
     QVERIFY(m_http->refused() > afterRetry);
+}
+
+void RemotesTest::fetchNowFromTheCard()
+{
+    // "로그인 필요" on the card; its menu's "지금 Fetch" is the user's own
+    // fetch, which asks, and clears the mark.
+    TestRepo repo(QStringLiteral("login"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), m_http->url(QStringLiteral("r.git"))});
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
+    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.isRefreshing(entry.id), 10000);
+    QVERIFY(fetchedAndRead(store, entry).fetchProblem->needsLogin);
+    DashboardView view(store, f.config());
+    view.resize(1000, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    AskPassPrompter prompter([&view] { return &view; });
+    CardGridView &grid = view.grid();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    QTest::keyClick(grid.viewport(), Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *now = menu->findChild<QAction *>(QStringLiteral("fetchNow"));
+    QVERIFY(now);
+    QCOMPARE(now->text(), QStringLiteral("지금 Fetch"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(now).center());
+    QVERIFY(answerDialog(prompter, QStringLiteral("alice")));
+    QVERIFY(answerDialog(prompter, QStringLiteral("pass word 한")));
+    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.snapshot(entry.id)->fetchProblem, 20000);
 }
 
 void RemotesTest::userRunsNeverQueueBehindTheBackground()
