@@ -1,6 +1,7 @@
 #include "TestRepo.h"
 
 #include "platform/Settings.h"
+#include "platform/AskPass.h"
 #include "platform/SingleInstance.h"
 
 #include <QDataStream>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void oversizedMessageRefused();
     void malformedMessages_data();
     void malformedMessages();
+    void askPassQuestions_data();
+    void askPassQuestions();
 
 private:
     QString name() const { return QStringLiteral("velmara-test-%1").arg(m_round); }
@@ -209,8 +212,12 @@ void SingleInstanceTest::foreignPeerNotListenedTo()
     QVERIFY(::chmod(QFile::encodeName(m_runtime).constData(), 0711) == 0);
     QVERIFY(::chmod(QFile::encodeName(isolatedHome()).constData(), 0711) == 0);
     QSignalSpy launched(&instance, &SingleInstance::launched);
+    QSignalSpy asked(&AskPassBroker::instance(), &AskPassBroker::asked);
     const QByteArray path = QFile::encodeName(instance.socketPath());
     const QByteArray foreign = message({QStringLiteral("-openRepo"), QStringLiteral("/from/someone/else")});
+    // A question with a token that is open: still another user's.
+    const QString token = AskPassBroker::instance().open(QStringLiteral("/somewhere"));
+    const QByteArray question = AskPass::encodeQuestion({token, QStringLiteral("Password for 'https://x': "), QString()});
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
@@ -223,6 +230,11 @@ void SingleInstanceTest::foreignPeerNotListenedTo()
             ::_exit(3);
         [[maybe_unused]] const ssize_t sent = ::write(fd, foreign.constData(), size_t(foreign.size()));
         ::close(fd);
+        const int again = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(again, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(4);
+        [[maybe_unused]] const ssize_t asking = ::write(again, question.constData(), size_t(question.size()));
+        ::close(again);
         ::_exit(0);
     }
     int status = 0;
@@ -236,6 +248,8 @@ void SingleInstanceTest::foreignPeerNotListenedTo()
     QVERIFY(launched.wait(5000));
     QCOMPARE(launched.count(), 1);
     QCOMPARE(launched.first().first().toStringList(), QStringList{QStringLiteral("mine")});
+    QCOMPARE(asked.count(), 0);
+    AskPassBroker::instance().close(token);
 }
 
 void SingleInstanceTest::oversizedMessageRefused()
@@ -322,4 +336,40 @@ void SingleInstanceTest::malformedMessages()
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)
+void SingleInstanceTest::askPassQuestions_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown"); // the start of what the dialog shows
+    using K = AskPass::Kind;
+    QTest::newRow("git's user name") << "Username for 'https://example.com': " << "" << int(K::Username) << "Username for";
+    QTest::newRow("git's password") << "Password for 'https://me@example.com': " << "" << int(K::Secret) << "Password for";
+    QTest::newRow("ssh's passphrase") << "Enter passphrase for key '/home/me/.ssh/id_ed25519': " << "" << int(K::Secret) << "Enter passphrase";
+    QTest::newRow("ssh's host key, by its hint") << "The authenticity of host 'x' can't be established.\nED25519 key fingerprint is SHA256:abc.\n"
+                                                    "Are you sure you want to continue connecting (yes/no/[fingerprint])? "
+                                                 << "confirm" << int(K::HostKey) << "The authenticity";
+    QTest::newRow("control characters shown, not obeyed") << "Pass\x1b[2J\u202eword: " << "" << int(K::Secret) << "Pass\\u001b[2J\\u202eword:";
+    QTest::newRow("10,000 characters, cut") << QString(10000, u'x') << "" << int(K::Secret) << QString(600, u'x') + u'…';
+}
+
+void SingleInstanceTest::askPassQuestions()
+{
+    QFETCH(QString, prompt);
+    QFETCH(QString, hint);
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    const AskPass::Question question{QStringLiteral("token"), prompt, hint};
+    QCOMPARE(int(AskPass::kindOf(question)), kind);
+    QVERIFY2(AskPass::shownPrompt(prompt).startsWith(shown), qPrintable(AskPass::shownPrompt(prompt).left(80)));
+    // And across the socket's framing, whole.
+    bool malformed = true;
+    const QByteArray frame = AskPass::encodeQuestion(question);
+    const auto decoded = AskPass::decodeQuestion(frame, &malformed);
+    QVERIFY(decoded && !malformed);
+    QCOMPARE(decoded->first.prompt, prompt);
+    QCOMPARE(decoded->second, frame.size());
+    QVERIFY(!AskPass::decodeQuestion(frame.left(frame.size() - 1), &malformed) && !malformed);
+}
+
 #include "tst_singleinstance.moc"

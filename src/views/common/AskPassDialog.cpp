@@ -33,6 +33,7 @@ AskPassDialog::AskPassDialog(AskPassRequest *request, QWidget *parent) : QDialog
     setObjectName(QStringLiteral("askPassDialog"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumWidth(460);
     const AskPass::Kind kind = request->kind();
     const QString prompt = request->question().prompt;
     const bool passphrase = prompt.contains(QStringLiteral("passphrase"), Qt::CaseInsensitive);
