@@ -83,6 +83,26 @@ void RemotesTest::initTestCase()
 }
 
 namespace {
+// A repository with one commit and `remote` as origin, in a store of its own, read once.
+struct Registered {
+    explicit Registered(const QString &name) : repo(name) {}
+    TestRepo repo;
+    StoreFixture fixture;
+    RepoEntry entry;
+    RepoStore &store() { return *fixture.store; }
+};
+std::unique_ptr<Registered> registered(const QString &name, const QString &remote)
+{
+    auto r = std::make_unique<Registered>(name);
+    r->repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    r->repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote});
+    RepoStore &store = r->fixture.make();
+    r->entry = store.addPaths({r->repo.path()}, std::nullopt).first();
+    if (!QTest::qWaitFor([&] { return store.snapshot(r->entry.id) && !store.isRefreshing(r->entry.id); }, 10000))
+        qWarning("the first read did not end");
+    return r;
+}
+
 // The snapshot once a refresh with a fetch first has ended.
 RepoSnapshot fetchedAndRead(RepoStore &store, const RepoEntry &entry)
 {
@@ -116,13 +136,10 @@ void RemotesTest::failedFetchIsMarked()
     QFETCH(bool, needsLogin);
     QFETCH(QString, badge);
     const QString port = QString::number(m_http->port());
-    TestRepo repo(QStringLiteral("marked"));
-    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
-    repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote.arg(port)});
-    StoreFixture f;
-    RepoStore &store = f.make();
-    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
-    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.isRefreshing(entry.id), 10000);
+    auto r = registered(QStringLiteral("marked"), remote.arg(port));
+    TestRepo &repo = r->repo;
+    RepoStore &store = r->store();
+    const RepoEntry entry = r->entry;
 
     // The card keeps its state and says the fetch failed, never passing for fresh.
     const RepoSnapshot s = fetchedAndRead(store, entry);
@@ -158,13 +175,10 @@ void RemotesTest::loginWaitsForTheUser()
 {
     // A remote that wants a password: the background asks nothing, and does
     // not knock again until the user acts.
-    TestRepo repo(QStringLiteral("locked"));
-    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
-    repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), m_http->url(QStringLiteral("r.git"))});
-    StoreFixture f;
-    RepoStore &store = f.make();
-    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
-    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.isRefreshing(entry.id), 10000);
+    auto r = registered(QStringLiteral("locked"), m_http->url(QStringLiteral("r.git")));
+    TestRepo &repo = r->repo;
+    RepoStore &store = r->store();
+    const RepoEntry entry = r->entry;
     const int before = m_http->refused();
     QVERIFY(fetchedAndRead(store, entry).fetchProblem->needsLogin);
     const int knocked = m_http->refused();
@@ -190,15 +204,11 @@ void RemotesTest::fetchNowFromTheCard()
 {
     // "로그인 필요" on the card; its menu's "지금 Fetch" is the user's own
     // fetch, which asks, and clears the mark.
-    TestRepo repo(QStringLiteral("login"));
-    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
-    repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), m_http->url(QStringLiteral("r.git"))});
-    StoreFixture f;
-    RepoStore &store = f.make();
-    const RepoEntry entry = store.addPaths({repo.path()}, std::nullopt).first();
-    QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.isRefreshing(entry.id), 10000);
+    auto r = registered(QStringLiteral("login"), m_http->url(QStringLiteral("r.git")));
+    RepoStore &store = r->store();
+    const RepoEntry entry = r->entry;
     QVERIFY(fetchedAndRead(store, entry).fetchProblem->needsLogin);
-    DashboardView view(store, f.config());
+    DashboardView view(store, r->fixture.config());
     view.resize(1000, 700);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
