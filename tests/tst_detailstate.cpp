@@ -641,7 +641,7 @@ void DetailStateTest::failuresExplained_data()
     QTest::addColumn<QString>("gitSaid"); // part of the details
     using K = GitFailure::Kind;
     using A = GitFailure::Action;
-    QTest::newRow("a rejected push") << QStringLiteral("rejected") << int(K::Rejected) << int(A::Pull) << QStringLiteral("[rejected]");
+    QTest::newRow("a rejected push") << QStringLiteral("rejected") << int(K::Rejected) << int(A::PullRebase) << QStringLiteral("[rejected]");
     QTest::newRow("a pre-commit hook exits 1") << QStringLiteral("hook") << int(K::HookRefused) << int(A::None) << QStringLiteral("tests failed");
     QTest::newRow("a pre-push hook exits 1") << QStringLiteral("push hook") << int(K::HookRefused) << int(A::None) << QStringLiteral("not on fridays");
     QTest::newRow("a held index.lock") << QStringLiteral("lock") << int(K::Locked) << int(A::Retry) << QStringLiteral("index.lock");
@@ -650,7 +650,7 @@ void DetailStateTest::failuresExplained_data()
     QTest::newRow("an HTTP remote answering 401") << QStringLiteral("401") << int(K::Authentication) << int(A::Retry) << QStringLiteral("fatal");
     QTest::newRow("a push without upstream") << QStringLiteral("no upstream") << int(K::NoUpstream) << int(A::PushSettingUpstream)
                                             << QStringLiteral("has no upstream branch");
-    QTest::newRow("a pull that cannot fast-forward") << QStringLiteral("diverged") << int(K::NotFastForward) << int(A::None)
+    QTest::newRow("a pull that cannot fast-forward") << QStringLiteral("diverged") << int(K::NotFastForward) << int(A::PullRebase)
                                                     << QStringLiteral("fast-forward");
     QTest::newRow("a pull that would overwrite a change") << QStringLiteral("overwrite") << int(K::WouldOverwrite) << int(A::None)
                                                          << QStringLiteral("a.txt");

@@ -509,7 +509,7 @@ void DetailWindowTest::remoteCommands()
     QTRY_VERIFY(w.errorAlert());
     QCOMPARE(w.errorAlert()->title(), QStringLiteral("푸시가 거절되었습니다"));
     QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("rejected")), qPrintable(w.errorAlert()->details()));
-    QCOMPARE(w.errorAlert()->actionButton()->text(), QStringLiteral("Pull"));
+    QCOMPARE(w.errorAlert()->actionButton()->text(), QStringLiteral("리베이스로 당기기"));
     QTest::mouseClick(w.errorAlert()->closeButton(), Qt::LeftButton);
     QCOMPARE(w.state().snapshot().ahead, 2);
 

@@ -351,6 +351,30 @@ With no match, or several equally good ones, lists the candidates and exits with
         <source>Pull 완료: 이미 최신입니다</source>
         <translation>Pulled: already up to date</translation>
     </message>
+    <message>
+        <source>계속하는 중…</source>
+        <translation>Continuing…</translation>
+    </message>
+    <message>
+        <source>건너뛰는 중…</source>
+        <translation>Skipping…</translation>
+    </message>
+    <message>
+        <source>중단하는 중…</source>
+        <translation>Aborting…</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 해결 중…</source>
+        <translation>Resolving '%1'…</translation>
+    </message>
+    <message>
+        <source>리베이스로 당기는 중…</source>
+        <translation>Pulling with rebase…</translation>
+    </message>
+    <message>
+        <source>병합으로 당기는 중…</source>
+        <translation>Pulling with merge…</translation>
+    </message>
 </context>
 <context>
     <name>FileChange</name>
@@ -514,10 +538,6 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <translation>The push was rejected</translation>
     </message>
     <message>
-        <source>원격에 이 컴퓨터에 없는 커밋이 있습니다. 먼저 Pull로 가져온 뒤 다시 푸시하세요.</source>
-        <translation>The remote has commits this computer does not have. Pull them first, then push again.</translation>
-    </message>
-    <message>
         <source>업스트림 브랜치가 없습니다</source>
         <translation>This branch has no upstream</translation>
     </message>
@@ -544,10 +564,6 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     <message>
         <source>빨리 감기로 당길 수 없습니다</source>
         <translation>Cannot pull by fast-forward</translation>
-    </message>
-    <message>
-        <source>이 브랜치와 원격이 서로 다른 커밋을 갖고 있습니다. 작업 트리는 그대로입니다. 터미널에서 병합하거나 리베이스하세요(git merge 또는 git rebase).</source>
-        <translation>This branch and the remote each have commits the other lacks. The working tree is untouched. Merge or rebase in a terminal (git merge or git rebase).</translation>
     </message>
     <message>
         <source>스테이징된 변경이 없습니다</source>
@@ -659,7 +675,23 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     </message>
     <message>
         <source>원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 다시 시도하면 사용자 이름과 비밀번호(또는 토큰), SSH 키의 암호 문구를 Velmara 창에서 묻습니다. 그래도 안 되면 자격 증명 도우미에 저장된 비밀번호나 SSH 키(ssh-add -l)를 확인하세요.</source>
-        <translation>The remote did not accept this account. Try again: Velmara asks for the user name and password (or token), or the SSH key's passphrase, in its own window. If that does not help, check the password your credential helper keeps, or your SSH keys (ssh-add -l).</translation>
+        <translation>The remote did not accept this account. Try again: Velmara asks for the user name and password (or token), or the SSH key&apos;s passphrase, in its own window. If that does not help, check the password your credential helper keeps, or your SSH keys (ssh-add -l).</translation>
+    </message>
+    <message>
+        <source>리베이스로 당기기</source>
+        <translation>Pull with Rebase</translation>
+    </message>
+    <message>
+        <source>병합으로 당기기</source>
+        <translation>Pull with Merge</translation>
+    </message>
+    <message>
+        <source>원격에 이 컴퓨터에 없는 커밋이 있습니다. 리베이스나 병합으로 당겨 합친 뒤 다시 푸시하세요.</source>
+        <translation>The remote has commits this computer does not. Pull them in with a rebase or a merge, then push again.</translation>
+    </message>
+    <message>
+        <source>이 브랜치와 원격이 서로 다른 커밋을 갖고 있습니다. 작업 트리는 그대로입니다. 리베이스로 당기면 이 브랜치의 커밋을 원격 커밋 위에 다시 적용하고, 병합으로 당기면 병합 커밋으로 합칩니다.</source>
+        <translation>This branch and the remote each have commits the other lacks. The working tree is unchanged. Pull with rebase replays this branch's commits on top of the remote's; pull with merge joins them in a merge commit.</translation>
     </message>
 </context>
 <context>
@@ -756,6 +788,88 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     <message>
         <source>확인</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>OperationRules</name>
+    <message>
+        <source>내 것 사용</source>
+        <translation>Use Mine</translation>
+    </message>
+    <message>
+        <source>상대 것 사용</source>
+        <translation>Use Theirs</translation>
+    </message>
+    <message>
+        <source>리베이스 중에는 &apos;내 것&apos;이 다시 적용하고 있는 %1의 커밋이고, &apos;상대 것&apos;이 그 아래에 놓일 브랜치입니다 (git의 ours와 theirs는 이때 반대로 쓰입니다).</source>
+        <translation>During a rebase, 'mine' is the commit of %1 being replayed and 'theirs' is the branch it is placed on (git's ours and theirs mean the opposite here).</translation>
+    </message>
+    <message>
+        <source>&apos;내 것&apos;은 지금 브랜치 %1, &apos;상대 것&apos;은 병합해 들어오는 쪽입니다.</source>
+        <translation>'Mine' is the current branch %1; 'theirs' is the side being merged in.</translation>
+    </message>
+    <message>
+        <source>&apos;내 것&apos;은 지금 브랜치 %1, &apos;상대 것&apos;은 적용하려는 커밋의 변경입니다.</source>
+        <translation>'Mine' is the current branch %1; 'theirs' is the change of the commit being applied.</translation>
+    </message>
+    <message>
+        <source>&apos;내 것&apos;은 지금 브랜치 %1, &apos;상대 것&apos;은 적용하려는 패치입니다.</source>
+        <translation>'Mine' is the current branch %1; 'theirs' is the patch being applied.</translation>
+    </message>
+    <message>
+        <source>이분 탐색 중입니다. 끝내면 시작하기 전의 브랜치로 돌아갑니다.</source>
+        <translation>A bisect is under way. Ending it returns to the branch you started from.</translation>
+    </message>
+    <message numerus="yes">
+        <source>충돌한 파일 %n개: 파일마다 한쪽을 고르거나 편집기에서 고친 뒤 해결됨으로 표시하세요. 모두 해결하면 계속할 수 있습니다.</source>
+        <translation>
+            <numerusform>Conflicted files: %n. For each, take one side, or fix it in the editor and mark it resolved. When all are resolved you can continue.</numerusform>
+            <numerusform>Conflicted files: %n. For each, take one side, or fix it in the editor and mark it resolved. When all are resolved you can continue.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>충돌이 모두 해결되었습니다. 계속을 누르면 git이 준비한 메시지로 이어 갑니다.</source>
+        <translation>Every conflict is resolved. Continue goes on with the message git prepared.</translation>
+    </message>
+    <message>
+        <source>bisect 끝내기</source>
+        <translation>End Bisect</translation>
+    </message>
+    <message>
+        <source>중단</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>병합을 중단할까요? %1이(가) 병합 전으로 돌아가고, 충돌을 푼 내용과 이 병합에서 바뀐 파일이 모두 사라집니다.</source>
+        <translation>Abort the merge? %1 goes back to where it was before the merge; resolved conflicts and every file the merge changed are lost.</translation>
+    </message>
+    <message>
+        <source>리베이스를 중단할까요? %1이(가) 리베이스 전의 커밋으로 돌아가고, 지금까지 다시 적용한 커밋과 충돌을 푼 내용이 사라집니다.</source>
+        <translation>Abort the rebase? %1 goes back to its commit before the rebase; the commits replayed so far and resolved conflicts are lost.</translation>
+    </message>
+    <message>
+        <source>체리픽을 중단할까요? %1이(가) 체리픽 전으로 돌아가고, 이미 적용한 커밋과 충돌을 푼 내용이 사라집니다.</source>
+        <translation>Abort the cherry-pick? %1 goes back to where it was; commits already applied and resolved conflicts are lost.</translation>
+    </message>
+    <message>
+        <source>되돌리기를 중단할까요? %1이(가) 되돌리기 전으로 돌아가고, 충돌을 푼 내용이 사라집니다.</source>
+        <translation>Abort the revert? %1 goes back to where it was; resolved conflicts are lost.</translation>
+    </message>
+    <message>
+        <source>패치 적용을 중단할까요? %1이(가) 적용 전으로 돌아가고, 이미 적용한 패치가 사라집니다.</source>
+        <translation>Abort applying patches? %1 goes back to where it was; patches already applied are lost.</translation>
+    </message>
+    <message>
+        <source>이분 탐색을 끝낼까요? 시작하기 전의 브랜치로 돌아갑니다. 표시한 good/bad 기록은 사라집니다.</source>
+        <translation>End the bisect? You return to the branch you started from; the good/bad marks are lost.</translation>
+    </message>
+    <message>
+        <source>리베이스로 당길까요? %1에만 있는 커밋 %2개를 원격의 새 커밋 %3개 위에 차례로 다시 적용합니다. 커밋의 해시가 바뀝니다. 충돌이 나면 멈추고 여기서 해결하거나 중단할 수 있습니다.</source>
+        <translation>Pull with rebase? The %2 commits only on %1 are replayed one by one on top of the remote's %3 new commits; their hashes change. On a conflict it stops, and you can resolve it here or abort.</translation>
+    </message>
+    <message>
+        <source>병합으로 당길까요? 원격의 새 커밋 %3개를 %1에 병합 커밋 하나로 합칩니다. %1에만 있는 커밋 %2개는 그대로입니다. 충돌이 나면 멈추고 여기서 해결하거나 중단할 수 있습니다.</source>
+        <translation>Pull with merge? The remote's %3 new commits are joined into %1 with one merge commit; the %2 commits only on %1 stay as they are. On a conflict it stops, and you can resolve it here or abort.</translation>
     </message>
 </context>
 <context>
@@ -1342,11 +1456,11 @@ Without paths, every registered repository is read.
     </message>
     <message>
         <source>이 지문이 서버 관리자가 알려 준 것과 같을 때만 연결하세요. 연결하면 ssh가 이 키를 ~/.ssh/known_hosts에 기억하고, 다음부터는 묻지 않습니다.</source>
-        <translation>Connect only when this fingerprint is the one the server's administrator gave you. Once connected, ssh remembers the key in ~/.ssh/known_hosts and does not ask again.</translation>
+        <translation>Connect only when this fingerprint is the one the server&apos;s administrator gave you. Once connected, ssh remembers the key in ~/.ssh/known_hosts and does not ask again.</translation>
     </message>
     <message>
         <source>한 시간 동안 기억하기 (git config --global credential.helper &apos;cache --timeout=3600&apos;)</source>
-        <translation>Remember for an hour (git config --global credential.helper 'cache --timeout=3600')</translation>
+        <translation>Remember for an hour (git config --global credential.helper &apos;cache --timeout=3600&apos;)</translation>
     </message>
     <message>
         <source>취소</source>
@@ -1362,7 +1476,7 @@ Without paths, every registered repository is read.
     </message>
     <message>
         <source>git에 비밀번호를 기억할 도우미가 설정되어 있지 않아 다음에도 묻습니다. 기억하게 하려면 &apos;cache --timeout=3600&apos;(메모리에 한 시간), &apos;store&apos;(~/.git-credentials에 평문으로 저장: 권하지 않음), 또는 설치되어 있다면 &apos;libsecret&apos;(데스크톱 키링)을 git config --global credential.helper로 정하세요. Velmara는 비밀번호를 따로 저장하지 않습니다.</source>
-        <translation>git has no credential helper to remember this password, so it will be asked again. To have it remembered, set git config --global credential.helper to 'cache --timeout=3600' (in memory for an hour), 'store' (plain text in ~/.git-credentials: not recommended) or, where installed, 'libsecret' (the desktop keyring). Velmara keeps no passwords of its own.</translation>
+        <translation>git has no credential helper to remember this password, so it will be asked again. To have it remembered, set git config --global credential.helper to &apos;cache --timeout=3600&apos; (in memory for an hour), &apos;store&apos; (plain text in ~/.git-credentials: not recommended) or, where installed, &apos;libsecret&apos; (the desktop keyring). Velmara keeps no passwords of its own.</translation>
     </message>
 </context>
 <context>
@@ -1543,6 +1657,37 @@ Without paths, every registered repository is read.
     <message>
         <source>변경 파일 (%1)</source>
         <translation>Changed files (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::ConflictPanel</name>
+    <message>
+        <source>편집기에서 열기</source>
+        <translation>Open in EditorOpen in Editor</translation>
+    </message>
+    <message>
+        <source>해결됨으로 표시</source>
+        <translation>Mark Resolved</translation>
+    </message>
+    <message>
+        <source>고친 내용을 스테이징해 이 파일의 충돌을 끝냅니다</source>
+        <translation>Stages what you fixed, ending this file's conflict</translation>
+    </message>
+    <message>
+        <source>건너뛰기</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>지금 적용하려던 커밋(패치)을 빼고 다음으로 넘어갑니다</source>
+        <translation>Leaves out the commit (patch) being applied and goes on to the next</translation>
+    </message>
+    <message>
+        <source>계속</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1853,6 +1998,13 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>이 작업 트리를 저장소 목록에 카드로 추가합니다</source>
         <translation>Adds this worktree to the list as a card of its own</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::DetailWindow</name>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -2472,12 +2624,6 @@ so you can see at a glance which projects have work to push.</translation>
             <numerusform>and %n more</numerusform>
             <numerusform>and %n more</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>터미널에서 계속하기: %1
-그만두기: %2</source>
-        <translation>To go on, in a terminal: %1
-To give it up: %2</translation>
     </message>
     <message>
         <source>이 컴퓨터에만 있는 브랜치 작업</source>

@@ -320,6 +320,8 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
     request.arguments = std::move(arguments);
     request.workingDirectory = std::move(in);
     request.environment = environment(QProcessEnvironment::systemEnvironment(), options, guard ? &*guard : nullptr);
+    for (const auto &[name, value] : options.environment)
+        request.environment.insert(name, value);
     // A run the user started may ask (a password, a passphrase, a new host
     // key): in the window, through a token of its own.
     AskPassBroker &asking = AskPassBroker::instance();

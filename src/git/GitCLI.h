@@ -42,6 +42,9 @@ struct RunOptions {
     qint64 stdoutCap = 0;
     // Also hand standard output over as bytes (Output::stdoutBytes).
     bool keepBytes = false;
+    // Variables set for this run after every other: the finishing of a
+    // merge or rebase takes git's prepared message (GIT_EDITOR=true).
+    QList<std::pair<QString, QString>> environment;
     // A background run the untrusted-folder guard makes itself to read the
     // repository's layout and config: it reads config and runs nothing, so
     // it is not guarded in turn (it gets every other background setting).

@@ -94,6 +94,8 @@ QString GitFailure::actionLabel(Action action)
     case Action::Pull: return FailureText::tr("Pull");
     case Action::PushSettingUpstream: return FailureText::tr("업스트림을 만들며 푸시");
     case Action::Retry: return FailureText::tr("다시 시도");
+    case Action::PullRebase: return FailureText::tr("리베이스로 당기기");
+    case Action::PullMerge: return FailureText::tr("병합으로 당기기");
     case Action::None: break;
     }
     return {};
@@ -186,7 +188,9 @@ GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool 
             f.explanation += u'\n' + readable(said, 4000);
     } else if (has(all, "[rejected]") && hasAny(all, {"non-fast-forward", "fetch first"})) {
         set(Kind::Rejected, FailureText::tr("푸시가 거절되었습니다"),
-            FailureText::tr("원격에 이 컴퓨터에 없는 커밋이 있습니다. 먼저 Pull로 가져온 뒤 다시 푸시하세요."), Action::Pull);
+            FailureText::tr("원격에 이 컴퓨터에 없는 커밋이 있습니다. 리베이스나 병합으로 당겨 합친 뒤 다시 푸시하세요."),
+            Action::PullRebase);
+        f.secondAction = Action::PullMerge;
     } else if (has(all, "has no upstream branch")) {
         set(Kind::NoUpstream, FailureText::tr("업스트림 브랜치가 없습니다"),
             FailureText::tr("이 브랜치는 아직 원격에 없습니다. origin에 같은 이름으로 만들면서 푸시할 수 있습니다."),
@@ -201,8 +205,10 @@ GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool 
             FailureText::tr("커밋하지 않은 변경이 덮어써지므로 아무것도 바꾸지 않았습니다. 변경을 커밋하거나 스태시한 뒤 다시 하세요."));
     } else if (hasAny(all, {"Not possible to fast-forward", "have diverged"})) {
         set(Kind::NotFastForward, FailureText::tr("빨리 감기로 당길 수 없습니다"),
-            FailureText::tr("이 브랜치와 원격이 서로 다른 커밋을 갖고 있습니다. 작업 트리는 그대로입니다. 터미널에서 병합하거나 "
-                            "리베이스하세요(git merge 또는 git rebase)."));
+            FailureText::tr("이 브랜치와 원격이 서로 다른 커밋을 갖고 있습니다. 작업 트리는 그대로입니다. 리베이스로 당기면 "
+                            "이 브랜치의 커밋을 원격 커밋 위에 다시 적용하고, 병합으로 당기면 병합 커밋으로 합칩니다."),
+            Action::PullRebase);
+        f.secondAction = Action::PullMerge;
     } else if (command == Command::Commit && hasAny(all, {"nothing to commit", "no changes added to commit", "nothing added to commit"})) {
         set(Kind::NothingStaged, FailureText::tr("스테이징된 변경이 없습니다"),
             FailureText::tr("커밋할 파일을 먼저 스테이징하세요."));

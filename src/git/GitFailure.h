@@ -34,12 +34,14 @@ struct GitFailure {
         ReadOnlyRemote,    // the remote takes no pushes at all (git://)
         TimedOut,          // the remote stopped answering
     };
-    enum class Action { None, Pull, PushSettingUpstream, Retry };
+    enum class Action { None, Pull, PushSettingUpstream, Retry, PullRebase, PullMerge };
     // The command that failed, for the cases that depend on it.
     enum class Command { Other, Fetch, Pull, Push, Commit, Stage, Switch };
 
     Kind kind = Kind::Unknown;
     Action action = Action::None;
+    // A second way on (a pull that cannot fast-forward: rebase or merge).
+    Action secondAction = Action::None;
     QString title;
     QString explanation;
     // git's words as they came, control characters made visible; empty when git said nothing.

@@ -141,27 +141,6 @@ QCoro::Task<QList<StashInfo>> GitService::stashes(QString folder, int limit)
     co_return result;
 }
 
-QCoro::Task<QString> GitService::operationHint(QString folder)
-{
-    // git's long status, read for its words about the operation only: the
-    // lines before the file lists.
-    const QStringList args{QStringLiteral("status"), QStringLiteral("--no-ahead-behind"), QString::fromUtf16(backgroundSubmoduleOption)};
-    RunOptions options;
-    options.lenient = true;
-    options.stdoutLineLimit = 200;
-    const GitCLI::Output out = co_await GitCLI::run(args, folder, options);
-    if (out.code != 0 || !out.completed())
-        co_return QString();
-    QStringList kept;
-    for (const QString &line : out.stdout.split(u'\n')) {
-        if (line.startsWith(QStringLiteral("You are ")) || line.contains(QStringLiteral(" in progress"))
-            || line.startsWith(QStringLiteral("  (fix ")) || line.startsWith(QStringLiteral("  (use \"git "))
-            || line.startsWith(QStringLiteral("  (all conflicts ")) || line.startsWith(QStringLiteral("  (run \"git ")))
-            kept.append(line.trimmed());
-    }
-    co_return kept.join(u'\n');
-}
-
 QCoro::Task<bool> GitService::hookInstalled(QString folder, QStringList names)
 {
     // Where the user's own git would look: the user's whole configuration.

@@ -76,9 +76,6 @@ public:
     static QCoro::Task<QList<LocalWork::BranchWork>> branchWork(QString folder, bool detached);
     // The newest stashes, at most `limit`, newest first.
     static QCoro::Task<QList<StashInfo>> stashes(QString folder, int limit = 200);
-    // What git itself says about an operation left half done (its status
-    // lines), for the sheet; empty when it says nothing.
-    static QCoro::Task<QString> operationHint(QString folder);
     // Whether one of these hooks is there and would run (core.hooksPath
     // considered, as git resolves it).
     static QCoro::Task<bool> hookInstalled(QString folder, QStringList names);
@@ -129,6 +126,26 @@ public:
     static QCoro::Task<GitCLI::Output> createBranch(QString name, QString folder, QPointer<RunCancel> cancel = {});
     // "push", or the first push of a branch: "push -u origin HEAD".
     static QCoro::Task<GitCLI::Output> pushCurrent(QString folder, bool hasUpstream, QPointer<RunCancel> cancel = {});
+
+    // Finishing what git stopped in the middle of (merge, rebase,
+    // cherry-pick, revert, am), as the user asks: with the user's whole
+    // configuration, hooks included, and git's prepared messages.
+    enum class Finish { Continue, Skip, Abort };
+    static QCoro::Task<GitCLI::Output> finishOperation(RepoOperation operation, Finish how, QString folder,
+                                                        QPointer<RunCancel> cancel = {});
+    // Whether git offers `--skip` for it.
+    static bool canSkip(RepoOperation operation);
+    // One conflicted path resolved with one side as git names it ("ours" is
+    // HEAD: during a rebase, the branch being rebased onto), then staged; a
+    // side that deleted the file resolves it by removing it.
+    enum class Side { Ours, Theirs };
+    static QCoro::Task<GitCLI::Output> takeSide(WorkingChange conflict, Side side, QString folder);
+    // A pull that may merge or rebase: `pull --rebase` or `pull --no-rebase`.
+    static QCoro::Task<GitCLI::Output> pullBy(bool rebase, QString folder, QPointer<RunCancel> cancel = {});
+    // Commits on each side of HEAD and its upstream, read now: {here, there}.
+    static QCoro::Task<std::optional<std::pair<qint64, qint64>>> divergence(QString folder);
+    // The user set pull.rebase to false: a pull that cannot fast-forward merges first.
+    static QCoro::Task<bool> prefersMerge(QString folder);
     // A fixed argument list the user asked for ("add -A", "fetch --prune",
     // "pull --ff-only", "push"); `network` queues it by the remote's host.
     static QCoro::Task<GitCLI::Output> userRun(QStringList arguments, QString folder, bool network,

@@ -144,6 +144,15 @@ void Launcher::openEditor(const QString &folder, const Settings &settings)
         Q_EMIT failed(why);
 }
 
+void Launcher::openFileInEditor(const QString &folder, const QString &file, const Settings &settings)
+{
+    QString why;
+    if (const auto program = editorProgram(settings, &why))
+        start(*program, {file}, folder);
+    else
+        Q_EMIT failed(why);
+}
+
 void Launcher::run(const CustomAction &action, const CustomAction::Context &context)
 {
     const CustomAction::Command command = action.expand(context);

@@ -25,6 +25,8 @@ public:
     void start(const QString &program, const QStringList &arguments, const QString &folder);
     void openTerminal(const QString &folder, const Settings &settings);
     void openEditor(const QString &folder, const Settings &settings);
+    // One file of the folder in the user's editor (a conflict to resolve by hand).
+    void openFileInEditor(const QString &folder, const QString &file, const Settings &settings);
     void run(const CustomAction &action, const CustomAction::Context &context);
 
     // The terminal: the one the settings name ("terminalCommand"), else

@@ -160,16 +160,21 @@ QCoro::Task<GitFailure> DetailState::explain(GitCLI::Output out, GitFailure::Com
         if (installed)
             failure = GitFailure::explain(out, command, true);
     }
+    // The user's own pull.rebase says which way comes first.
+    if (failure.action == GitFailure::Action::PullRebase && co_await GitService::prefersMerge(m_entry.path))
+        std::swap(failure.action, failure.secondAction);
     co_return failure;
 }
 
-void DetailState::runErrorAction()
+void DetailState::runErrorAction(bool second)
 {
     if (!m_error)
         return;
-    const GitFailure::Action action = m_error->action;
+    const GitFailure::Action action = second ? m_error->secondAction : m_error->action;
     clearError();
     switch (action) {
+    case GitFailure::Action::PullRebase: Q_EMIT pullChoiceAsked(true); break;
+    case GitFailure::Action::PullMerge: Q_EMIT pullChoiceAsked(false); break;
     case GitFailure::Action::Pull: QCoro::connect(pull(), this, [](const GitCLI::Output &) {}); break;
     case GitFailure::Action::PushSettingUpstream: {
         const QString folder = m_entry.path;
@@ -255,11 +260,6 @@ QCoro::Task<> DetailState::loadDetails()
         stashes = co_await GitService::stashes(folder);
     if (!current())
         co_return;
-    QString hint;
-    if (snap.operation)
-        hint = co_await GitService::operationHint(folder);
-    if (!current())
-        co_return;
     // A merge stopped on conflicts: the box holds the message git prepared,
     // once, and never over what the user typed.
     if (snap.operation != RepoOperation::Merge) {
@@ -272,10 +272,9 @@ QCoro::Task<> DetailState::loadDetails()
         if (m_commitMessage.trimmed().isEmpty())
             setCommitMessage(prepared);
     }
-    if (work != m_branchWork || stashes != m_stashes || hint != m_operationHint) {
+    if (work != m_branchWork || stashes != m_stashes) {
         m_branchWork = std::move(work);
         m_stashes = std::move(stashes);
-        m_operationHint = std::move(hint);
         Q_EMIT workChanged();
     }
 

@@ -58,7 +58,6 @@ public:
     // Work beyond the current branch, read when the snapshot says there is some.
     const QList<LocalWork::BranchWork> &branchWork() const { return m_branchWork; }
     const QList<StashInfo> &stashes() const { return m_stashes; }
-    const QString &operationHint() const { return m_operationHint; }
     // The files of a commit once read; null while they are not known.
     const QList<FileChange> *commitFiles(const QString &hash) const;
     const std::optional<QString> &expandedCommit() const { return m_expandedCommit; }
@@ -105,7 +104,8 @@ public:
                                              GitFailure::Command command = GitFailure::Command::Other);
     // What the error alert's action button does: Pull, push creating the
     // upstream, or the failed operation again.
-    void runErrorAction();
+    // The alert's action (or its second one) for the failure shown.
+    void runErrorAction(bool second = false);
     // Stops the running operation's whole process group ("취소됨").
     void cancelOperation();
 
@@ -142,6 +142,17 @@ public:
     QCoro::Task<> followDisk();
     // One branch with local-only work, to its upstream.
     QCoro::Task<GitCLI::Output> pushBranch(LocalWork::BranchWork branch);
+
+    // Finishing what git stopped in the middle of, and pulls that merge or
+    // rebase (DetailStateFinishing.cpp).
+    QList<WorkingChange> conflicts() const;
+    QCoro::Task<GitCLI::Output> finishOperation(GitService::Finish how);
+    QCoro::Task<GitCLI::Output> takeSide(WorkingChange conflict, bool mine);
+    QCoro::Task<GitCLI::Output> markResolved(WorkingChange conflict);
+    void openInEditor(const WorkingChange &change);
+    // Commits on each side of the branch and its upstream, read at the click.
+    QCoro::Task<std::optional<std::pair<qint64, qint64>>> divergence();
+    QCoro::Task<GitCLI::Output> pullBy(bool rebase);
     // A linked working tree's own window, without adding it to the list.
     void openWorktree(const QString &path);
     // This window shows a folder that is not in the list (a linked working
@@ -189,6 +200,8 @@ Q_SIGNALS:
     void modeChanged();
     void graphCommitsChanged();
     void leaveDetachedAsked();
+    // A pull that merges or rebases was chosen: the window asks before it runs.
+    void pullChoiceAsked(bool rebase);
     void visitChanged();
 
 private:
@@ -217,7 +230,6 @@ private:
     QStringList m_recentBranches;
     QList<LocalWork::BranchWork> m_branchWork;
     QList<StashInfo> m_stashes;
-    QString m_operationHint;
     QHash<QString, QList<FileChange>> m_commitFiles;
     std::optional<QString> m_expandedCommit;
     std::optional<DiffSelection> m_selection;

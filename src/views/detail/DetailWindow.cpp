@@ -1,4 +1,5 @@
 #include "DetailWindow.h"
+#include "OperationRules.h"
 
 #include "CommitComposer.h"
 #include "DetailHeader.h"
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -72,6 +74,7 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     showMode();
     connect(m_state, &DetailState::errorChanged, this, &DetailWindow::showError);
     connect(m_state, &DetailState::leaveDetachedAsked, this, &DetailWindow::askLeaveDetached);
+    connect(m_state, &DetailState::pullChoiceAsked, this, &DetailWindow::askPull);
     m_list->setFocus();
 }
 
@@ -141,6 +144,43 @@ void DetailWindow::askLeaveDetached()
     dialog->open();
 }
 
+void DetailWindow::askPull(bool rebase)
+{
+    // The counts are the remote's as it is now: fetched first (a rejected
+    // push leaves the remote-tracking branch where it was).
+    QPointer<DetailWindow> self(this);
+    QCoro::connect(m_state->fetch(), this, [self, rebase](const GitCLI::Output &fetched) {
+        if (self && fetched.code == 0 && fetched.completed())
+            self->askPullWithCounts(rebase);
+    });
+}
+
+void DetailWindow::askPullWithCounts(bool rebase)
+{
+    QPointer<DetailWindow> self(this);
+    QCoro::connect(m_state->divergence(), this, [self, rebase](const std::optional<std::pair<qint64, qint64>> &counts) {
+        if (!self)
+            return;
+        const QString branch = self->m_state->snapshot().branch;
+        const QString title = GitFailure::actionLabel(rebase ? GitFailure::Action::PullRebase : GitFailure::Action::PullMerge);
+        auto *ask = new QMessageBox(QMessageBox::Question, title,
+                                    OperationRules::pullQuestion(rebase, branch, counts ? counts->first : 0, counts ? counts->second : 0),
+                                    QMessageBox::NoButton, self);
+        ask->setObjectName(QStringLiteral("pullQuestion"));
+        ask->setTextFormat(Qt::PlainText);
+        ask->setAttribute(Qt::WA_DeleteOnClose);
+        QPushButton *go = ask->addButton(title, QMessageBox::AcceptRole);
+        go->setObjectName(QStringLiteral("pullConfirm"));
+        ask->addButton(tr("취소"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("pullKeep"));
+        ask->setDefaultButton(go);
+        DetailState *state = self->m_state;
+        connect(go, &QPushButton::clicked, state, [state, rebase] {
+            QCoro::connect(state->pullBy(rebase), state, [](const GitCLI::Output &) {});
+        });
+        ask->open();
+    });
+}
+
 void DetailWindow::showError()
 {
     const auto &failure = m_state->error();
@@ -155,7 +195,8 @@ void DetailWindow::showError()
         m_alert->setAttribute(Qt::WA_DeleteOnClose);
         // However the alert goes, the message goes with it; its action runs after.
         connect(m_alert, &QDialog::rejected, m_state, &DetailState::clearError);
-        connect(m_alert, &ErrorDialog::actionRequested, m_state, &DetailState::runErrorAction);
+        connect(m_alert, &ErrorDialog::actionRequested, m_state, [this] { m_state->runErrorAction(false); });
+        connect(m_alert, &ErrorDialog::secondActionRequested, m_state, [this] { m_state->runErrorAction(true); });
         m_alert->setFailure(*failure);
         m_alert->open();
         return;

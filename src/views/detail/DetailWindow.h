@@ -54,6 +54,9 @@ protected:
 private:
     void showError();
     void askLeaveDetached();
+    // A pull that merges or rebases, asked first with the counts read now.
+    void askPull(bool rebase);
+    void askPullWithCounts(bool rebase);
 
     DetailState *m_state;
     Settings *m_settings = nullptr;

@@ -70,6 +70,14 @@ ErrorDialog::ErrorDialog(QWidget *parent) : QDialog(parent)
         Q_EMIT actionRequested();
         accept();
     });
+    m_second = new QPushButton(this);
+    m_second->setObjectName(QStringLiteral("errorSecondAction"));
+    m_second->hide();
+    connect(m_second, &QPushButton::clicked, this, [this] {
+        Q_EMIT secondActionRequested();
+        accept();
+    });
+    buttons->addWidget(m_second);
     buttons->addWidget(m_action);
     m_close = new QPushButton(tr("확인"), this);
     m_close->setObjectName(QStringLiteral("errorClose"));
@@ -89,6 +97,9 @@ void ErrorDialog::setFailure(const GitFailure &failure)
     const QString action = GitFailure::actionLabel(failure.action);
     m_action->setText(action);
     m_action->setVisible(!action.isEmpty());
+    const QString second = GitFailure::actionLabel(failure.secondAction);
+    m_second->setText(second);
+    m_second->setVisible(!second.isEmpty());
     setAccessibleName(failure.title);
     setAccessibleDescription(failure.explanation);
 }

@@ -28,12 +28,14 @@ public:
     QString text() const;
     QString details() const;
     QPushButton *actionButton() const { return m_action; }
+    QPushButton *secondActionButton() const { return m_second; }
     QPushButton *detailsButton() const { return m_toggle; }
     QPushButton *closeButton() const { return m_close; }
     QPlainTextEdit *detailsView() const { return m_details; }
 
 Q_SIGNALS:
     void actionRequested();
+    void secondActionRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -44,6 +46,7 @@ private:
     QPushButton *m_toggle;
     QPlainTextEdit *m_details;
     QPushButton *m_action;
+    QPushButton *m_second;
     QPushButton *m_close;
 };
 

@@ -1,5 +1,6 @@
 #include "WorkPanel.h"
 
+#include "ConflictPanel.h"
 #include "DetailState.h"
 #include "model/WorkBadges.h"
 #include "platform/DateTexts.h"
@@ -36,15 +37,7 @@ QString remoteBranch(const QString &ref)
     return ref.startsWith(QStringLiteral("refs/heads/")) ? ref.mid(11) : ref;
 }
 
-QString continueCommand(RepoOperation op)
-{
-    return op == RepoOperation::Bisect ? QStringLiteral("git bisect good | git bisect bad") : command(op) + QStringLiteral(" --continue");
-}
 
-QString abortCommand(RepoOperation op)
-{
-    return op == RepoOperation::Bisect ? QStringLiteral("git bisect reset") : command(op) + QStringLiteral(" --abort");
-}
 
 } // namespace
 
@@ -57,6 +50,9 @@ WorkPanel::WorkPanel(DetailState &state, QWidget *parent) : QFrame(parent), m_st
     m_column->setSpacing(4);
     connect(&state, &DetailState::workChanged, this, &WorkPanel::rebuild);
     connect(&state, &DetailState::snapshotChanged, this, &WorkPanel::rebuild);
+    // Conflicts come and go with the working list; 계속 waits on running operations.
+    connect(&state, &DetailState::workingChangesChanged, this, &WorkPanel::rebuild);
+    connect(&state, &DetailState::operatingChanged, this, &WorkPanel::rebuild);
     rebuild();
 }
 
@@ -103,17 +99,8 @@ void WorkPanel::rebuild()
         QLabel *title = section(label(*snap.operation));
         title->setObjectName(QStringLiteral("operationTitle"));
         title->setStyleSheet(QStringLiteral("color: %1;").arg(ColorRoles::text(ColorRoles::Role::Magenta, background, dark).name()));
-        if (!m_state.operationHint().isEmpty()) {
-            QLabel *hint = plainLabel(m_state.operationHint(), this);
-            hint->setObjectName(QStringLiteral("operationHint"));
-            hint->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-            row(hint);
-        }
-        // Finishing or giving it up happens in a terminal, where the conflicts are.
-        QLabel *commands = plainLabel(tr("터미널에서 계속하기: %1\n그만두기: %2").arg(continueCommand(*snap.operation), abortCommand(*snap.operation)), this);
-        commands->setObjectName(QStringLiteral("operationCommands"));
-        commands->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        row(commands);
+        // Finished here: the conflicts, a side to take for each, then 계속 or 중단.
+        m_column->addWidget(new ConflictPanel(m_state, this));
     }
 
     const QList<LocalWork::BranchWork> &branches = m_state.branchWork();

@@ -1,0 +1,134 @@
+#include "ConflictPanel.h"
+
+#include "DetailState.h"
+#include "OperationRules.h"
+#include "views/common/PlainText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace velmara {
+
+namespace {
+QLabel *wrapped(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton *button(const QString &text, const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *b = new QPushButton(PlainText::label(text), parent);
+    b->setObjectName(name);
+    b->setAccessibleName(text);
+    if (!tip.isEmpty())
+        PlainText::setToolTip(b, tip);
+    return b;
+}
+} // namespace
+
+ConflictPanel::ConflictPanel(DetailState &state, QWidget *parent) : QFrame(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("conflictPanel"));
+    const RepoSnapshot snap = state.snapshot();
+    const RepoOperation op = snap.operation.value_or(RepoOperation::Merge);
+    const QList<WorkingChange> conflicts = state.conflicts();
+    setAccessibleName(label(op));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 0, 0, 0);
+    column->setSpacing(4);
+
+    QLabel *words = wrapped(OperationRules::state(op, conflicts.size()), this);
+    words->setObjectName(QStringLiteral("operationState"));
+    column->addWidget(words);
+
+    if (op != RepoOperation::Bisect && !conflicts.isEmpty()) {
+        const OperationRules::Sides sides = OperationRules::sides(op, snap.branch);
+        if (!sides.explanation.isEmpty()) {
+            QLabel *which = wrapped(sides.explanation, this);
+            which->setObjectName(QStringLiteral("conflictSides"));
+            column->addWidget(which);
+        }
+        for (const WorkingChange &conflict : conflicts) {
+            auto *line = new QHBoxLayout;
+            QLabel *name = wrapped(conflict.displayPath, this);
+            name->setObjectName(QStringLiteral("conflictFile"));
+            line->addWidget(name, 1);
+            QPushButton *mine = button(sides.mine, QStringLiteral("takeMine"), sides.explanation, this);
+            QPushButton *theirs = button(sides.theirs, QStringLiteral("takeTheirs"), sides.explanation, this);
+            QPushButton *edit = button(tr("편집기에서 열기"), QStringLiteral("editConflict"), QString(), this);
+            QPushButton *done = button(tr("해결됨으로 표시"), QStringLiteral("markResolved"),
+                                       tr("고친 내용을 스테이징해 이 파일의 충돌을 끝냅니다"), this);
+            // Each button says which file it is for, to a screen reader.
+            for (QPushButton *b : {mine, theirs, edit, done})
+                b->setAccessibleDescription(conflict.path);
+            connect(mine, &QPushButton::clicked, this, [this, conflict] {
+                QCoro::connect(m_state.takeSide(conflict, true), &m_state, [](const GitCLI::Output &) {});
+            });
+            connect(theirs, &QPushButton::clicked, this, [this, conflict] {
+                QCoro::connect(m_state.takeSide(conflict, false), &m_state, [](const GitCLI::Output &) {});
+            });
+            connect(edit, &QPushButton::clicked, this, [this, conflict] { m_state.openInEditor(conflict); });
+            connect(done, &QPushButton::clicked, this, [this, conflict] {
+                QCoro::connect(m_state.markResolved(conflict), &m_state, [](const GitCLI::Output &) {});
+            });
+            for (QPushButton *b : {mine, theirs, edit, done})
+                line->addWidget(b);
+            column->addLayout(line);
+        }
+    }
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    if (op != RepoOperation::Bisect) {
+        if (GitService::canSkip(op)) {
+            QPushButton *skip = button(tr("건너뛰기"), QStringLiteral("skipStep"), tr("지금 적용하려던 커밋(패치)을 빼고 다음으로 넘어갑니다"), this);
+            connect(skip, &QPushButton::clicked, this, [this] {
+                QCoro::connect(m_state.finishOperation(GitService::Finish::Skip), &m_state, [](const GitCLI::Output &) {});
+            });
+            actions->addWidget(skip);
+        }
+    }
+    QPushButton *abort = button(OperationRules::abortLabel(op), QStringLiteral("abortOperation"), QString(), this);
+    connect(abort, &QPushButton::clicked, this, &ConflictPanel::confirmAbort);
+    actions->addWidget(abort);
+    if (op != RepoOperation::Bisect) {
+        QPushButton *next = button(tr("계속"), QStringLiteral("continueOperation"), QString(), this);
+        next->setEnabled(OperationRules::canContinue(op, conflicts.size()) && !state.isOperating());
+        connect(next, &QPushButton::clicked, this, [this] {
+            QCoro::connect(m_state.finishOperation(GitService::Finish::Continue), &m_state, [](const GitCLI::Output &) {});
+        });
+        actions->addWidget(next);
+    }
+    column->addLayout(actions);
+}
+
+void ConflictPanel::confirmAbort()
+{
+    const RepoSnapshot snap = m_state.snapshot();
+    if (!snap.operation)
+        return;
+    auto *ask = new QMessageBox(QMessageBox::Warning, OperationRules::abortLabel(*snap.operation),
+                                OperationRules::abortQuestion(*snap.operation, snap.branch), QMessageBox::NoButton, window());
+    ask->setObjectName(QStringLiteral("abortQuestion"));
+    ask->setTextFormat(Qt::PlainText);
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *yes = ask->addButton(OperationRules::abortLabel(*snap.operation), QMessageBox::DestructiveRole);
+    yes->setObjectName(QStringLiteral("abortConfirm"));
+    ask->addButton(tr("취소"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("abortKeep"));
+    ask->setDefaultButton(qobject_cast<QPushButton *>(ask->buttons().last()));
+    DetailState *state = &m_state;
+    connect(yes, &QPushButton::clicked, state, [state] {
+        QCoro::connect(state->finishOperation(GitService::Finish::Abort), state, [](const GitCLI::Output &) {});
+    });
+    ask->open();
+}
+
+} // namespace velmara

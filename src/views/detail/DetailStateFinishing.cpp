@@ -1,0 +1,84 @@
+#include "DetailState.h"
+#include "OperationRules.h"
+
+#include "platform/Launcher.h"
+#include "store/RepoStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace velmara {
+
+QList<WorkingChange> DetailState::conflicts() const
+{
+    QList<WorkingChange> out;
+    for (const WorkingChange &change : m_workingChanges) {
+        if (change.unmerged)
+            out.append(change);
+    }
+    return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::finishOperation(GitService::Finish how)
+{
+    const std::optional<RepoOperation> operation = snapshot().operation;
+    if (!operation)
+        co_return GitCLI::Output{};
+    const QString folder = m_entry.path;
+    const RepoOperation op = *operation;
+    const QString label = how == GitService::Finish::Continue ? QCoreApplication::translate("DetailState", "계속하는 중…")
+                          : how == GitService::Finish::Skip   ? QCoreApplication::translate("DetailState", "건너뛰는 중…")
+                                                              : QCoreApplication::translate("DetailState", "중단하는 중…");
+    Operation run = [op, how, folder](QPointer<RunCancel> cancel) { return GitService::finishOperation(op, how, folder, cancel); };
+    // A commit hook refusing the next step is explained as a hook's refusal.
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Commit);
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::takeSide(WorkingChange conflict, bool mine)
+{
+    const std::optional<RepoOperation> operation = snapshot().operation;
+    const OperationRules::Sides sides = OperationRules::sides(operation.value_or(RepoOperation::Merge), snapshot().branch);
+    const GitService::Side side = mine ? sides.mineIs : sides.theirsIs;
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "'%1' 해결 중…").arg(conflict.path);
+    Operation run = [conflict, side, folder](QPointer<RunCancel>) { return GitService::takeSide(conflict, side, folder); };
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Stage);
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::markResolved(WorkingChange conflict)
+{
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "'%1' 해결 중…").arg(conflict.path);
+    Operation run = [conflict, folder](QPointer<RunCancel>) { return GitService::stage(QList<QByteArray>{conflict.gitPath}, folder); };
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Stage);
+    co_return out;
+}
+
+void DetailState::openInEditor(const WorkingChange &change)
+{
+    Launcher::shared().openFileInEditor(m_entry.path, QDir(m_entry.path).filePath(change.path), m_settings);
+}
+
+QCoro::Task<std::optional<std::pair<qint64, qint64>>> DetailState::divergence()
+{
+    return GitService::divergence(m_entry.path);
+}
+
+QCoro::Task<GitCLI::Output> DetailState::pullBy(bool rebase)
+{
+    const QString folder = m_entry.path;
+    const QString label = rebase ? QCoreApplication::translate("DetailState", "리베이스로 당기는 중…")
+                                 : QCoreApplication::translate("DetailState", "병합으로 당기는 중…");
+    Operation run = [rebase, folder](QPointer<RunCancel> cancel) { return GitService::pullBy(rebase, folder, cancel); };
+    QPointer<DetailState> self(this);
+    const QUuid id = m_entry.id;
+    RepoStore *store = &m_store;
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Pull);
+    if (self && out.ending != RunEnding::Cancelled && (out.code == 0 || GitFailure::explain(out, GitFailure::Command::Pull).isRemoteProblem()))
+        store->noteFetch(id, out);
+    co_return out;
+}
+
+} // namespace velmara

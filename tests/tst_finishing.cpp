@@ -1,0 +1,211 @@
+#include "StoreFixture.h"
+#include "TestRepo.h"
+
+#include "views/detail/ConflictPanel.h"
+#include "views/detail/DetailHeader.h"
+#include "views/detail/DetailState.h"
+#include "views/detail/DetailWindow.h"
+#include "views/detail/ErrorDialog.h"
+#include "views/detail/RemoteButtons.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velmara;
+using namespace velmara::test;
+
+// Work git stopped in the middle of, finished in the repository's window
+// through its buttons: a merge's conflict, a rebase's stops, a pull that
+// cannot fast-forward.
+class FinishingTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void mergeConflictResolvedLikeGit();
+    void rebaseSkippedThenAborted();
+    void rejectedPushPulledByRebase();
+
+private:
+    struct Opened {
+        StoreFixture fixture;
+        RepoEntry entry;
+        std::unique_ptr<DetailWindow> window;
+    };
+    static std::unique_ptr<Opened> open(TestRepo &repo);
+    // The visible button of the conflict panel with this name (the first, for per-file buttons).
+    static QPushButton *panelButton(DetailWindow &window, const QString &name);
+    static QString head(TestRepo &repo, const QString &what = QStringLiteral("HEAD"))
+    {
+        return repo.git({QStringLiteral("rev-parse"), what}).trimmed();
+    }
+};
+
+void FinishingTest::initTestCase()
+{
+    isolateEnvironment();
+}
+
+std::unique_ptr<FinishingTest::Opened> FinishingTest::open(TestRepo &repo)
+{
+    auto o = std::make_unique<Opened>();
+    RepoStore &store = o->fixture.make();
+    o->entry = store.addPaths({repo.path()}, std::nullopt).first();
+    if (!QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000))
+        QTest::qFail("timed out", __FILE__, __LINE__);
+    o->window = std::make_unique<DetailWindow>(store, o->fixture.config(), o->entry);
+    o->window->show();
+    if (!QTest::qWaitForWindowExposed(o->window.get()))
+        QTest::qFail("not shown", __FILE__, __LINE__);
+    if (!QTest::qWaitFor([&] { return !o->window->state().isLoading(); }, 10000))
+        QTest::qFail("timed out", __FILE__, __LINE__);
+    return o;
+}
+
+QPushButton *FinishingTest::panelButton(DetailWindow &window, const QString &name)
+{
+    for (ConflictPanel *panel : window.findChildren<ConflictPanel *>()) {
+        if (panel->isVisible()) {
+            if (auto *button = panel->findChild<QPushButton *>(name); button && button->isVisible())
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+// main and topic each change a.txt from one base: merging topic into main conflicts.
+void divergedBranches(TestRepo &repo)
+{
+    repo.init().write(QStringLiteral("a.txt"), "base\n").write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
+    repo.write(QStringLiteral("a.txt"), "topic\n").write(QStringLiteral("t.txt"), "t\n").commit(QStringLiteral("topic change"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    repo.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main change"));
+    repo.git({QStringLiteral("merge"), QStringLiteral("topic")}, true);
+}
+} // namespace
+
+void FinishingTest::mergeConflictResolvedLikeGit()
+{
+    // The same conflict twice: resolved by plain git in one, through the window in the other.
+    TestRepo byGit(QStringLiteral("by-git"));
+    divergedBranches(byGit);
+    byGit.git({QStringLiteral("checkout"), QStringLiteral("--theirs"), QStringLiteral("a.txt")});
+    byGit.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    byGit.git({QStringLiteral("-c"), QStringLiteral("core.editor=true"), QStringLiteral("merge"), QStringLiteral("--continue")});
+
+    TestRepo repo(QStringLiteral("by-window"));
+    divergedBranches(repo);
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(panelButton(w, QStringLiteral("takeTheirs")));
+    // The state in words, the file named, git's raw hint gone.
+    QVERIFY(w.findChild<QLabel *>(QStringLiteral("operationState"))->text().contains(QStringLiteral("충돌한 파일 1개")));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("conflictFile"))->text(), QStringLiteral("a.txt"));
+    QVERIFY(!panelButton(w, QStringLiteral("continueOperation"))->isEnabled());
+    QVERIFY(!panelButton(w, QStringLiteral("skipStep"))); // a merge has no skip
+    QCOMPARE(QAccessible::queryAccessibleInterface(panelButton(w, QStringLiteral("takeTheirs")))->text(QAccessible::Name),
+             QStringLiteral("상대 것 사용"));
+
+    QTest::mouseClick(panelButton(w, QStringLiteral("takeTheirs")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().conflicts().isEmpty(), 10000);
+    QTRY_VERIFY(panelButton(w, QStringLiteral("continueOperation")) && panelButton(w, QStringLiteral("continueOperation"))->isEnabled());
+    QTest::mouseClick(panelButton(w, QStringLiteral("continueOperation")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && !w.state().snapshot().operation, 10000);
+    QVERIFY(!w.state().error());
+
+    // History as plain git made it: the same tree, two parents, git's message.
+    QCOMPARE(head(repo, QStringLiteral("HEAD^{tree}")), head(byGit, QStringLiteral("HEAD^{tree}")));
+    QCOMPARE(head(repo, QStringLiteral("HEAD^2")), head(repo, QStringLiteral("topic")));
+    QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}),
+             byGit.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}));
+}
+
+void FinishingTest::rebaseSkippedThenAborted()
+{
+    // topic's two commits each conflict with main's: the rebase stops twice.
+    TestRepo repo(QStringLiteral("rebasing"));
+    repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
+    repo.write(QStringLiteral("a.txt"), "one\n").commit(QStringLiteral("one"));
+    repo.write(QStringLiteral("a.txt"), "two\n").commit(QStringLiteral("two"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    repo.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("topic")});
+    const QString before = head(repo);
+    repo.git({QStringLiteral("rebase"), QStringLiteral("main")}, true);
+
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(panelButton(w, QStringLiteral("skipStep")));
+    // Which side is which, in words: git's ours and theirs swap here.
+    QVERIFY(w.findChild<QLabel *>(QStringLiteral("conflictSides"))->text().contains(QStringLiteral("반대")));
+    const QString firstStop = head(repo, QStringLiteral("REBASE_HEAD"));
+    QTest::mouseClick(panelButton(w, QStringLiteral("skipStep")), Qt::LeftButton);
+    // The second stop: the other commit, still a rebase.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().snapshot().operation == RepoOperation::Rebase
+                                 && head(repo, QStringLiteral("REBASE_HEAD")) != firstStop,
+                             10000);
+    QTRY_VERIFY(panelButton(w, QStringLiteral("abortOperation")));
+    QTest::mouseClick(panelButton(w, QStringLiteral("abortOperation")), Qt::LeftButton);
+    // Asked first, naming what is undone; nothing happens until confirmed.
+    QMessageBox *ask = nullptr;
+    QTRY_VERIFY((ask = w.findChild<QMessageBox *>(QStringLiteral("abortQuestion"))) && ask->isVisible());
+    QVERIFY(ask->text().contains(QStringLiteral("topic")));
+    QCOMPARE(w.state().snapshot().operation, RepoOperation::Rebase);
+    QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("abortConfirm")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && !w.state().snapshot().operation, 10000);
+    // HEAD and the branch back where they were.
+    QCOMPARE(head(repo), before);
+    QCOMPARE(head(repo, QStringLiteral("topic")), before);
+    QCOMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("topic"));
+}
+
+void FinishingTest::rejectedPushPulledByRebase()
+{
+    TestRepo repo(QStringLiteral("mine"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    const QString remote = repo.makeBareRemote();
+    // Someone else pushed first.
+    std::unique_ptr<TestRepo> other = repo.clone(remote, QStringLiteral("theirs"));
+    other->write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("theirs"));
+    other->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
+    repo.write(QStringLiteral("c.txt"), "c\n").commit(QStringLiteral("mine"));
+
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    RemoteButtons &buttons = *w.header().remoteButtons();
+    QTRY_VERIFY(buttons.pushButton()->isEnabled());
+    QTest::mouseClick(buttons.pushButton(), Qt::LeftButton);
+    QTRY_VERIFY(buttons.pushConfirmation());
+    QTest::mouseClick(buttons.pushConfirmation()->buttons().first(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.errorAlert(), 10000);
+    QCOMPARE(w.errorAlert()->title(), QStringLiteral("푸시가 거절되었습니다"));
+    QCOMPARE(w.errorAlert()->actionButton()->text(), QStringLiteral("리베이스로 당기기"));
+    QCOMPARE(w.errorAlert()->secondActionButton()->text(), QStringLiteral("병합으로 당기기"));
+    QTest::mouseClick(w.errorAlert()->actionButton(), Qt::LeftButton);
+    // Asked first, with the counts on each side read now.
+    QMessageBox *ask = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((ask = w.findChild<QMessageBox *>(QStringLiteral("pullQuestion"))) && ask->isVisible(), 10000);
+    QVERIFY2(ask->text().contains(QStringLiteral("커밋 1개를 원격의 새 커밋 1개 위에")), qPrintable(ask->text()));
+    QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("pullConfirm")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().snapshot().behind == 0 && w.state().snapshot().ahead == 1, 15000);
+    QVERIFY(!w.state().error());
+    QTest::mouseClick(buttons.pushButton(), Qt::LeftButton);
+    QTRY_VERIFY(buttons.pushConfirmation());
+    QTest::mouseClick(buttons.pushConfirmation()->buttons().first(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().snapshot().ahead == 0, 15000);
+    QVERIFY(!w.state().error());
+    // The remote holds exactly what is here, their commit under mine.
+    QCOMPARE(head(repo, QStringLiteral("origin/main")), head(repo));
+    QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("--format=%s")}).split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("mine"), QStringLiteral("theirs"), QStringLiteral("base")}));
+}
+
+QTEST_MAIN(FinishingTest)
+#include "tst_finishing.moc"
