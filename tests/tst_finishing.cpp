@@ -6,10 +6,13 @@
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"
 #include "views/detail/ErrorDialog.h"
+#include "views/detail/PublishDialog.h"
 #include "views/detail/RemoteButtons.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,6 +32,8 @@ private Q_SLOTS:
     void mergeConflictResolvedLikeGit();
     void rebaseSkippedThenAborted();
     void rejectedPushPulledByRebase();
+    void publishNewBranch_data();
+    void publishNewBranch();
 
 private:
     struct Opened {
@@ -205,6 +210,54 @@ void FinishingTest::rejectedPushPulledByRebase()
     QCOMPARE(head(repo, QStringLiteral("origin/main")), head(repo));
     QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("--format=%s")}).split(u'\n', Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("mine"), QStringLiteral("theirs"), QStringLiteral("base")}));
+}
+
+void FinishingTest::publishNewBranch_data()
+{
+    QTest::addColumn<QString>("typed"); // the name on the remote; empty: the one proposed
+    QTest::addColumn<QString>("upstream");
+    QTest::newRow("the name proposed") << QString() << QStringLiteral("origin/feature/new");
+    QTest::newRow("another name there") << QStringLiteral("shared/renamed") << QStringLiteral("origin/shared/renamed");
+    QTest::newRow("a name git refuses") << QStringLiteral("bad..name") << QString();
+}
+
+void FinishingTest::publishNewBranch()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, upstream);
+    TestRepo repo(QStringLiteral("publishing"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.makeBareRemote();
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("feature/new")});
+    repo.write(QStringLiteral("a.txt"), "b\n").commit(QStringLiteral("new work"));
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    RemoteButtons &buttons = *w.header().remoteButtons();
+    // Not "푸시 (0)": a branch with nowhere to go is published.
+    QTRY_COMPARE(buttons.pushButton()->text(), QStringLiteral("게시"));
+    QVERIFY(buttons.pushButton()->isEnabled());
+    QTest::mouseClick(buttons.pushButton(), Qt::LeftButton);
+    PublishDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = w.findChild<PublishDialog *>(QStringLiteral("publishDialog"))) && dialog->isVisible());
+    QCOMPARE(dialog->remoteBox()->currentText(), QStringLiteral("origin"));
+    QCOMPARE(dialog->nameField()->text(), QStringLiteral("feature/new"));
+    if (!typed.isEmpty()) {
+        dialog->nameField()->selectAll();
+        QTest::keyClicks(dialog->nameField(), typed);
+    }
+    QTest::mouseClick(dialog->publishButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && (w.errorAlert() || w.state().snapshot().hasUpstream), 15000);
+    const QString set = repo.git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("@{upstream}")}, true).trimmed();
+    if (upstream.isEmpty()) {
+        // Refused with git's reason; nothing set, nothing sent.
+        QVERIFY(w.errorAlert());
+        QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("bad..name")), qPrintable(w.errorAlert()->details()));
+        QVERIFY(!set.startsWith(QStringLiteral("origin/")));
+        return;
+    }
+    QCOMPARE(set, upstream);
+    QCOMPARE(head(repo, upstream), head(repo));
+    QTRY_COMPARE(buttons.pushButton()->text(), QStringLiteral("푸시 (0)"));
 }
 
 QTEST_MAIN(FinishingTest)

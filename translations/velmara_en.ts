@@ -365,7 +365,7 @@ With no match, or several equally good ones, lists the candidates and exits with
     </message>
     <message>
         <source>&apos;%1&apos; 해결 중…</source>
-        <translation>Resolving '%1'…</translation>
+        <translation>Resolving &apos;%1&apos;…</translation>
     </message>
     <message>
         <source>리베이스로 당기는 중…</source>
@@ -374,6 +374,10 @@ With no match, or several equally good ones, lists the candidates and exits with
     <message>
         <source>병합으로 당기는 중…</source>
         <translation>Pulling with merge…</translation>
+    </message>
+    <message>
+        <source>게시 중…</source>
+        <translation>Publishing…</translation>
     </message>
 </context>
 <context>
@@ -691,7 +695,7 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     </message>
     <message>
         <source>이 브랜치와 원격이 서로 다른 커밋을 갖고 있습니다. 작업 트리는 그대로입니다. 리베이스로 당기면 이 브랜치의 커밋을 원격 커밋 위에 다시 적용하고, 병합으로 당기면 병합 커밋으로 합칩니다.</source>
-        <translation>This branch and the remote each have commits the other lacks. The working tree is unchanged. Pull with rebase replays this branch's commits on top of the remote's; pull with merge joins them in a merge commit.</translation>
+        <translation>This branch and the remote each have commits the other lacks. The working tree is unchanged. Pull with rebase replays this branch&apos;s commits on top of the remote&apos;s; pull with merge joins them in a merge commit.</translation>
     </message>
 </context>
 <context>
@@ -802,19 +806,19 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     </message>
     <message>
         <source>리베이스 중에는 &apos;내 것&apos;이 다시 적용하고 있는 %1의 커밋이고, &apos;상대 것&apos;이 그 아래에 놓일 브랜치입니다 (git의 ours와 theirs는 이때 반대로 쓰입니다).</source>
-        <translation>During a rebase, 'mine' is the commit of %1 being replayed and 'theirs' is the branch it is placed on (git's ours and theirs mean the opposite here).</translation>
+        <translation>During a rebase, &apos;mine&apos; is the commit of %1 being replayed and &apos;theirs&apos; is the branch it is placed on (git&apos;s ours and theirs mean the opposite here).</translation>
     </message>
     <message>
         <source>&apos;내 것&apos;은 지금 브랜치 %1, &apos;상대 것&apos;은 병합해 들어오는 쪽입니다.</source>
-        <translation>'Mine' is the current branch %1; 'theirs' is the side being merged in.</translation>
+        <translation>&apos;Mine&apos; is the current branch %1; &apos;theirs&apos; is the side being merged in.</translation>
     </message>
     <message>
         <source>&apos;내 것&apos;은 지금 브랜치 %1, &apos;상대 것&apos;은 적용하려는 커밋의 변경입니다.</source>
-        <translation>'Mine' is the current branch %1; 'theirs' is the change of the commit being applied.</translation>
+        <translation>&apos;Mine&apos; is the current branch %1; &apos;theirs&apos; is the change of the commit being applied.</translation>
     </message>
     <message>
         <source>&apos;내 것&apos;은 지금 브랜치 %1, &apos;상대 것&apos;은 적용하려는 패치입니다.</source>
-        <translation>'Mine' is the current branch %1; 'theirs' is the patch being applied.</translation>
+        <translation>&apos;Mine&apos; is the current branch %1; &apos;theirs&apos; is the patch being applied.</translation>
     </message>
     <message>
         <source>이분 탐색 중입니다. 끝내면 시작하기 전의 브랜치로 돌아갑니다.</source>
@@ -865,11 +869,11 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     </message>
     <message>
         <source>리베이스로 당길까요? %1에만 있는 커밋 %2개를 원격의 새 커밋 %3개 위에 차례로 다시 적용합니다. 커밋의 해시가 바뀝니다. 충돌이 나면 멈추고 여기서 해결하거나 중단할 수 있습니다.</source>
-        <translation>Pull with rebase? The %2 commits only on %1 are replayed one by one on top of the remote's %3 new commits; their hashes change. On a conflict it stops, and you can resolve it here or abort.</translation>
+        <translation>Pull with rebase? The %2 commits only on %1 are replayed one by one on top of the remote&apos;s %3 new commits; their hashes change. On a conflict it stops, and you can resolve it here or abort.</translation>
     </message>
     <message>
         <source>병합으로 당길까요? 원격의 새 커밋 %3개를 %1에 병합 커밋 하나로 합칩니다. %1에만 있는 커밋 %2개는 그대로입니다. 충돌이 나면 멈추고 여기서 해결하거나 중단할 수 있습니다.</source>
-        <translation>Pull with merge? The remote's %3 new commits are joined into %1 with one merge commit; the %2 commits only on %1 stay as they are. On a conflict it stops, and you can resolve it here or abort.</translation>
+        <translation>Pull with merge? The remote&apos;s %3 new commits are joined into %1 with one merge commit; the %2 commits only on %1 stay as they are. On a conflict it stops, and you can resolve it here or abort.</translation>
     </message>
 </context>
 <context>
@@ -1671,7 +1675,7 @@ Without paths, every registered repository is read.
     </message>
     <message>
         <source>고친 내용을 스테이징해 이 파일의 충돌을 끝냅니다</source>
-        <translation>Stages what you fixed, ending this file's conflict</translation>
+        <translation>Stages what you fixed, ending this file&apos;s conflict</translation>
     </message>
     <message>
         <source>건너뛰기</source>
@@ -2173,6 +2177,33 @@ so you can see at a glance which projects have work to push.</translation>
     </message>
 </context>
 <context>
+    <name>velmara::PublishDialog</name>
+    <message>
+        <source>브랜치 게시</source>
+        <translation>Publish Branch</translation>
+    </message>
+    <message>
+        <source>%1 브랜치를 원격에 보내고, 그 원격 브랜치를 업스트림으로 정합니다. 그다음부터는 푸시와 Pull이 그곳과 주고받습니다.</source>
+        <translation>Sends the branch %1 to a remote and makes that remote branch its upstream. From then on Push and Pull go there.</translation>
+    </message>
+    <message>
+        <source>원격</source>
+        <translation>Remote</translation>
+    </message>
+    <message>
+        <source>원격의 브랜치 이름</source>
+        <translation>Branch name on the remote</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>게시</source>
+        <translation>Publish</translation>
+    </message>
+</context>
+<context>
     <name>velmara::QuickSwitcher</name>
     <message>
         <source>빠른 전환</source>
@@ -2212,6 +2243,10 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>취소</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>게시</source>
+        <translation>Publish</translation>
     </message>
 </context>
 <context>
@@ -2695,6 +2730,14 @@ Push %4 commits?</translation>
     <message>
         <source>이 작업 트리를 목록에 추가하고 저장소 창으로 엽니다</source>
         <translation>Adds this worktree to the list and opens it in a repository window</translation>
+    </message>
+    <message>
+        <source>게시</source>
+        <translation>Publish</translation>
+    </message>
+    <message>
+        <source>%1 브랜치 게시</source>
+        <translation>Publish branch %1</translation>
     </message>
 </context>
 <context>

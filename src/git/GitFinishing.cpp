@@ -71,6 +71,27 @@ QCoro::Task<GitCLI::Output> GitService::takeSide(WorkingChange conflict, Side si
     co_return staged;
 }
 
+QCoro::Task<QStringList> GitService::remoteNames(QString folder)
+{
+    const QStringList args{QStringLiteral("remote")};
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
+    QStringList names = out.code == 0 ? out.stdout.split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    if (names.removeAll(QStringLiteral("origin")) > 0)
+        names.prepend(QStringLiteral("origin"));
+    co_return names;
+}
+
+QCoro::Task<GitCLI::Output> GitService::publish(QString branch, QString remote, QString name, QString folder,
+                                                QPointer<RunCancel> cancel)
+{
+    // Full ref names on both sides: a branch called like a tag or an option
+    // is still that branch. The remote is one `git remote` listed.
+    const QStringList args{QStringLiteral("push"), QStringLiteral("--set-upstream"), remote,
+                           QStringLiteral("refs/heads/") + branch + QStringLiteral(":refs/heads/") + name};
+    GitCLI::Output out = co_await userRun(args, folder, true, cancel);
+    co_return out;
+}
+
 QCoro::Task<GitCLI::Output> GitService::pullBy(bool rebase, QString folder, QPointer<RunCancel> cancel)
 {
     const QString host = co_await remoteHost(folder);

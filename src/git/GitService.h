@@ -140,6 +140,11 @@ public:
     // side that deleted the file resolves it by removing it.
     enum class Side { Ours, Theirs };
     static QCoro::Task<GitCLI::Output> takeSide(WorkingChange conflict, Side side, QString folder);
+    // The repository's remotes by name, "origin" first.
+    static QCoro::Task<QStringList> remoteNames(QString folder);
+    // A branch sent to `remote` as `name` there, which becomes its upstream.
+    static QCoro::Task<GitCLI::Output> publish(QString branch, QString remote, QString name, QString folder,
+                                               QPointer<RunCancel> cancel = {});
     // A pull that may merge or rebase: `pull --rebase` or `pull --no-rebase`.
     static QCoro::Task<GitCLI::Output> pullBy(bool rebase, QString folder, QPointer<RunCancel> cancel = {});
     // Commits on each side of HEAD and its upstream, read now: {here, there}.

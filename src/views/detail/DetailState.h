@@ -153,6 +153,10 @@ public:
     // Commits on each side of the branch and its upstream, read at the click.
     QCoro::Task<std::optional<std::pair<qint64, qint64>>> divergence();
     QCoro::Task<GitCLI::Output> pullBy(bool rebase);
+    // A branch sent to a remote under a name, with that as its upstream:
+    // the window asks where first (PublishDialog).
+    QCoro::Task<GitCLI::Output> publish(QString branch, QString remote, QString name);
+    void askPublish(const QString &branch);
     // A linked working tree's own window, without adding it to the list.
     void openWorktree(const QString &path);
     // This window shows a folder that is not in the list (a linked working
@@ -163,6 +167,13 @@ public:
     QCoro::Task<GitCLI::Output> createBranch(QString typed);
     bool canPull() const { return snapshot().behind != 0; }
     bool canPush() const { return snapshot().ahead != 0 && !m_operating; }
+    // The current branch has nowhere to go yet: it can be published.
+    bool canPublish() const
+    {
+        const RepoSnapshot s = snapshot();
+        return !s.hasUpstream && !s.detached && !s.branch.isEmpty() && s.hasRemotes && !s.errorMessage && !s.operation
+               && !m_operating;
+    }
     // "커밋 3개를 origin/main에 푸시할까요?": the real upstream named when it
     // is not origin's branch of the same name.
     static QString pushConfirmTitle(const QString &branch, qint64 ahead, const QString &upstream);
@@ -202,6 +213,8 @@ Q_SIGNALS:
     void leaveDetachedAsked();
     // A pull that merges or rebases was chosen: the window asks before it runs.
     void pullChoiceAsked(bool rebase);
+    // Where to publish a branch: the window shows the remotes to choose from.
+    void publishAsked(const QString &branch, const QStringList &remotes);
     void visitChanged();
 
 private:

@@ -81,4 +81,24 @@ QCoro::Task<GitCLI::Output> DetailState::pullBy(bool rebase)
     co_return out;
 }
 
+QCoro::Task<GitCLI::Output> DetailState::publish(QString branch, QString remote, QString name)
+{
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "게시 중…");
+    Operation run = [branch, remote, name, folder](QPointer<RunCancel> cancel) {
+        return GitService::publish(branch, remote, name, folder, cancel);
+    };
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Push);
+    co_return out;
+}
+
+void DetailState::askPublish(const QString &branch)
+{
+    QPointer<DetailState> self(this);
+    QCoro::connect(GitService::remoteNames(m_entry.path), this, [self, branch](const QStringList &remotes) {
+        if (self)
+            Q_EMIT self->publishAsked(branch, remotes);
+    });
+}
+
 } // namespace velmara

@@ -1,5 +1,6 @@
 #include "DetailWindow.h"
 #include "OperationRules.h"
+#include "PublishDialog.h"
 
 #include "CommitComposer.h"
 #include "DetailHeader.h"
@@ -75,6 +76,14 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     connect(m_state, &DetailState::errorChanged, this, &DetailWindow::showError);
     connect(m_state, &DetailState::leaveDetachedAsked, this, &DetailWindow::askLeaveDetached);
     connect(m_state, &DetailState::pullChoiceAsked, this, &DetailWindow::askPull);
+    connect(m_state, &DetailState::publishAsked, this, [this](const QString &branch, const QStringList &remotes) {
+        auto *dialog = new PublishDialog(branch, remotes, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &PublishDialog::chosen, m_state, [state = m_state, branch](const QString &remote, const QString &name) {
+            QCoro::connect(state->publish(branch, remote, name), state, [](const GitCLI::Output &) {});
+        });
+        dialog->open();
+    });
     m_list->setFocus();
 }
 

@@ -38,12 +38,17 @@ void RemoteButtons::update()
 {
     const RepoSnapshot snapshot = m_state.snapshot();
     m_pull->setEnabled(m_state.canPull());
-    m_push->setText(tr("푸시 (%1)").arg(snapshot.ahead));
-    m_push->setEnabled(m_state.canPush());
+    // A branch with no upstream yet is published, not pushed to nowhere.
+    m_push->setText(m_state.canPublish() ? tr("게시") : tr("푸시 (%1)").arg(snapshot.ahead));
+    m_push->setEnabled(m_state.canPush() || m_state.canPublish());
 }
 
 void RemoteButtons::confirmPush()
 {
+    if (m_state.canPublish()) {
+        m_state.askPublish(m_state.snapshot().branch);
+        return;
+    }
     if (!m_state.canPush() || m_confirm)
         return;
     // Where the push goes, read first: the title names the real upstream.

@@ -143,6 +143,14 @@ void WorkPanel::rebuild()
                     box->open();
                 });
             }
+            if (!b.hasUpstream || b.upstreamGone) {
+                // Nowhere to push to yet: published where the user picks.
+                push = new QPushButton(tr("게시"), this);
+                push->setObjectName(QStringLiteral("publishBranch"));
+                push->setAccessibleName(tr("%1 브랜치 게시").arg(b.name));
+                push->setEnabled(!m_state.isOperating());
+                connect(push, &QPushButton::clicked, this, [this, b] { m_state.askPublish(b.name); });
+            }
             row(name, push);
         }
         more(branches.size() - shownRows);
