@@ -8,6 +8,7 @@
 #include "views/detail/ErrorDialog.h"
 #include "views/detail/PublishDialog.h"
 #include "views/detail/RemoteButtons.h"
+#include "views/detail/WorkingListView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void mergeConflictResolvedLikeGit();
     void rebaseSkippedThenAborted();
     void rejectedPushPulledByRebase();
+    void incomingListedBeforePull();
     void publishNewBranch_data();
     void publishNewBranch();
 
@@ -210,6 +212,47 @@ void FinishingTest::rejectedPushPulledByRebase()
     QCOMPARE(head(repo, QStringLiteral("origin/main")), head(repo));
     QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("--format=%s")}).split(u'\n', Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("mine"), QStringLiteral("theirs"), QStringLiteral("base")}));
+}
+
+void FinishingTest::incomingListedBeforePull()
+{
+    // Behind its upstream by two commits: listed as the commits to push are,
+    // each opening its files and diff, before anything is pulled.
+    TestRepo repo(QStringLiteral("behind"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    const QString remote = repo.makeBareRemote();
+    std::unique_ptr<TestRepo> other = repo.clone(remote, QStringLiteral("ahead"));
+    other->write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("incoming one"));
+    other->write(QStringLiteral("c.txt"), "c\n").commit(QStringLiteral("incoming two"));
+    other->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
+    repo.git({QStringLiteral("fetch"), QStringLiteral("-q")});
+    const QString before = head(repo);
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_COMPARE(w.state().incoming().size(), 2);
+    auto *list = w.findChild<WorkingListView *>();
+    QVERIFY(list);
+    auto *model = list->model();
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, 0).data().toString());
+    const int header = int(texts.indexOf(QStringLiteral("받을 커밋 (2)")));
+    QVERIFY2(header >= 0, qPrintable(texts.join(u'|')));
+    QCOMPARE(texts.mid(header + 1, 2), (QStringList{QStringLiteral("incoming two"), QStringLiteral("incoming one")}));
+    // Clicked: its diff, without a pull.
+    const QModelIndex first = model->index(header + 1, 0);
+    list->scrollTo(first);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    QTRY_VERIFY(w.state().selection());
+    const auto *picked = std::get_if<DiffSelection::Commit>(&w.state().selection()->value());
+    QVERIFY(picked);
+    QCOMPARE(picked->commit.subject, QStringLiteral("incoming two"));
+    // Its files, as a commit to push shows them.
+    const QString hash = picked->commit.hash;
+    QTRY_VERIFY_WITH_TIMEOUT(w.state().commitFiles(hash), 10000);
+    QCOMPARE(w.state().commitFiles(hash)->size(), 1);
+    QCOMPARE(w.state().commitFiles(hash)->first().path, QStringLiteral("c.txt"));
+    QCOMPARE(head(repo), before);
 }
 
 void FinishingTest::publishNewBranch_data()

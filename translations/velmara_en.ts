@@ -2786,6 +2786,10 @@ Push %4 commits?</translation>
         <source>스테이징 안 됨</source>
         <translation>not staged</translation>
     </message>
+    <message>
+        <source>받을 커밋 (%1)</source>
+        <translation>Commits to pull (%1)</translation>
+    </message>
 </context>
 <context>
     <name>velmara::WorkingListView</name>

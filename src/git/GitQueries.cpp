@@ -33,6 +33,14 @@ QCoro::Task<QList<CommitInfo>> GitService::unpushedCommits(QString folder, bool 
     co_return out.code == 0 ? CommitParsing::parseCommits(out.stdout) : QList<CommitInfo>();
 }
 
+QCoro::Task<QList<CommitInfo>> GitService::incomingCommits(QString folder, int limit)
+{
+    const QStringList args{QStringLiteral("log"), QStringLiteral("--max-count=") + QString::number(limit),
+                           QStringLiteral("HEAD..@{upstream}"), QString::fromUtf16(CommitParsing::commitFormat)};
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, listRead());
+    co_return out.code == 0 ? CommitParsing::parseCommits(out.stdout) : QList<CommitInfo>();
+}
+
 QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder)
 {
     QStringList args{QStringLiteral("show"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),

@@ -64,6 +64,8 @@ public:
 
     // With an upstream every commit not yet on it, else the 20 newest; newest first.
     static QCoro::Task<QList<CommitInfo>> unpushedCommits(QString folder, bool hasUpstream);
+    // What a pull would bring: the upstream's commits HEAD lacks, newest first.
+    static QCoro::Task<QList<CommitInfo>> incomingCommits(QString folder, int limit = 500);
     // Files a commit changed; for a merge, against its first parent.
     static QCoro::Task<QList<FileChange>> files(QString hash, QString folder);
     static QCoro::Task<QList<WorkingChange>> workingChanges(QString folder);

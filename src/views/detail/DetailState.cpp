@@ -229,13 +229,21 @@ QCoro::Task<> DetailState::loadDetails()
     auto commits = GitService::unpushedCommits(folder, snapshot().hasUpstream);
     auto changes = GitService::workingChanges(folder);
     auto branches = GitService::branches(folder);
+    const bool behind = snapshot().hasUpstream && snapshot().behind > 0;
     QPointer<DetailState> self(this);
     auto current = [&] { return self && generation == m_loadGeneration; };
 
     QList<CommitInfo> readCommits = co_await commits;
     if (!current())
         co_return;
+    QList<CommitInfo> readIncoming;
+    if (behind) {
+        readIncoming = co_await GitService::incomingCommits(folder);
+        if (!current())
+            co_return;
+    }
     m_commits = std::move(readCommits);
+    m_incoming = std::move(readIncoming);
     Q_EMIT commitsChanged();
     QList<WorkingChange> readChanges = co_await changes;
     if (!current())

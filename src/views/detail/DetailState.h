@@ -50,6 +50,8 @@ public:
     QString snapshotKey() const { return snapshotKey(snapshot()); }
 
     const QList<CommitInfo> &commits() const { return m_commits; }
+    // The commits a pull would bring, listed before the user pulls.
+    const QList<CommitInfo> &incoming() const { return m_incoming; }
     const QList<WorkingChange> &workingChanges() const { return m_workingChanges; }
     const QList<BranchInfo> &branches() const { return m_branches; }
     // Branches checked out lately, newest first; read when the switcher opens.
@@ -238,6 +240,7 @@ private:
     RepoEntry m_entry;
     QString m_lastKey;
     QList<CommitInfo> m_commits;
+    QList<CommitInfo> m_incoming;
     QList<WorkingChange> m_workingChanges;
     QList<BranchInfo> m_branches;
     QStringList m_recentBranches;

@@ -109,6 +109,7 @@ QSize WorkingListDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     switch (model->rowAt(index.row()).kind) {
     case Kind::Commit: return {0, 4 + 2 * body + 3 + caption + 4};
     case Kind::CommitHeader:
+    case Kind::IncomingHeader:
     case Kind::ChangesHeader: return {0, body + 16};
     default: return {0, std::max(body, 18) + 8};
     }
@@ -141,11 +142,13 @@ void WorkingListDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
     switch (r.kind) {
     case Kind::CommitHeader:
+    case Kind::IncomingHeader:
     case Kind::ChangesHeader: {
         QFont bold = option.font;
         bold.setBold(true);
-        const QString icon = r.kind == Kind::CommitHeader ? QStringLiteral(":/icons/arrow.up.square.svg")
-                                                          : QStringLiteral(":/icons/pencil.circle.svg");
+        const QString icon = r.kind == Kind::CommitHeader     ? QStringLiteral(":/icons/arrow.up.square.svg")
+                             : r.kind == Kind::IncomingHeader ? QStringLiteral(":/icons/arrow.down.circle.svg")
+                                                              : QStringLiteral(":/icons/pencil.circle.svg");
         QIcon(icon).paint(p, QRect(rect.left() + 4, rect.center().y() - 8, 16, 16));
         p->setFont(bold);
         p->setPen(secondary);

@@ -44,6 +44,22 @@ QList<WorkingListModel::Row> WorkingListModel::derive() const
             }
         }
     }
+    // What a pull would bring, to look at before pulling.
+    const QList<CommitInfo> &incoming = m_state.incoming();
+    if (!m_state.isLoading() && !incoming.isEmpty()) {
+        rows.append({Kind::IncomingHeader});
+        for (int i = 0; i < incoming.size(); ++i) {
+            rows.append({Kind::Commit, i, -1, true});
+            if (m_state.expandedCommit() == incoming.at(i).hash) {
+                const QList<FileChange> *files = m_state.commitFiles(incoming.at(i).hash);
+                if (!files)
+                    rows.append({Kind::FilesLoading, i, -1, true});
+                else
+                    for (int f = 0; f < files->size(); ++f)
+                        rows.append({Kind::CommitFile, i, f, true});
+            }
+        }
+    }
     rows.append({Kind::ChangesHeader});
     if (changes.isEmpty())
         rows.append({Kind::ChangesEmpty});
@@ -104,7 +120,8 @@ int WorkingListModel::rowOfKind(Kind kind) const
 
 const CommitInfo &WorkingListModel::commitAt(int row) const
 {
-    return m_state.commits().at(m_rows.at(row).item);
+    const Row &r = m_rows.at(row);
+    return (r.incoming ? m_state.incoming() : m_state.commits()).at(r.item);
 }
 
 const FileChange &WorkingListModel::fileAt(int row) const
@@ -145,6 +162,8 @@ QString WorkingListModel::headerText(Kind kind) const
 {
     if (kind == Kind::ChangesHeader)
         return tr("변경사항 (%1)").arg(m_state.workingChanges().size());
+    if (kind == Kind::IncomingHeader)
+        return tr("받을 커밋 (%1)").arg(m_state.incoming().size());
     return m_state.snapshot().hasUpstream ? tr("푸시 대기 커밋 (%1)").arg(m_state.commits().size()) : tr("최근 커밋");
 }
 
@@ -173,6 +192,7 @@ QVariant WorkingListModel::data(const QModelIndex &index, int role) const
     switch (r.kind) {
     case Kind::CommitHeader:
     case Kind::ChangesHeader:
+    case Kind::IncomingHeader:
         return description ? QVariant() : headerText(r.kind);
     case Kind::Commit: {
         const CommitInfo &c = commitAt(row);

@@ -16,11 +16,16 @@ class WorkingListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum class Kind { CommitHeader, CommitsLoading, CommitsEmpty, Commit, CommitFile, FilesLoading, ChangesHeader, ChangesEmpty, Change };
+    enum class Kind {
+        CommitHeader, CommitsLoading, CommitsEmpty, Commit, CommitFile, FilesLoading, ChangesHeader, ChangesEmpty, Change,
+        IncomingHeader
+    };
     struct Row {
         Kind kind;
         int item = -1; // index into the commits or changes
         int file = -1; // index into the unfolded commit's files
+        // A commit (or one of its files) a pull would bring, not one to push.
+        bool incoming = false;
         friend bool operator==(const Row &, const Row &) = default;
     };
 
