@@ -8,11 +8,14 @@
 #include "views/detail/ErrorDialog.h"
 #include "views/detail/PublishDialog.h"
 #include "views/detail/RemoteButtons.h"
+#include "views/detail/StashDialog.h"
 #include "views/detail/WorkingListView.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
@@ -34,6 +37,7 @@ private Q_SLOTS:
     void rebaseSkippedThenAborted();
     void rejectedPushPulledByRebase();
     void incomingListedBeforePull();
+    void stashSavedAppliedWithConflictDropped();
     void publishNewBranch_data();
     void publishNewBranch();
 
@@ -253,6 +257,55 @@ void FinishingTest::incomingListedBeforePull()
     QCOMPARE(w.state().commitFiles(hash)->size(), 1);
     QCOMPARE(w.state().commitFiles(hash)->first().path, QStringLiteral("c.txt"));
     QCOMPARE(head(repo), before);
+}
+
+void FinishingTest::stashSavedAppliedWithConflictDropped()
+{
+    TestRepo repo(QStringLiteral("stashing"));
+    repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), "stashed\n").write(QStringLiteral("new.txt"), "new\n");
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    auto *list = w.findChild<WorkingListView *>();
+    QTRY_VERIFY(list->stashButton() && list->stashButton()->isVisible());
+    // Put aside with a message, the new file too.
+    QTest::mouseClick(list->stashButton(), Qt::LeftButton);
+    StashDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = w.findChild<StashDialog *>(QStringLiteral("stashDialog"))) && dialog->isVisible());
+    QTest::keyClicks(dialog->messageField(), QStringLiteral("half done"));
+    // On its box, not the middle of a row the layout stretched.
+    QTest::mouseClick(dialog->untrackedBox(), Qt::LeftButton, {}, QPoint(8, dialog->untrackedBox()->height() / 2));
+    QVERIFY(dialog->untrackedBox()->isChecked());
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().workingChanges().isEmpty() && w.state().stashes().size() == 1, 10000);
+    QVERIFY(w.state().stashes().first().message.contains(QStringLiteral("half done")));
+    QVERIFY(!QFile::exists(repo.file(QStringLiteral("new.txt"))));
+
+    // Meanwhile a.txt changes: applying the stash conflicts, and is resolved here.
+    repo.write(QStringLiteral("a.txt"), "committed since\n").commit(QStringLiteral("since"));
+    o->fixture.store->refresh(o->entry, false);
+    QPushButton *apply = nullptr;
+    QTRY_VERIFY((apply = w.findChild<QPushButton *>(QStringLiteral("stashApply"))) && apply->isVisible() && apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().conflicts().size() == 1, 10000);
+    QTRY_VERIFY(panelButton(w, QStringLiteral("takeTheirs")));
+    QVERIFY(!panelButton(w, QStringLiteral("continueOperation")));
+    QTest::mouseClick(panelButton(w, QStringLiteral("takeTheirs")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().conflicts().isEmpty(), 10000);
+    QFile a(repo.file(QStringLiteral("a.txt")));
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), QByteArray("stashed\n"));
+    // Applied, so still listed; dropped only when confirmed.
+    QCOMPARE(w.state().stashes().size(), 1);
+    QPushButton *drop = nullptr;
+    QTRY_VERIFY((drop = w.findChild<QPushButton *>(QStringLiteral("stashDrop"))) && drop->isVisible() && drop->isEnabled());
+    QTest::mouseClick(drop, Qt::LeftButton);
+    QMessageBox *ask = nullptr;
+    QTRY_VERIFY((ask = w.findChild<QMessageBox *>(QStringLiteral("stashDropConfirm"))) && ask->isVisible());
+    QVERIFY(ask->text().contains(QStringLiteral("stash@{0}")));
+    QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("stashDropYes")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().stashes().isEmpty(), 10000);
+    QCOMPARE(repo.git({QStringLiteral("stash"), QStringLiteral("list")}).trimmed(), QString());
 }
 
 void FinishingTest::publishNewBranch_data()

@@ -379,6 +379,18 @@ With no match, or several equally good ones, lists the candidates and exits with
         <source>게시 중…</source>
         <translation>Publishing…</translation>
     </message>
+    <message>
+        <source>스태시에 저장하는 중…</source>
+        <translation>Stashing…</translation>
+    </message>
+    <message>
+        <source>스태시 삭제 중…</source>
+        <translation>Dropping the stash…</translation>
+    </message>
+    <message>
+        <source>스태시 적용 중…</source>
+        <translation>Applying the stash…</translation>
+    </message>
 </context>
 <context>
     <name>FileChange</name>
@@ -1693,6 +1705,21 @@ Without paths, every registered repository is read.
         <source>취소</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>충돌</source>
+        <translation>ConflictsConflict</translation>
+    </message>
+    <message numerus="yes">
+        <source>스태시를 적용하다 충돌한 파일 %n개: 파일마다 한쪽을 고르거나 편집기에서 고친 뒤 해결됨으로 표시하세요.</source>
+        <translation>
+            <numerusform>Files that conflicted applying the stash: %n. For each, take one side, or fix it in the editor and mark it resolved.</numerusform>
+            <numerusform>Files that conflicted applying the stash: %n. For each, take one side, or fix it in the editor and mark it resolved.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;내 것&apos;은 지금 브랜치 %1의 내용, &apos;상대 것&apos;은 적용한 스태시의 변경입니다.</source>
+        <translation>'Mine' is what the branch %1 holds now; 'theirs' is the applied stash's change.</translation>
+    </message>
 </context>
 <context>
     <name>velmara::DashboardView</name>
@@ -2602,6 +2629,37 @@ so you can see at a glance which projects have work to push.</translation>
     </message>
 </context>
 <context>
+    <name>velmara::StashDialog</name>
+    <message>
+        <source>변경 저장(stash)</source>
+        <translation>Stash Changes</translation>
+    </message>
+    <message>
+        <source>커밋하지 않은 변경을 스태시로 치워 두고 작업 트리를 마지막 커밋 상태로 되돌립니다. 남은 작업의 스태시에서 언제든 다시 적용할 수 있습니다.</source>
+        <translation>Puts the uncommitted changes aside in a stash and returns the working tree to the last commit. Apply them again any time from the stashes under work left.</translation>
+    </message>
+    <message>
+        <source>메시지 (선택)</source>
+        <translation>Message (optional)</translation>
+    </message>
+    <message>
+        <source>스태시 메시지</source>
+        <translation>Stash message</translation>
+    </message>
+    <message>
+        <source>추적하지 않는 새 파일도 함께</source>
+        <translation>Include new untracked files</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>StashSave</translation>
+    </message>
+</context>
+<context>
     <name>velmara::TrayItem</name>
     <message>
         <source>모든 저장소가 최신입니다 ✓</source>
@@ -2700,13 +2758,6 @@ Push %4 commits?</translation>
         <source>취소</source>
         <translation>Cancel</translation>
     </message>
-    <message numerus="yes">
-        <source>스태시 %n개 (터미널에서 git stash pop으로 되살립니다)</source>
-        <translation>
-            <numerusform>%n stash (git stash pop in a terminal brings it back)</numerusform>
-            <numerusform>%n stashes (git stash pop in a terminal brings them back)</numerusform>
-        </translation>
-    </message>
     <message>
         <source>연결된 작업 트리</source>
         <translation>Linked worktrees</translation>
@@ -2738,6 +2789,41 @@ Push %4 commits?</translation>
     <message>
         <source>%1 브랜치 게시</source>
         <translation>Publish branch %1</translation>
+    </message>
+    <message>
+        <source>스태시 삭제</source>
+        <translation>Drop Stash</translation>
+    </message>
+    <message>
+        <source>%1 (%2)을(를) 삭제할까요? 그 안의 변경은 되돌릴 수 없습니다.</source>
+        <translation>Drop %1 (%2)? Its changes cannot be brought back.</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Drop</translation>
+    </message>
+    <message>
+        <source>충돌</source>
+        <translation>ConflictsConflict</translation>
+    </message>
+    <message numerus="yes">
+        <source>스태시 %n개</source>
+        <translation>
+            <numerusform>Stashes: %n</numerusform>
+            <numerusform>Stashes: %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>꺼내기</source>
+        <translation>Pop</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -2804,6 +2890,10 @@ Push %4 commits?</translation>
     <message>
         <source>모두 해제</source>
         <translation>Unstage All</translation>
+    </message>
+    <message>
+        <source>변경 저장(stash)…</source>
+        <translation>Stash Changes…</translation>
     </message>
 </context>
 </TS>

@@ -92,6 +92,34 @@ QCoro::Task<GitCLI::Output> GitService::publish(QString branch, QString remote, 
     co_return out;
 }
 
+QCoro::Task<GitCLI::Output> GitService::stashPush(QString message, bool untracked, QString folder)
+{
+    QStringList args{QStringLiteral("stash"), QStringLiteral("push")};
+    if (untracked)
+        args << QStringLiteral("--include-untracked");
+    if (!message.trimmed().isEmpty())
+        args << QStringLiteral("--message=") + message.trimmed();
+    GitCLI::Output out = co_await GitCLI::run(std::move(args), std::move(folder), RunOptions::user());
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> GitService::useStash(StashInfo stash, StashUse use, QString folder)
+{
+    const QStringList check{QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                            QStringLiteral("--end-of-options"), stash.name};
+    const GitCLI::Output now = co_await GitCLI::run(check, folder);
+    if (now.stdout.trimmed() != stash.oid) {
+        GitCLI::Output moved{1, QString(),
+                             QStringLiteral("fatal: %1 is no longer the stash that was listed (%2); the list was read again.")
+                                 .arg(stash.name, stash.oid.left(12))};
+        co_return moved;
+    }
+    const QString verb = use == StashUse::Apply ? QStringLiteral("apply") : use == StashUse::Pop ? QStringLiteral("pop") : QStringLiteral("drop");
+    const QStringList args{QStringLiteral("stash"), verb, stash.name};
+    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
+    co_return out;
+}
+
 QCoro::Task<GitCLI::Output> GitService::pullBy(bool rebase, QString folder, QPointer<RunCancel> cancel)
 {
     const QString host = co_await remoteHost(folder);

@@ -128,7 +128,7 @@ QCoro::Task<QList<LocalWork::BranchWork>> GitService::branchWork(QString folder,
 QCoro::Task<QList<StashInfo>> GitService::stashes(QString folder, int limit)
 {
     const QStringList args{QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("-z"),
-                           QStringLiteral("--max-count=%1").arg(limit), QStringLiteral("--format=%gd%x1f%ct%x1f%gs")};
+                           QStringLiteral("--max-count=%1").arg(limit), QStringLiteral("--format=%gd%x1f%ct%x1f%H%x1f%gs")};
     RunOptions options;
     options.lenient = true;
     const GitCLI::Output out = co_await GitCLI::run(args, folder, options);
@@ -137,9 +137,9 @@ QCoro::Task<QList<StashInfo>> GitService::stashes(QString folder, int limit)
         co_return result;
     for (const QString &record : out.stdout.split(u'\0', Qt::SkipEmptyParts)) {
         const QStringList fields = record.trimmed().split(u'\x1f');
-        if (fields.size() < 3 || fields.at(0).isEmpty())
+        if (fields.size() < 4 || fields.at(0).isEmpty())
             continue;
-        StashInfo stash{fields.at(0), std::nullopt, fields.mid(2).join(u'\x1f')};
+        StashInfo stash{fields.at(0), std::nullopt, fields.mid(3).join(u'\x1f'), fields.at(2)};
         bool ok = false;
         const qint64 seconds = fields.at(1).toLongLong(&ok);
         if (ok)

@@ -26,6 +26,8 @@ struct StashInfo {
     QString name;
     std::optional<QDateTime> date;
     QString message;
+    // Its commit: what a drop checks the name still means.
+    QString oid;
     friend bool operator==(const StashInfo &, const StashInfo &) = default;
 };
 
@@ -147,6 +149,13 @@ public:
     // A branch sent to `remote` as `name` there, which becomes its upstream.
     static QCoro::Task<GitCLI::Output> publish(QString branch, QString remote, QString name, QString folder,
                                                QPointer<RunCancel> cancel = {});
+    // Stashes: the working tree's changes put aside (the untracked files
+    // too on request), and one of them applied, popped or dropped. A stash
+    // is named as listed and must still be the commit `oid`: a list read
+    // before another stash came would name a different one.
+    static QCoro::Task<GitCLI::Output> stashPush(QString message, bool untracked, QString folder);
+    enum class StashUse { Apply, Pop, Drop };
+    static QCoro::Task<GitCLI::Output> useStash(StashInfo stash, StashUse use, QString folder);
     // A pull that may merge or rebase: `pull --rebase` or `pull --no-rebase`.
     static QCoro::Task<GitCLI::Output> pullBy(bool rebase, QString folder, QPointer<RunCancel> cancel = {});
     // Commits on each side of HEAD and its upstream, read now: {here, there}.

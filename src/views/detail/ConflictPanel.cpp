@@ -39,18 +39,26 @@ ConflictPanel::ConflictPanel(DetailState &state, QWidget *parent) : QFrame(paren
     setObjectName(QStringLiteral("conflictPanel"));
     const RepoSnapshot snap = state.snapshot();
     const RepoOperation op = snap.operation.value_or(RepoOperation::Merge);
+    // Conflicts with nothing under way: a stash applied over changed files.
+    const bool standalone = !snap.operation;
     const QList<WorkingChange> conflicts = state.conflicts();
-    setAccessibleName(label(op));
+    setAccessibleName(standalone ? tr("충돌") : label(op));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 0, 0, 0);
     column->setSpacing(4);
 
-    QLabel *words = wrapped(OperationRules::state(op, conflicts.size()), this);
+    QLabel *words = wrapped(standalone ? tr("스태시를 적용하다 충돌한 파일 %n개: 파일마다 한쪽을 고르거나 편집기에서 고친 뒤 "
+                                             "해결됨으로 표시하세요.",
+                                             nullptr, int(conflicts.size()))
+                                       : OperationRules::state(op, conflicts.size()),
+                            this);
     words->setObjectName(QStringLiteral("operationState"));
     column->addWidget(words);
 
     if (op != RepoOperation::Bisect && !conflicts.isEmpty()) {
-        const OperationRules::Sides sides = OperationRules::sides(op, snap.branch);
+        OperationRules::Sides sides = OperationRules::sides(op, snap.branch);
+        if (standalone)
+            sides.explanation = tr("'내 것'은 지금 브랜치 %1의 내용, '상대 것'은 적용한 스태시의 변경입니다.").arg(snap.branch);
         if (!sides.explanation.isEmpty()) {
             QLabel *which = wrapped(sides.explanation, this);
             which->setObjectName(QStringLiteral("conflictSides"));
@@ -85,6 +93,8 @@ ConflictPanel::ConflictPanel(DetailState &state, QWidget *parent) : QFrame(paren
         }
     }
 
+    if (standalone)
+        return;
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     if (op != RepoOperation::Bisect) {

@@ -159,6 +159,9 @@ public:
     // the window asks where first (PublishDialog).
     QCoro::Task<GitCLI::Output> publish(QString branch, QString remote, QString name);
     void askPublish(const QString &branch);
+    // Stashes: the working tree put aside, and one of the listed stashes used.
+    QCoro::Task<GitCLI::Output> stashChanges(QString message, bool untracked);
+    QCoro::Task<GitCLI::Output> useStash(StashInfo stash, GitService::StashUse use);
     // A linked working tree's own window, without adding it to the list.
     void openWorktree(const QString &path);
     // This window shows a folder that is not in the list (a linked working

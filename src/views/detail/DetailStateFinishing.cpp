@@ -101,4 +101,24 @@ void DetailState::askPublish(const QString &branch)
     });
 }
 
+QCoro::Task<GitCLI::Output> DetailState::stashChanges(QString message, bool untracked)
+{
+    const QString folder = m_entry.path;
+    Operation run = [message, untracked, folder](QPointer<RunCancel>) { return GitService::stashPush(message, untracked, folder); };
+    GitCLI::Output out = co_await runOperation(QCoreApplication::translate("DetailState", "스태시에 저장하는 중…"), std::move(run),
+                                               GitFailure::Command::Other);
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> DetailState::useStash(StashInfo stash, GitService::StashUse use)
+{
+    const QString folder = m_entry.path;
+    const QString label = use == GitService::StashUse::Drop ? QCoreApplication::translate("DetailState", "스태시 삭제 중…")
+                                                            : QCoreApplication::translate("DetailState", "스태시 적용 중…");
+    Operation run = [stash, use, folder](QPointer<RunCancel>) { return GitService::useStash(stash, use, folder); };
+    // A conflict on apply is the working tree's, resolved as any other.
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Other);
+    co_return out;
+}
+
 } // namespace velmara

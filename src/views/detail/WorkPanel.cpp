@@ -56,6 +56,29 @@ WorkPanel::WorkPanel(DetailState &state, QWidget *parent) : QFrame(parent), m_st
     rebuild();
 }
 
+void WorkPanel::useStash(const StashInfo &stash, GitService::StashUse use)
+{
+    if (use != GitService::StashUse::Drop) {
+        QCoro::connect(m_state.useStash(stash, use), this, [](const GitCLI::Output &) {});
+        return;
+    }
+    // Dropped for good: asked first, naming it.
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("스태시 삭제"),
+                                tr("%1 (%2)을(를) 삭제할까요? 그 안의 변경은 되돌릴 수 없습니다.").arg(stash.name, stash.message),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("stashDropConfirm"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *yes = box->addButton(tr("삭제"), QMessageBox::DestructiveRole);
+    yes->setObjectName(QStringLiteral("stashDropYes"));
+    QPushButton *no = box->addButton(tr("취소"), QMessageBox::RejectRole);
+    box->setDefaultButton(no);
+    connect(yes, &QPushButton::clicked, this, [this, stash] {
+        QCoro::connect(m_state.useStash(stash, GitService::StashUse::Drop), this, [](const GitCLI::Output &) {});
+    });
+    box->open();
+}
+
 void WorkPanel::rebuild()
 {
     // Rows are rebuilt whole: a row is a layout holding its label and button.
@@ -94,9 +117,10 @@ void WorkPanel::rebuild()
     };
     bool any = false;
 
-    if (snap.operation && !snap.errorMessage) {
+    // A stash applied with conflicts leaves them with no operation under way.
+    if ((snap.operation || !m_state.conflicts().isEmpty()) && !snap.errorMessage) {
         any = true;
-        QLabel *title = section(label(*snap.operation));
+        QLabel *title = section(snap.operation ? label(*snap.operation) : tr("충돌"));
         title->setObjectName(QStringLiteral("operationTitle"));
         title->setStyleSheet(QStringLiteral("color: %1;").arg(ColorRoles::text(ColorRoles::Role::Magenta, background, dark).name()));
         // Finished here: the conflicts, a side to take for each, then 계속 or 중단.
@@ -159,15 +183,36 @@ void WorkPanel::rebuild()
     const QList<StashInfo> &stashes = m_state.stashes();
     if (!stashes.isEmpty()) {
         any = true;
-        section(tr("스태시 %n개 (터미널에서 git stash pop으로 되살립니다)", nullptr, int(snap.stashCount)));
+        section(tr("스태시 %n개", nullptr, int(snap.stashCount)));
         for (qsizetype i = 0; i < std::min<qsizetype>(stashes.size(), shownRows); ++i) {
-            const StashInfo &st = stashes.at(i);
+            const StashInfo st = stashes.at(i);
             QString text = st.name + QStringLiteral("  ") + st.message;
             if (st.date)
                 text += QStringLiteral("  \u00B7 ") + DateTexts::relative(*st.date);
             QLabel *line = plainLabel(text, this);
             line->setObjectName(QStringLiteral("stash"));
-            row(line);
+            auto *buttons = new QWidget(this);
+            auto *rowButtons = new QHBoxLayout(buttons);
+            rowButtons->setContentsMargins(0, 0, 0, 0);
+            const std::pair<QString, GitService::StashUse> uses[] = {{tr("적용"), GitService::StashUse::Apply},
+                                                                     {tr("꺼내기"), GitService::StashUse::Pop},
+                                                                     {tr("삭제"), GitService::StashUse::Drop}};
+            for (const auto &[text, use] : uses) {
+                auto *b = new QPushButton(text, buttons);
+                b->setObjectName(use == GitService::StashUse::Apply ? QStringLiteral("stashApply")
+                                 : use == GitService::StashUse::Pop ? QStringLiteral("stashPop")
+                                                                    : QStringLiteral("stashDrop"));
+                b->setAccessibleName(tr("%1: %2").arg(st.name, text));
+                b->setEnabled(!m_state.isOperating());
+                const GitService::StashUse chosen = use;
+                connect(b, &QPushButton::clicked, this, [this, st, chosen] { useStash(st, chosen); });
+                rowButtons->addWidget(b);
+            }
+            auto *line2 = new QHBoxLayout;
+            line2->setContentsMargins(8, 0, 0, 0);
+            line2->addWidget(line, 1);
+            line2->addWidget(buttons);
+            m_column->addLayout(line2);
         }
         more(snap.stashCount - std::min<qsizetype>(stashes.size(), shownRows));
     }

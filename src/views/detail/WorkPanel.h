@@ -1,5 +1,7 @@
 #pragma once
 
+#include "git/GitService.h"
+
 #include <QFrame>
 
 class QVBoxLayout;
@@ -9,9 +11,9 @@ namespace velmara {
 class DetailState;
 
 // What is left in this repository besides the current branch's changes: a
-// merge or rebase to finish (with git's own words and the commands), other
-// branches with commits that exist only here, stashes, linked working
-// trees. Hidden when there is none of it.
+// merge or rebase to finish (ConflictPanel), other branches with commits
+// that exist only here (push or publish each), stashes (apply, pop, drop),
+// linked working trees. Hidden when there is none of it.
 class WorkPanel : public QFrame
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
 
 private:
     void rebuild();
+    void useStash(const StashInfo &stash, GitService::StashUse use);
 
     DetailState &m_state;
     QVBoxLayout *m_column;

@@ -1,4 +1,5 @@
 #include "WorkingListView.h"
+#include "StashDialog.h"
 #include "views/common/ColorRoles.h"
 #include "views/common/ItemViewAccessible.h"
 
@@ -78,11 +79,22 @@ QWidget *WorkingListView::makeChangesHeader()
     m_stageAll->setObjectName(QStringLiteral("stageAll"));
     m_unstageAll = linkButton(tr("모두 해제"), header);
     m_unstageAll->setObjectName(QStringLiteral("unstageAll"));
+    m_stash = linkButton(tr("변경 저장(stash)…"), header);
+    m_stash->setObjectName(QStringLiteral("stashChanges"));
     row->addWidget(icon);
     row->addWidget(m_changesTitle);
     row->addStretch(1);
     row->addWidget(m_stageAll);
     row->addWidget(m_unstageAll);
+    row->addWidget(m_stash);
+    connect(m_stash, &QPushButton::clicked, this, [this] {
+        auto *dialog = new StashDialog(window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &StashDialog::chosen, &m_state, [state = &m_state](const QString &message, bool untracked) {
+            QCoro::connect(state->stashChanges(message, untracked), state, [](const GitCLI::Output &) {});
+        });
+        dialog->open();
+    });
     connect(m_stageAll, &QPushButton::clicked, &m_state, &DetailState::stageAll);
     connect(m_unstageAll, &QPushButton::clicked, &m_state, &DetailState::unstageAll);
     return header;
@@ -110,6 +122,7 @@ void WorkingListView::updateHeaderButtons()
     m_changesTitle->setText(m_model->headerText(Kind::ChangesHeader));
     m_stageAll->setVisible(!m_state.workingChanges().isEmpty());
     m_unstageAll->setVisible(m_state.stagedCount() >= 1);
+    m_stash->setVisible(!m_state.workingChanges().isEmpty() && !m_state.snapshot().operation);
 }
 
 void WorkingListView::scrollToSelection()

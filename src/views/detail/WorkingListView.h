@@ -24,6 +24,7 @@ public:
     WorkingListModel &listModel() const { return *m_model; }
     QPushButton *stageAllButton() const { return m_stageAll; }
     QPushButton *unstageAllButton() const { return m_unstageAll; }
+    QPushButton *stashButton() const { return m_stash; }
     QLabel *changesTitle() const { return m_changesTitle; }
 
 protected:
@@ -45,6 +46,7 @@ private:
     QPointer<QLabel> m_changesTitle;
     QPointer<QPushButton> m_stageAll;
     QPointer<QPushButton> m_unstageAll;
+    QPointer<QPushButton> m_stash;
     QTimer *m_spinner;
 };
 
