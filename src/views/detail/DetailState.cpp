@@ -498,57 +498,6 @@ bool DetailState::leaveFileList()
     return true;
 }
 
-QCoro::Task<GitCLI::Output> DetailState::fetch()
-{
-    return runRemoteCommand(QCoreApplication::translate("DetailState", "Fetch 중…"),
-                            {QStringLiteral("fetch"), QStringLiteral("--prune")});
-}
-
-QCoro::Task<GitCLI::Output> DetailState::pull()
-{
-    const qint64 behind = snapshot().behind;
-    QPointer<DetailState> self(this);
-    // Fast-forward only: a pull that would merge is refused, and nothing in the work tree changes.
-    const QStringList args{QStringLiteral("pull"), QStringLiteral("--ff-only")};
-    GitCLI::Output out = co_await runRemoteCommand(QCoreApplication::translate("DetailState", "Pull 중…"), args);
-    // What it did, in a line beside the buttons.
-    if (self && out.code == 0 && out.completed())
-        setNote(behind > 0 ? QCoreApplication::translate("DetailState", "Pull 완료: 커밋 %n개를 받았습니다", nullptr, int(behind))
-                           : QCoreApplication::translate("DetailState", "Pull 완료: 이미 최신입니다"));
-    co_return out;
-}
-
-QCoro::Task<GitCLI::Output> DetailState::push()
-{
-    return runRemoteCommand(QCoreApplication::translate("DetailState", "푸시 중…"), {QStringLiteral("push")});
-}
-
-// The header's fetch, pull and push: a git run the user started, with the
-// user's whole configuration, through the operation runner.
-QCoro::Task<GitCLI::Output> DetailState::runRemoteCommand(QString label, QStringList arguments)
-{
-    const QString folder = m_entry.path;
-    Operation run = [folder, arguments](QPointer<RunCancel> cancel) {
-        return GitService::userRun(arguments, folder, true, cancel);
-    };
-    const QString verb = arguments.value(0);
-    const GitFailure::Command command = verb == QStringLiteral("push")   ? GitFailure::Command::Push
-                                        : verb == QStringLiteral("pull") ? GitFailure::Command::Pull
-                                                                         : GitFailure::Command::Fetch;
-    QPointer<DetailState> self(this);
-    const QUuid id = m_entry.id;
-    RepoStore *store = &m_store;
-    GitCLI::Output out = co_await runOperation(label, std::move(run), command);
-    // A fetch of the user's own, or the one a pull makes, is the card's
-    // latest word on the remote too; a cancel says nothing about it.
-    const bool succeeded = out.code == 0 && out.completed();
-    if (self && out.ending != RunEnding::Cancelled
-        && (command == GitFailure::Command::Fetch
-            || (command == GitFailure::Command::Pull && (succeeded || GitFailure::explain(out, command).isRemoteProblem()))))
-        store->noteFetch(id, out);
-    co_return out;
-}
-
 QCoro::Task<GitCLI::Output> DetailState::switchBranch(QString name)
 {
     const QString folder = m_entry.path;
@@ -590,15 +539,6 @@ QCoro::Task<GitCLI::Output> DetailState::leaveDetached(QString keepAs)
                               : GitService::keepHeadAndSwitch(name, target, folder, cancel);
     };
     GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Switch);
-    co_return out;
-}
-
-QCoro::Task<GitCLI::Output> DetailState::pushBranch(LocalWork::BranchWork branch)
-{
-    const QString folder = m_entry.path;
-    const QString label = QCoreApplication::translate("DetailState", "푸시 중…");
-    Operation run = [folder, branch](QPointer<RunCancel> cancel) { return GitService::pushBranch(branch, folder, cancel); };
-    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Push);
     co_return out;
 }
 

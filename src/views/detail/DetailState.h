@@ -145,8 +145,8 @@ public:
     // One branch with local-only work, to its upstream.
     QCoro::Task<GitCLI::Output> pushBranch(LocalWork::BranchWork branch);
 
-    // Finishing what git stopped in the middle of, and pulls that merge or
-    // rebase (DetailStateFinishing.cpp).
+    // Finishing what git stopped in the middle of, pulls that merge or
+    // rebase, publishing and stashes (DetailStateFinishing.cpp).
     QList<WorkingChange> conflicts() const;
     QCoro::Task<GitCLI::Output> finishOperation(GitService::Finish how);
     QCoro::Task<GitCLI::Output> takeSide(WorkingChange conflict, bool mine);
