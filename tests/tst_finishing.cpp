@@ -280,6 +280,13 @@ void FinishingTest::stashSavedAppliedWithConflictDropped()
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().workingChanges().isEmpty() && w.state().stashes().size() == 1, 10000);
     QVERIFY(w.state().stashes().first().message.contains(QStringLiteral("half done")));
     QVERIFY(!QFile::exists(repo.file(QStringLiteral("new.txt"))));
+    // Popped: the changes back, the stash gone; then put aside again.
+    QPushButton *pop = nullptr;
+    QTRY_VERIFY((pop = w.findChild<QPushButton *>(QStringLiteral("stashPop"))) && pop->isVisible() && pop->isEnabled());
+    QTest::mouseClick(pop, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().stashes().isEmpty() && w.state().workingChanges().size() == 2, 10000);
+    QVERIFY(QFile::exists(repo.file(QStringLiteral("new.txt"))));
+    repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("half done")});
 
     // Meanwhile a.txt changes: applying the stash conflicts, and is resolved here.
     repo.write(QStringLiteral("a.txt"), "committed since\n").commit(QStringLiteral("since"));
@@ -288,13 +295,13 @@ void FinishingTest::stashSavedAppliedWithConflictDropped()
     QTRY_VERIFY((apply = w.findChild<QPushButton *>(QStringLiteral("stashApply"))) && apply->isVisible() && apply->isEnabled());
     QTest::mouseClick(apply, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().conflicts().size() == 1, 10000);
-    QTRY_VERIFY(panelButton(w, QStringLiteral("takeTheirs")));
+    QTRY_VERIFY(panelButton(w, QStringLiteral("markResolved")));
     QVERIFY(!panelButton(w, QStringLiteral("continueOperation")));
-    QTest::mouseClick(panelButton(w, QStringLiteral("takeTheirs")), Qt::LeftButton);
+    // Fixed by hand, as in an editor, then marked resolved: what is on disk is staged.
+    repo.write(QStringLiteral("a.txt"), "both\n");
+    QTest::mouseClick(panelButton(w, QStringLiteral("markResolved")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().conflicts().isEmpty(), 10000);
-    QFile a(repo.file(QStringLiteral("a.txt")));
-    QVERIFY(a.open(QIODevice::ReadOnly));
-    QCOMPARE(a.readAll(), QByteArray("stashed\n"));
+    QCOMPARE(repo.git({QStringLiteral("show"), QStringLiteral(":a.txt")}), QStringLiteral("both\n"));
     // Applied, so still listed; dropped only when confirmed.
     QCOMPARE(w.state().stashes().size(), 1);
     QPushButton *drop = nullptr;

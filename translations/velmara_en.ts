@@ -736,6 +736,10 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <source>스테이징 안 됨</source>
         <translation>Not staged</translation>
     </message>
+    <message>
+        <source>%1은(는) 목록을 읽은 뒤 다른 스태시가 되었습니다(목록의 것은 %2). 아무것도 하지 않았습니다. 다시 읽은 목록에서 고르세요.</source>
+        <translation>%1 became a different stash after the list was read (the listed one is %2). Nothing was done. Choose again from the list as read now.</translation>
+    </message>
 </context>
 <context>
     <name>Launcher</name>
@@ -1718,7 +1722,7 @@ Without paths, every registered repository is read.
     </message>
     <message>
         <source>&apos;내 것&apos;은 지금 브랜치 %1의 내용, &apos;상대 것&apos;은 적용한 스태시의 변경입니다.</source>
-        <translation>'Mine' is what the branch %1 holds now; 'theirs' is the applied stash's change.</translation>
+        <translation>&apos;Mine&apos; is what the branch %1 holds now; &apos;theirs&apos; is the applied stash&apos;s change.</translation>
     </message>
 </context>
 <context>

@@ -178,7 +178,6 @@ int main(int argc, char **argv)
         return 0;
     // Questions git and ssh ask on the runs the user starts come back here.
     if (instance.listen()) {
-        velmara::AskPassBroker::instance().setHelperProgram(QCoreApplication::applicationFilePath());
         velmara::AskPassBroker::instance().setListening(true);
     }
     velmara::Settings &settings = velmara::Settings::shared();

@@ -1,5 +1,7 @@
 #include "GitService.h"
 
+#include <QCoreApplication>
+
 namespace velmara {
 
 namespace {
@@ -109,9 +111,12 @@ QCoro::Task<GitCLI::Output> GitService::useStash(StashInfo stash, StashUse use, 
                             QStringLiteral("--end-of-options"), stash.name};
     const GitCLI::Output now = co_await GitCLI::run(check, folder);
     if (now.stdout.trimmed() != stash.oid) {
+        // Refused before git runs: the words are ours, and the window reads the list again after any run.
         GitCLI::Output moved{1, QString(),
-                             QStringLiteral("fatal: %1 is no longer the stash that was listed (%2); the list was read again.")
+                             QCoreApplication::translate("GitService", "%1은(는) 목록을 읽은 뒤 다른 스태시가 되었습니다(목록의 것은 %2). "
+                                                                       "아무것도 하지 않았습니다. 다시 읽은 목록에서 고르세요.")
                                  .arg(stash.name, stash.oid.left(12))};
+        moved.ending = RunEnding::Refused;
         co_return moved;
     }
     const QString verb = use == StashUse::Apply ? QStringLiteral("apply") : use == StashUse::Pop ? QStringLiteral("pop") : QStringLiteral("drop");

@@ -259,6 +259,8 @@ private:
     QHash<QUuid, RepoSnapshot> m_snapshots;
     // The last fetch's failure per repository, laid over every snapshot read.
     QHash<QUuid, FetchProblem> m_fetchProblems;
+    // Repositories the user asked to fetch again despite a login failure.
+    QSet<QUuid> m_fetchAskedFor;
     QSet<QUuid> m_inFlight;
     QSet<QUuid> m_refreshAgain;
     QHash<QUuid, QTimer *> m_pendingRefresh;

@@ -73,10 +73,11 @@ void RepoStore::noteFetch(const QUuid &id, const GitCLI::Output &outcome)
 
 void RepoStore::retryFetchProblems(const std::optional<QList<RepoEntry>> &scope)
 {
-    for (auto it = m_fetchProblems.begin(); it != m_fetchProblems.end(); ++it) {
+    // The mark stays as it is until the new fetch says otherwise.
+    for (auto it = m_fetchProblems.cbegin(); it != m_fetchProblems.cend(); ++it) {
         const QUuid id = it.key();
         if (!scope || std::any_of(scope->cbegin(), scope->cend(), [&](const RepoEntry &e) { return e.id == id; }))
-            it->needsLogin = false;
+            m_fetchAskedFor.insert(id);
     }
 }
 
@@ -122,7 +123,8 @@ QCoro::Task<> RepoStore::refreshAsync(RepoEntry entry, bool fetchFirst)
     // A fetch that wanted a login is not tried again in the background
     // (that is how accounts get locked) until the user fetches, or the
     // remote it failed on changes.
-    const bool waitsForUser = problem != m_fetchProblems.cend() && problem->needsLogin
+    const bool askedFor = fetchFirst && m_fetchAskedFor.remove(id);
+    const bool waitsForUser = !askedFor && problem != m_fetchProblems.cend() && problem->needsLogin
                               && (!before || !before->remoteURL || *before->remoteURL == problem->remoteURL);
     if (fetchFirst && !waitsForUser) {
         const GitCLI::Output fetched = co_await GitService::backgroundFetch(entry.path);
