@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
+#include "views/common/ElidedLabel.h"
 #include "views/detail/ConflictPanel.h"
 #include "views/detail/DetailHeader.h"
 #include "views/detail/DetailState.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void initTestCase();
     void mergeConflictResolvedLikeGit();
     void rebaseSkippedThenAborted();
+    void manyConflictsCounted();
     void rejectedPushPulledByRebase();
     void incomingListedBeforePull();
     void stashSavedAppliedWithConflictDropped();
@@ -117,7 +119,7 @@ void FinishingTest::mergeConflictResolvedLikeGit()
     QTRY_VERIFY(panelButton(w, QStringLiteral("takeTheirs")));
     // The state in words, the file named, git's raw hint gone.
     QVERIFY(w.findChild<QLabel *>(QStringLiteral("operationState"))->text().contains(QStringLiteral("충돌한 파일 1개")));
-    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("conflictFile"))->text(), QStringLiteral("a.txt"));
+    QCOMPARE(w.findChild<ElidedLabel *>(QStringLiteral("conflictFile"))->text(), QStringLiteral("a.txt"));
     QVERIFY(!panelButton(w, QStringLiteral("continueOperation"))->isEnabled());
     QVERIFY(!panelButton(w, QStringLiteral("skipStep"))); // a merge has no skip
     QCOMPARE(QAccessible::queryAccessibleInterface(panelButton(w, QStringLiteral("takeTheirs")))->text(QAccessible::Name),
@@ -135,6 +137,31 @@ void FinishingTest::mergeConflictResolvedLikeGit()
     QCOMPARE(head(repo, QStringLiteral("HEAD^2")), head(repo, QStringLiteral("topic")));
     QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}),
              byGit.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}));
+}
+
+void FinishingTest::manyConflictsCounted()
+{
+    // Nine conflicted files: six with their buttons, the rest counted.
+    TestRepo repo(QStringLiteral("crowded"));
+    repo.init();
+    for (int i = 0; i < 9; ++i)
+        repo.write(QStringLiteral("f%1.txt").arg(i), "base\n");
+    repo.commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
+    for (int i = 0; i < 9; ++i)
+        repo.write(QStringLiteral("f%1.txt").arg(i), "topic\n");
+    repo.commit(QStringLiteral("topic"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    for (int i = 0; i < 9; ++i)
+        repo.write(QStringLiteral("f%1.txt").arg(i), "main\n");
+    repo.commit(QStringLiteral("main"));
+    repo.git({QStringLiteral("merge"), QStringLiteral("topic")}, true);
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_COMPARE(w.state().conflicts().size(), 9);
+    QTRY_COMPARE(w.findChildren<ElidedLabel *>(QStringLiteral("conflictFile")).size(), ConflictPanel::shownRows);
+    QLabel *more = w.findChild<QLabel *>(QStringLiteral("conflictsMore"));
+    QVERIFY(more && more->text().startsWith(QStringLiteral("외 3개")));
 }
 
 void FinishingTest::rebaseSkippedThenAborted()

@@ -1724,6 +1724,13 @@ Without paths, every registered repository is read.
         <source>&apos;내 것&apos;은 지금 브랜치 %1의 내용, &apos;상대 것&apos;은 적용한 스태시의 변경입니다.</source>
         <translation>&apos;Mine&apos; is what the branch %1 holds now; &apos;theirs&apos; is the applied stash&apos;s change.</translation>
     </message>
+    <message numerus="yes">
+        <source>외 %n개: 아래 변경사항에서 골라 diff를 보고, 하나씩 해결하면 여기 올라옵니다</source>
+        <translation>
+            <numerusform>%n more: pick them in the changes below to see their diff; they move up here as others are resolved</numerusform>
+            <numerusform>%n more: pick them in the changes below to see their diff; they move up here as others are resolved</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>velmara::DashboardView</name>

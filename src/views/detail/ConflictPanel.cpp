@@ -2,6 +2,7 @@
 
 #include "DetailState.h"
 #include "OperationRules.h"
+#include "views/common/ElidedLabel.h"
 #include "views/common/PlainText.h"
 
 #include <QHBoxLayout>
@@ -64,10 +65,15 @@ ConflictPanel::ConflictPanel(DetailState &state, QWidget *parent) : QFrame(paren
             which->setObjectName(QStringLiteral("conflictSides"));
             column->addWidget(which);
         }
-        for (const WorkingChange &conflict : conflicts) {
+        // A few rows, each one line: a long path shortens in the middle,
+        // whole in its tool tip; the rest are counted, and the working list
+        // below names every one.
+        for (const WorkingChange &conflict : conflicts.mid(0, shownRows)) {
             auto *line = new QHBoxLayout;
-            QLabel *name = wrapped(conflict.displayPath, this);
+            auto *name = new ElidedLabel(Qt::ElideMiddle, this);
+            name->setText(conflict.displayPath);
             name->setObjectName(QStringLiteral("conflictFile"));
+            name->setMinimumWidth(80);
             line->addWidget(name, 1);
             QPushButton *mine = button(sides.mine, QStringLiteral("takeMine"), sides.explanation, this);
             QPushButton *theirs = button(sides.theirs, QStringLiteral("takeTheirs"), sides.explanation, this);
@@ -90,6 +96,13 @@ ConflictPanel::ConflictPanel(DetailState &state, QWidget *parent) : QFrame(paren
             for (QPushButton *b : {mine, theirs, edit, done})
                 line->addWidget(b);
             column->addLayout(line);
+        }
+        if (conflicts.size() > shownRows) {
+            QLabel *rest = wrapped(tr("외 %n개: 아래 변경사항에서 골라 diff를 보고, 하나씩 해결하면 여기 올라옵니다", nullptr,
+                                      int(conflicts.size() - shownRows)),
+                                   this);
+            rest->setObjectName(QStringLiteral("conflictsMore"));
+            column->addWidget(rest);
         }
     }
 

@@ -18,6 +18,8 @@ class ConflictPanel : public QFrame
     Q_OBJECT
 public:
     ConflictPanel(DetailState &state, QWidget *parent);
+    // Files given their buttons; the others are counted.
+    static constexpr int shownRows = 6;
 
 private:
     void confirmAbort();
