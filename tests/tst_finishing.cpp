@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "OpenedWindow.h"
 #include "TestRepo.h"
 
 #include "views/common/ElidedLabel.h"
@@ -44,12 +44,7 @@ private Q_SLOTS:
     void publishNewBranch();
 
 private:
-    struct Opened {
-        StoreFixture fixture;
-        RepoEntry entry;
-        std::unique_ptr<DetailWindow> window;
-    };
-    static std::unique_ptr<Opened> open(TestRepo &repo);
+    static std::unique_ptr<OpenedWindow> open(TestRepo &repo) { return openWindow(repo.path()); }
     // The visible button of the conflict panel with this name (the first, for per-file buttons).
     static QPushButton *panelButton(DetailWindow &window, const QString &name);
     static QString head(TestRepo &repo, const QString &what = QStringLiteral("HEAD"))
@@ -61,22 +56,6 @@ private:
 void FinishingTest::initTestCase()
 {
     isolateEnvironment();
-}
-
-std::unique_ptr<FinishingTest::Opened> FinishingTest::open(TestRepo &repo)
-{
-    auto o = std::make_unique<Opened>();
-    RepoStore &store = o->fixture.make();
-    o->entry = store.addPaths({repo.path()}, std::nullopt).first();
-    if (!QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000))
-        QTest::qFail("timed out", __FILE__, __LINE__);
-    o->window = std::make_unique<DetailWindow>(store, o->fixture.config(), o->entry);
-    o->window->show();
-    if (!QTest::qWaitForWindowExposed(o->window.get()))
-        QTest::qFail("not shown", __FILE__, __LINE__);
-    if (!QTest::qWaitFor([&] { return !o->window->state().isLoading(); }, 10000))
-        QTest::qFail("timed out", __FILE__, __LINE__);
-    return o;
 }
 
 QPushButton *FinishingTest::panelButton(DetailWindow &window, const QString &name)

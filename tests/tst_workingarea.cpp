@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "OpenedWindow.h"
 #include "TestRepo.h"
 
 #include "git/GitService.h"
@@ -56,31 +56,10 @@ private Q_SLOTS:
     void wordsForTheState();
 
 private:
-    struct Opened {
-        StoreFixture fixture;
-        RepoEntry entry;
-        std::unique_ptr<DetailWindow> window;
-    };
     // The repository's window, shown once its first read is in; `live`: with the watcher.
-    static std::unique_ptr<Opened> open(const QString &path, bool live = false);
+    static std::unique_ptr<OpenedWindow> open(const QString &path, bool live = false) { return openWindow(path, live); }
     static QString git(const TestRepo &repo, const QStringList &args) { return repo.git(args).trimmed(); }
 };
-
-std::unique_ptr<WorkingAreaTest::Opened> WorkingAreaTest::open(const QString &path, bool live)
-{
-    auto o = std::make_unique<Opened>();
-    RepoStore &store = o->fixture.make(live);
-    o->entry = store.addPaths({path}, std::nullopt).first();
-    if (!QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000))
-        QTest::qFail("timed out", __FILE__, __LINE__);
-    o->window = std::make_unique<DetailWindow>(store, o->fixture.config(), o->entry);
-    o->window->show();
-    if (!QTest::qWaitForWindowExposed(o->window.get()))
-        QTest::qFail("not shown", __FILE__, __LINE__);
-    if (!QTest::qWaitFor([&] { return !o->window->state().isLoading(); }, 10000))
-        QTest::qFail("timed out", __FILE__, __LINE__);
-    return o;
-}
 
 namespace {
 QPoint rowCentre(QListView *list, int row)

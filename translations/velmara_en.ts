@@ -391,6 +391,10 @@ With no match, or several equally good ones, lists the candidates and exits with
         <source>스태시 적용 중…</source>
         <translation>Applying the stash…</translation>
     </message>
+    <message>
+        <source>파일이 표시된 뒤에 바뀌어 적용하지 않았습니다. 다시 읽은 diff를 확인한 뒤 다시 선택하세요</source>
+        <translation>The file changed after it was shown, so nothing was applied. Check the diff read again, then choose again</translation>
+    </message>
 </context>
 <context>
     <name>FileChange</name>
@@ -739,6 +743,49 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     <message>
         <source>%1은(는) 목록을 읽은 뒤 다른 스태시가 되었습니다(목록의 것은 %2). 아무것도 하지 않았습니다. 다시 읽은 목록에서 고르세요.</source>
         <translation>%1 became a different stash after the list was read (the listed one is %2). Nothing was done. Choose again from the list as read now.</translation>
+    </message>
+</context>
+<context>
+    <name>HunkRules</name>
+    <message>
+        <source>바이너리 파일</source>
+        <translation>A binary file</translation>
+    </message>
+    <message>
+        <source>새 파일</source>
+        <translation>A new file</translation>
+    </message>
+    <message>
+        <source>지운 파일</source>
+        <translation>A deleted file</translation>
+    </message>
+    <message>
+        <source>이름이 바뀐 파일</source>
+        <translation>A renamed file</translation>
+    </message>
+    <message>
+        <source>서브모듈</source>
+        <translation>A submodule</translation>
+    </message>
+    <message>
+        <source>%1은(는) 헝크나 줄로 나눌 수 없어 파일 전체로만 스테이징할 수 있습니다</source>
+        <translation>%1 cannot be split into hunks or lines; it can only be staged as a whole file</translation>
+    </message>
+    <message>
+        <source>종류가 바뀐 파일</source>
+        <translation>A file whose type changed</translation>
+    </message>
+    <message>
+        <source>모드만 바뀐 파일</source>
+        <translation>A file whose mode alone changed</translation>
+    </message>
+    <message>
+        <source>충돌 중인 파일</source>
+        <translation>A file in conflict</translation>
+    </message>
+    <message>
+        <source>추적하지 않는 파일</source>
+        <translation>An untracked file</translation>
     </message>
 </context>
 <context>
@@ -2099,6 +2146,65 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>확인</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::HunkBar</name>
+    <message>
+        <source>스테이지</source>
+        <translation>Stage</translation>
+    </message>
+    <message>
+        <source>커서가 있는 헝크나 선택한 줄을 스테이징합니다 (S)</source>
+        <translation>Stages the hunk at the cursor or the selected lines (S)</translation>
+    </message>
+    <message>
+        <source>스테이징 취소</source>
+        <translation>Unstage</translation>
+    </message>
+    <message>
+        <source>커서가 있는 헝크나 선택한 줄을 스테이징에서 뺍니다 (U)</source>
+        <translation>Takes the hunk at the cursor or the selected lines out of the staging area (U)</translation>
+    </message>
+    <message>
+        <source>버리기…</source>
+        <translation>Discard…</translation>
+    </message>
+    <message>
+        <source>커서가 있는 헝크나 선택한 줄을 작업 폴더에서 버립니다. 먼저 묻습니다 (Delete)</source>
+        <translation>Discards the hunk at the cursor or the selected lines from the working folder. Asks first (Delete)</translation>
+    </message>
+    <message>
+        <source>선택한 줄: 추가 %1줄, 삭제 %2줄</source>
+        <translation>Selected lines: %1 added, %2 removed</translation>
+    </message>
+    <message>
+        <source>이 헝크: 추가 %1줄, 삭제 %2줄</source>
+        <translation>This hunk: %1 added, %2 removed</translation>
+    </message>
+    <message>
+        <source>헝크 안을 클릭하거나 줄을 선택하면 그 부분만 스테이징하거나 버릴 수 있습니다</source>
+        <translation>Click in a hunk or select lines to stage or discard only that part</translation>
+    </message>
+    <message>
+        <source>변경 버리기</source>
+        <translation>Discard changes</translation>
+    </message>
+    <message>
+        <source>%1에서 추가 %2줄, 삭제 %3줄을 버릴까요?</source>
+        <translation>Discard %2 added and %3 removed lines in %1?</translation>
+    </message>
+    <message>
+        <source>작업 폴더의 파일에서 이 변경을 되돌립니다. 버린 내용은 되살릴 수 없습니다.</source>
+        <translation>This change is taken back out of the file in the working folder. What is discarded cannot be restored.</translation>
+    </message>
+    <message>
+        <source>버리기</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

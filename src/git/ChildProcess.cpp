@@ -246,6 +246,8 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
         bounded->append(rest);
         result.stdout = request.lenient ? decodeLenient(bounded->kept(), &result.stdoutLossy) : decodeUtf8(bounded->kept());
         result.stdoutOmittedLines = bounded->omittedLines();
+        if (request.keepBytes)
+            result.stdoutBytes = bounded->kept();
     } else {
         if (ending == RunEnding::Exited && (request.stdoutCap <= 0 || out.size() + rest.size() <= request.stdoutCap))
             out.append(rest);

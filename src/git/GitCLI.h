@@ -40,7 +40,8 @@ struct RunOptions {
     QByteArray standardInput;
     // Standard output beyond this stops the run (zero: the runner's cap).
     qint64 stdoutCap = 0;
-    // Also hand standard output over as bytes (Output::stdoutBytes).
+    // Also hand standard output over as bytes (Output::stdoutBytes): the
+    // lines kept, under a line limit.
     bool keepBytes = false;
     // Variables set for this run after every other: the finishing of a
     // merge or rebase takes git's prepared message (GIT_EDITOR=true).

@@ -10,7 +10,7 @@ namespace {
 
 // Diff text for the pane: bounded, and never another program's output: no
 // external diff, and no converter the repository's own config names.
-QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder, QPointer<RunCancel> cancel)
+QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder, QPointer<RunCancel> cancel, bool keepBytes = false)
 {
     QStringList guarded{QStringLiteral("--no-ext-diff"), QString::fromUtf16(GitService::backgroundSubmoduleOption)};
     const ConfigGuard guard = co_await RepoConfigGuard::forFolder(folder);
@@ -18,7 +18,10 @@ QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder, QPointer<R
         guarded.append(QStringLiteral("--no-textconv"));
     for (qsizetype i = 0; i < guarded.size(); ++i)
         args.insert(1 + i, guarded.at(i));
+    // A file named "*.txt" or ":(top)" is that file, not a pattern.
+    args.prepend(QStringLiteral("--literal-pathspecs"));
     RunOptions options;
+    options.keepBytes = keepBytes;
     options.stdoutLineLimit = GitService::diffLineLimit;
     // A file in another encoding still shows, with replacement characters.
     options.lenient = true;
@@ -65,8 +68,13 @@ QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString fold
         co_return both;
     }
 
-    // Staged and unstaged together; then staged only (all a repository
-    // without commits has); then unstaged only.
+    // One side changed: exactly the diff a hunk of it is staged, unstaged
+    // or discarded from (sideDiff), so what is shown is what is applied.
+    if (change.indexStatus == u' ' || change.worktreeStatus == u' ') {
+        const GitCLI::Output out = co_await sideDiff(change, change.worktreeStatus == u' ', folder, cancel);
+        co_return diffOf(out);
+    }
+    // A conflict: staged and unstaged together; then staged only; then unstaged only.
     const QList<QStringList> attempts{
         {QStringLiteral("diff"), QStringLiteral("HEAD"), dashes, change.path},
         {QStringLiteral("diff"), QStringLiteral("--cached"), dashes, change.path},
@@ -80,6 +88,32 @@ QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString fold
             break;
     }
     co_return last;
+}
+
+QCoro::Task<GitCLI::Output> GitService::sideDiff(WorkingChange change, bool staged, QString folder, QPointer<RunCancel> cancel)
+{
+    QStringList args{QStringLiteral("diff")};
+    if (staged)
+        args.append(QStringLiteral("--cached"));
+    args += QStringList{QStringLiteral("--"), change.path};
+    GitCLI::Output out = co_await runDiff(args, folder, cancel, true);
+    co_return out;
+}
+
+QCoro::Task<GitCLI::Output> GitService::applyPatch(QByteArray patch, ApplyTo to, QString folder)
+{
+    QStringList args{QStringLiteral("apply")};
+    if (to != ApplyTo::WorkingTree)
+        args.append(QStringLiteral("--cached"));
+    if (to != ApplyTo::Index)
+        args.append(QStringLiteral("-R"));
+    // The lines counted again after some were left out; no warning about
+    // whitespace that is already in the file.
+    args += QStringList{QStringLiteral("--recount"), QStringLiteral("--whitespace=nowarn"), QStringLiteral("-")};
+    RunOptions options = RunOptions::user();
+    options.standardInput = patch;
+    GitCLI::Output out = co_await GitCLI::run(args, folder, options);
+    co_return out;
 }
 
 QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString> path, QString folder,

@@ -98,10 +98,20 @@ public:
 
     // Diffs keep at most this many lines; the rest is only counted.
     static constexpr qint64 diffLineLimit = 4000;
-    // One uncommitted change: untracked against /dev/null, else against HEAD,
-    // then the index, then the work tree, whichever first says something.
+    // One uncommitted change: untracked against /dev/null; changed on one
+    // side, that side; changed on both, the staged part and the rest under
+    // headings; a conflict against HEAD, then the index, then the work tree,
+    // whichever first says something.
     // `cancel` stops a read that is no longer wanted (another selection).
     static QCoro::Task<DiffText> workingDiff(WorkingChange change, QString folder, QPointer<RunCancel> cancel = {});
+    // One side of a file's change as git gives it ("diff --cached" when
+    // `staged`, else "diff"), with its bytes: what a hunk is cut from.
+    static QCoro::Task<GitCLI::Output> sideDiff(WorkingChange change, bool staged, QString folder,
+                                                QPointer<RunCancel> cancel = {});
+    // A patch applied with "git apply --recount": to the index (staging),
+    // taken back from it (unstaging) or from the working tree (discarding).
+    enum class ApplyTo { Index, IndexReverse, WorkingTree };
+    static QCoro::Task<GitCLI::Output> applyPatch(QByteArray patch, ApplyTo to, QString folder);
     // A whole commit, or one path of it; a merge against its first parent.
     static QCoro::Task<DiffText> commitDiff(QString hash, std::optional<QString> path, QString folder,
                                            QPointer<RunCancel> cancel = {});

@@ -3,6 +3,7 @@
 #include "git/GitCLI.h"
 #include "git/GitFailure.h"
 #include "git/GitService.h"
+#include "views/detail/HunkRules.h"
 #include "model/BranchInfo.h"
 #include "model/CommitInfo.h"
 #include "model/DiffSelection.h"
@@ -162,6 +163,14 @@ public:
     // Stashes: the working tree put aside, and one of the listed stashes used.
     QCoro::Task<GitCLI::Output> stashChanges(QString message, bool untracked);
     QCoro::Task<GitCLI::Output> useStash(StashInfo stash, GitService::StashUse use);
+    // Hunks and lines of the shown working diff staged, unstaged or
+    // discarded (DetailStateHunks.cpp). The file is read again first: one
+    // that changed since it was shown is refused and shown anew.
+    QList<HunkRules::Section> hunkSections(const QString &text) const;
+    QList<HunkRules::Section> hunkSections() const { return hunkSections(m_diff.text); }
+    // `shownText` is the diff the target was chosen in.
+    QCoro::Task<GitCLI::Output> applyHunks(HunkRules::Action action, HunkRules::Target target, QString shownText);
+    bool isApplyingHunks() const { return m_hunkApplying; }
     // A linked working tree's own window, without adding it to the list.
     void openWorktree(const QString &path);
     // This window shows a folder that is not in the list (a linked working
@@ -225,6 +234,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<GitCLI::Output> runRemoteCommand(QString label, QStringList arguments);
     QCoro::Task<> loadDiff();
+    // The list and the diff of the same file read again, shown without a spinner.
+    QCoro::Task<> reloadAfterHunks();
     QCoro::Task<> ensureCommitFiles(QString hash);
     void setLoading(bool loading);
     void setDiff(const DiffText &diff, bool loading);
@@ -280,6 +291,7 @@ private:
     bool m_preparedMessageShown = false;
     // A commit is checking what is staged before it runs: a second click waits.
     bool m_commitChecking = false;
+    bool m_hunkApplying = false;
 };
 
 } // namespace velmara

@@ -7,10 +7,11 @@ namespace velmara {
 class CommitPane;
 class DetailState;
 class DiffView;
+class HunkBar;
 class Settings;
 
 // The right side of the detail window, by selection: a placeholder, the
-// diff of an uncommitted change, or the commit pane.
+// diff of an uncommitted change with its hunk actions, or the commit pane.
 class DiffPane : public QStackedWidget
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     enum class Page { Placeholder, Spinner, WorkingDiff, Commit };
     Page page() const;
     DiffView *workingDiff() const { return m_diff; }
+    HunkBar *hunkBar() const { return m_hunks; }
     CommitPane *commitPane() const { return m_commit; }
 
 private:
@@ -28,7 +30,9 @@ private:
     DetailState &m_state;
     QWidget *m_placeholder;
     QWidget *m_spinner;
+    QWidget *m_working;
     DiffView *m_diff;
+    HunkBar *m_hunks;
     CommitPane *m_commit;
 };
 

@@ -4,6 +4,7 @@
 
 #include "views/common/ElidedLabel.h"
 #include "platform/Settings.h"
+#include "git/GitService.h"
 #include "views/common/Divider.h"
 
 #include <QFontDatabase>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -96,6 +98,15 @@ public:
             document()->lastBlock().setUserState(omissionState);
         m_highlighter->setDocument(document());
     }
+    // Lines a hunk action would take, marked along the left edge; -1: none.
+    void setMarked(int first, int last)
+    {
+        if (first == m_markFirst && last == m_markLast)
+            return;
+        m_markFirst = first;
+        m_markLast = last;
+        viewport()->update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -113,6 +124,8 @@ protected:
                 const QColor band = DiffView::background(DiffView::kindOf(block.text()), pal);
                 if (band.alpha() > 0)
                     painter.fillRect(QRectF(0, r.top(), viewport()->width(), r.height()), band);
+                if (block.blockNumber() >= m_markFirst && block.blockNumber() <= m_markLast)
+                    painter.fillRect(QRectF(0, r.top(), 3, r.height()), pal.color(QPalette::Highlight));
             }
         }
         QPlainTextEdit::paintEvent(event);
@@ -120,7 +133,11 @@ protected:
 
 private:
     DiffHighlighter *m_highlighter;
+    int m_markFirst = -1;
+    int m_markLast = -1;
 };
+
+static_assert(DiffView::maxLines == GitService::diffLineLimit, "hunks are offered only within the lines shown");
 
 DiffView::DiffView(Settings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
 {
@@ -216,6 +233,11 @@ QString DiffView::omissionText(qint64 lines)
 
 void DiffView::setDiff(const DiffText &diff, const QString &title)
 {
+    // The same file read again (a hunk staged, the disk changed): the view
+    // stays where it was, with the cursor on the same line.
+    const bool sameFile = title == m_title->text() && m_body->currentWidget() == m_text;
+    const int scroll = m_text->verticalScrollBar()->value();
+    const int line = m_text->textCursor().blockNumber();
     m_title->setText(title);
     if (diff.text.trimmed().isEmpty() && diff.omittedLines == 0) {
         m_omitted = 0;
@@ -236,8 +258,26 @@ void DiffView::setDiff(const DiffText &diff, const QString &title)
     m_omitted = omitted;
     if (omitted > 0)
         text += u'\n' + omissionText(omitted);
+    // A carriage return alone would start a line of its own in the view and
+    // the lines would no longer be git's: shown as a sign instead.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n')) || c == QChar::ParagraphSeparator)
+            text[i] = QChar(0x240D);
+    }
     m_text->setLines(text, omitted > 0);
     m_body->setCurrentWidget(m_text);
+    if (sameFile) {
+        QTextCursor cursor(m_text->document()->findBlockByNumber(std::min(line, m_text->document()->blockCount() - 1)));
+        m_text->setTextCursor(cursor);
+        m_text->verticalScrollBar()->setValue(scroll);
+    }
+    Q_EMIT diffShown();
+}
+
+void DiffView::setMarkedLines(int first, int last)
+{
+    m_text->setMarked(first, last);
 }
 
 QPlainTextEdit *DiffView::textView() const

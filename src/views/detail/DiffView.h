@@ -29,6 +29,8 @@ public:
     explicit DiffView(Settings &settings, QWidget *parent = nullptr);
 
     void setDiff(const DiffText &diff, const QString &title);
+    // The lines a hunk action would take, marked; -1, -1 for none.
+    void setMarkedLines(int first, int last);
 
     // First match wins: file headers before single "+" and "-".
     static LineKind kindOf(QStringView line);
@@ -43,6 +45,10 @@ public:
     bool showsEmptyState() const;
     QString title() const;
     qint64 omittedLines() const { return m_omitted; }
+
+Q_SIGNALS:
+    // A new text is in the view (the cursor and the lines may have moved).
+    void diffShown();
 
 private:
     void applyFont();

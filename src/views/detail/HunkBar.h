@@ -1,0 +1,50 @@
+#pragma once
+
+#include "views/detail/HunkRules.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace velmara {
+
+class DetailState;
+class DiffView;
+
+// Above a working file's diff: what the cursor's hunk or the selected lines
+// are, and 스테이지, 스테이징 취소 and 버리기 for just those. The same by
+// keys in the diff text: S, U, and Delete (asked first).
+class HunkBar : public QWidget
+{
+    Q_OBJECT
+public:
+    HunkBar(DetailState &state, DiffView &view, QWidget *parent = nullptr);
+
+    QPushButton *stageButton() const { return m_stage; }
+    QPushButton *unstageButton() const { return m_unstage; }
+    QPushButton *discardButton() const { return m_discard; }
+    QString description() const;
+
+    // What the cursor and selection of the diff text take now.
+    HunkRules::Target currentTarget() const { return m_target; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void update();
+    void act(HunkRules::Action action);
+    void askDiscard();
+
+    DetailState &m_state;
+    DiffView &m_view;
+    QList<HunkRules::Section> m_sections;
+    HunkRules::Target m_target;
+    QLabel *m_label;
+    QPushButton *m_stage;
+    QPushButton *m_unstage;
+    QPushButton *m_discard;
+};
+
+} // namespace velmara

@@ -1,0 +1,376 @@
+#include "OpenedWindow.h"
+#include "TestRepo.h"
+
+#include "views/detail/CommitComposer.h"
+#include "views/detail/DiffPane.h"
+#include "views/detail/DiffView.h"
+#include "views/detail/HunkBar.h"
+#include "views/detail/HunkRules.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace velmara;
+using namespace velmara::test;
+
+Q_DECLARE_METATYPE(HunkRules::Action)
+
+// Parts of a file's change staged, unstaged and discarded from its diff in
+// the window, by pointer and by keys, and checked against what git then holds.
+class HunksTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { isolateEnvironment(); }
+    void partsApplied_data();
+    void partsApplied();
+    void oneHunkOfThreeCommitted();
+    void changedSinceShownRefused();
+    void wholeFileOnly_data();
+    void wholeFileOnly();
+    void cutHunkNotOffered();
+
+private:
+    enum class Setup { Unstaged, Staged, PartlyStaged };
+    enum class How { Button, Key };
+    // The shown line with exactly this text (the first from `after`), or -1.
+    static int lineOf(DetailWindow &w, const QString &text, int after = -1);
+    static void clickLine(DetailWindow &w, int line, Qt::KeyboardModifiers modifiers = {});
+    static HunkBar &bar(DetailWindow &w) { return *w.diffPane().hunkBar(); }
+    static QByteArray indexBytes(const TestRepo &repo)
+    {
+        QProcess git;
+        git.setWorkingDirectory(repo.path());
+        git.start(QStringLiteral("git"), {QStringLiteral("cat-file"), QStringLiteral("blob"), QStringLiteral(":a.txt")});
+        git.waitForFinished();
+        return git.readAllStandardOutput();
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+int HunksTest::lineOf(DetailWindow &w, const QString &text, int after)
+{
+    const QTextDocument *document = w.diffPane().workingDiff()->textView()->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.blockNumber() > after && block.text() == text)
+            return block.blockNumber();
+    }
+    return -1;
+}
+
+void HunksTest::clickLine(DetailWindow &w, int line, Qt::KeyboardModifiers modifiers)
+{
+    QPlainTextEdit *text = w.diffPane().workingDiff()->textView();
+    QTextCursor cursor(text->document()->findBlockByNumber(line));
+    text->setFocus();
+    // Scrolled to it as a user would, then clicked in its middle.
+    text->verticalScrollBar()->setValue(0);
+    QRect place = text->cursorRect(cursor);
+    while (place.bottom() > text->viewport()->height() && text->verticalScrollBar()->value() < text->verticalScrollBar()->maximum()) {
+        text->verticalScrollBar()->setValue(text->verticalScrollBar()->value() + 1);
+        place = text->cursorRect(cursor);
+    }
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, modifiers, QPoint(place.left() + 40, place.center().y()));
+}
+
+namespace {
+
+QByteArray numbered(int count, const QMap<int, QByteArray> &replaced = {}, const char *ending = "\n")
+{
+    QByteArray out;
+    for (int i = 1; i <= count; ++i)
+        out += (replaced.contains(i) ? replaced.value(i) : QByteArray("line ") + QByteArray::number(i)) + ending;
+    return out;
+}
+
+const QByteArray base = numbered(30);
+// Three changes far enough apart to be three hunks.
+const QByteArray threeChanges = numbered(30, {{3, "three"}, {15, "fifteen"}, {27, "twenty-seven"}});
+
+} // namespace
+
+void HunksTest::partsApplied_data()
+{
+    QTest::addColumn<QByteArray>("committed");
+    QTest::addColumn<QByteArray>("changed");
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<QString>("pickFrom");
+    QTest::addColumn<QString>("pickTo"); // empty: a bare click, the whole hunk
+    QTest::addColumn<int>("how");
+    QTest::addColumn<HunkRules::Action>("action");
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QByteArray>("worktree");
+    QTest::addColumn<QByteArray>("attributes");
+
+    const int unstaged = int(Setup::Unstaged);
+    const int staged = int(Setup::Staged);
+    const int partly = int(Setup::PartlyStaged);
+    const int button = int(How::Button);
+    const int key = int(How::Key);
+    const QByteArray middleOnly = numbered(30, {{15, "fifteen"}});
+    const QByteArray addedTwo = numbered(30, {{10, "ten a\nten b"}});
+
+    QTest::newRow("middle hunk staged by its button") << base << threeChanges << unstaged << "+fifteen" << QString() << button
+                                                      << HunkRules::Action::Stage << middleOnly << threeChanges << QByteArray();
+    QTest::newRow("first hunk staged by S") << base << threeChanges << unstaged << "-line 3" << QString() << key
+                                            << HunkRules::Action::Stage << numbered(30, {{3, "three"}}) << threeChanges
+                                            << QByteArray();
+    QTest::newRow("one added line of a replacement staged") << base << addedTwo << unstaged << "+ten b" << "+ten b" << key
+                                                            << HunkRules::Action::Stage
+                                                            << numbered(30, {{10, "line 10\nten b"}}) << addedTwo << QByteArray();
+    QTest::newRow("last hunk unstaged by U") << base << threeChanges << staged << "+twenty-seven" << QString() << key
+                                             << HunkRules::Action::Unstage << numbered(30, {{3, "three"}, {15, "fifteen"}})
+                                             << threeChanges << QByteArray();
+    QTest::newRow("staged part of a partly staged file unstaged") << base << threeChanges << partly << "+twenty-seven"
+                                                                  << QString() << button << HunkRules::Action::Unstage
+                                                                  << numbered(30, {{3, "three"}, {15, "fifteen"}})
+                                                                  << numbered(30, {{3, "three"}, {15, "fifteen"}, {27, "twenty-seven"}, {29, "more"}})
+                                                                  << QByteArray();
+    QTest::newRow("added line discarded by Delete") << base << threeChanges << unstaged << "+fifteen" << "+fifteen" << key
+                                                    << HunkRules::Action::Discard << base
+                                                    << numbered(30, {{3, "three"}, {15, ""}, {27, "twenty-seven"}}).replace("\n\n", "\n")
+                                                    << QByteArray();
+    // An addition chosen is taken out; a removal chosen is put back; the rest stays.
+    QTest::newRow("lines of two hunks discarded by button") << base << threeChanges << unstaged << "+three" << "-line 15"
+                                                            << button << HunkRules::Action::Discard << base
+                                                            << numbered(30, {{3, ""}, {15, "line 15\nfifteen"}, {27, "twenty-seven"}})
+                                                                   .replace("\n\n", "\n")
+                                                            << QByteArray();
+    // The working tree keeps its CRLF; git's diff and the patch do not have it.
+    QTest::newRow("hunk discarded in a CRLF file") << numbered(30, {}, "\r\n")
+                                                   << numbered(30, {{3, "three"}, {15, "fifteen"}, {27, "twenty-seven"}}, "\r\n")
+                                                   << unstaged << "+fifteen" << QString() << button << HunkRules::Action::Discard
+                                                   << base << numbered(30, {{3, "three"}, {27, "twenty-seven"}}, "\r\n")
+                                                   << QByteArray("*.txt text eol=crlf\n");
+    QTest::newRow("hunk of a Latin-1 file staged byte for byte")
+        << numbered(30, {{5, "caf\xe9"}}) << numbered(30, {{5, "caf\xe9 cr\xe8me"}, {25, "na\xefve"}}) << unstaged
+        << QString::fromUtf8("+caf\xef\xbf\xbd cr\xef\xbf\xbdme") << QString() << key << HunkRules::Action::Stage
+        << numbered(30, {{5, "caf\xe9 cr\xe8me"}}) << numbered(30, {{5, "caf\xe9 cr\xe8me"}, {25, "na\xefve"}}) << QByteArray();
+    QTest::newRow("last line without newline staged") << numbered(30).chopped(1) << numbered(30, {{1, "one"}, {30, "thirty"}}).chopped(1)
+                                                      << unstaged << "+thirty" << QString() << key << HunkRules::Action::Stage
+                                                      << numbered(30, {{30, "thirty"}}).chopped(1)
+                                                      << numbered(30, {{1, "one"}, {30, "thirty"}}).chopped(1) << QByteArray();
+}
+
+void HunksTest::partsApplied()
+{
+    QFETCH(QByteArray, committed);
+    QFETCH(QByteArray, changed);
+    QFETCH(int, setup);
+    QFETCH(QString, pickFrom);
+    QFETCH(QString, pickTo);
+    QFETCH(int, how);
+    QFETCH(HunkRules::Action, action);
+    QFETCH(QByteArray, index);
+    QFETCH(QByteArray, worktree);
+    QFETCH(QByteArray, attributes);
+
+    TestRepo repo;
+    repo.init();
+    if (!attributes.isEmpty())
+        repo.write(QStringLiteral(".gitattributes"), attributes);
+    repo.write(QStringLiteral("a.txt"), committed).commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), changed);
+    if (setup != int(Setup::Unstaged))
+        repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    if (setup == int(Setup::PartlyStaged))
+        repo.write(QStringLiteral("a.txt"), numbered(30, {{3, "three"}, {15, "fifteen"}, {27, "twenty-seven"}, {29, "more"}}));
+
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_COMPARE(w.diffPane().page(), DiffPane::Page::WorkingDiff);
+    QTRY_VERIFY(lineOf(w, pickFrom) >= 0);
+    QPlainTextEdit *text = w.diffPane().workingDiff()->textView();
+    clickLine(w, lineOf(w, pickFrom));
+    if (!pickTo.isEmpty()) {
+        // Lines chosen by keys from the start of the first, or by a shift-click on the last.
+        if (how == int(How::Key)) {
+            QTest::keyClick(text, Qt::Key_Home);
+            for (int line = lineOf(w, pickFrom); line <= lineOf(w, pickTo); ++line)
+                QTest::keyClick(text, Qt::Key_Down, Qt::ShiftModifier);
+        } else {
+            clickLine(w, lineOf(w, pickTo), Qt::ShiftModifier);
+        }
+    }
+    HunkBar &hunks = bar(w);
+    QVERIFY2(hunks.currentTarget().valid(), qPrintable(hunks.description()));
+    switch (action) {
+    case HunkRules::Action::Stage:
+        QVERIFY(hunks.stageButton()->isVisible() && hunks.stageButton()->isEnabled());
+        if (how == int(How::Key))
+            QTest::keyClick(text, Qt::Key_S);
+        else
+            QTest::mouseClick(hunks.stageButton(), Qt::LeftButton);
+        break;
+    case HunkRules::Action::Unstage:
+        QVERIFY(hunks.unstageButton()->isVisible() && hunks.unstageButton()->isEnabled());
+        if (how == int(How::Key))
+            QTest::keyClick(text, Qt::Key_U);
+        else
+            QTest::mouseClick(hunks.unstageButton(), Qt::LeftButton);
+        break;
+    case HunkRules::Action::Discard: {
+        if (how == int(How::Key))
+            QTest::keyClick(text, Qt::Key_Delete);
+        else
+            QTest::mouseClick(hunks.discardButton(), Qt::LeftButton);
+        // Asked first, saying it cannot be undone; nothing is touched before the answer.
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = w.findChild<QMessageBox *>(QStringLiteral("hunkDiscardConfirm"))) && box->isVisible());
+        QVERIFY(box->informativeText().contains(QStringLiteral("되살릴 수 없습니다")));
+        QVERIFY(box->text().contains(QStringLiteral("a.txt")));
+        QCOMPARE(readFile(repo.file(QStringLiteral("a.txt"))), changed);
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("hunkDiscardYes")), Qt::LeftButton);
+        break;
+    }
+    }
+    QTRY_COMPARE(readFile(repo.file(QStringLiteral("a.txt"))), worktree);
+    // Byte for byte, whatever the encoding.
+    QTRY_COMPARE(indexBytes(repo), index);
+    QTRY_VERIFY(!w.state().isApplyingHunks());
+    QVERIFY(!w.state().error());
+}
+
+void HunksTest::oneHunkOfThreeCommitted()
+{
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), base).commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), threeChanges);
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+fifteen")) >= 0);
+    clickLine(w, lineOf(w, QStringLiteral(" line 14")));
+    QCOMPARE(bar(w).description(), QStringLiteral("이 헝크: 추가 1줄, 삭제 1줄"));
+    QTest::mouseClick(bar(w).stageButton(), Qt::LeftButton);
+    // The list and the diff follow: the file is now partly staged, the view shows both parts.
+    QTRY_VERIFY(w.diffPane().workingDiff()->textView()->toPlainText().contains(QStringLiteral("스테이징 안 됨")));
+    QTRY_COMPARE(w.composer().stagedLabel()->text(), QStringLiteral("1개 파일 스테이징됨"));
+    QTest::keyClicks(w.composer().messageField(), QStringLiteral("one hunk"));
+    QTRY_VERIFY(w.composer().commitButton()->isEnabled());
+    QTest::mouseClick(w.composer().commitButton(), Qt::LeftButton);
+    QTRY_COMPARE(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}).trimmed(), QStringLiteral("one hunk"));
+    const QString shown = repo.git({QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("-U0"), QStringLiteral("HEAD")});
+    QVERIFY(shown.contains(QStringLiteral("\n-line 15\n+fifteen\n")));
+    QVERIFY(!shown.contains(QStringLiteral("three")) && !shown.contains(QStringLiteral("twenty-seven")));
+    // The other two wait, unstaged.
+    const QString rest = repo.git({QStringLiteral("diff"), QStringLiteral("-U0")});
+    QVERIFY(rest.contains(QStringLiteral("+three")) && rest.contains(QStringLiteral("+twenty-seven")) && !rest.contains(QStringLiteral("fifteen")));
+}
+
+void HunksTest::changedSinceShownRefused()
+{
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), base).commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), threeChanges);
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+fifteen")) >= 0);
+    clickLine(w, lineOf(w, QStringLiteral("+fifteen")));
+    QTest::keyClick(w.diffPane().workingDiff()->textView(), Qt::Key_Delete);
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = w.findChild<QMessageBox *>(QStringLiteral("hunkDiscardConfirm"))) && box->isVisible());
+    // Saved from an editor while the question was open.
+    const QByteArray edited = numbered(30, {{3, "three"}, {15, "fifteen!"}, {27, "twenty-seven"}});
+    repo.write(QStringLiteral("a.txt"), edited);
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("hunkDiscardYes")), Qt::LeftButton);
+    QTRY_VERIFY(!w.state().note().isEmpty());
+    QVERIFY(w.state().note().contains(QStringLiteral("바뀌어 적용하지 않았습니다")));
+    QCOMPARE(readFile(repo.file(QStringLiteral("a.txt"))), edited);
+    // Read again: the file as it is now.
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+fifteen!")) >= 0);
+    QCOMPARE(lineOf(w, QStringLiteral("+fifteen")), -1);
+    QVERIFY(!w.state().error());
+}
+
+void HunksTest::wholeFileOnly_data()
+{
+    QTest::addColumn<QString>("prepare"); // what is done after the base commit
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("binary") << "binary" << "바이너리 파일";
+    QTest::newRow("mode only") << "mode" << "모드만 바뀐 파일";
+    QTest::newRow("new file staged") << "added" << "새 파일";
+    QTest::newRow("untracked") << "untracked" << "추적하지 않는 파일";
+    QTest::newRow("deleted") << "deleted" << "지운 파일";
+}
+
+void HunksTest::wholeFileOnly()
+{
+    QFETCH(QString, prepare);
+    QFETCH(QString, reason);
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), base).write(QStringLiteral("b.bin"), QByteArray("\x89PNG\0\0\x01", 7)).commit(QStringLiteral("base"));
+    if (prepare == u"binary")
+        repo.write(QStringLiteral("b.bin"), QByteArray("\x89PNG\0\0\x02", 7));
+    else if (prepare == u"mode")
+        QFile::setPermissions(repo.file(QStringLiteral("a.txt")), QFile::permissions(repo.file(QStringLiteral("a.txt"))) | QFile::ExeOwner);
+    else if (prepare == u"added")
+        repo.write(QStringLiteral("c.txt"), "new\n").git({QStringLiteral("add"), QStringLiteral("c.txt")});
+    else if (prepare == u"untracked")
+        repo.write(QStringLiteral("c.txt"), "new\n");
+    else if (prepare == u"deleted")
+        QFile::remove(repo.file(QStringLiteral("a.txt")));
+
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_COMPARE(w.diffPane().page(), DiffPane::Page::WorkingDiff);
+    QPlainTextEdit *text = w.diffPane().workingDiff()->textView();
+    QTRY_VERIFY(!w.state().isDiffLoading());
+    if (text->document()->blockCount() > 2)
+        clickLine(w, 2);
+    HunkBar &hunks = bar(w);
+    QTRY_VERIFY2(hunks.description().contains(reason), qPrintable(hunks.description()));
+    QVERIFY(!hunks.currentTarget().valid());
+    QVERIFY(!hunks.stageButton()->isEnabled() && !hunks.unstageButton()->isEnabled() && !hunks.discardButton()->isEnabled());
+    // The reason is read out, not only painted.
+    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(hunks.findChild<QLabel *>(QStringLiteral("hunkTarget")));
+    QVERIFY(label && label->text(QAccessible::Name).contains(reason));
+    // Keys do nothing to it either.
+    const QString status = repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")});
+    QTest::keyClick(text, Qt::Key_S);
+    QTest::keyClick(text, Qt::Key_Delete);
+    QVERIFY(!w.findChild<QMessageBox *>(QStringLiteral("hunkDiscardConfirm")));
+    QCOMPARE(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}), status);
+}
+
+void HunksTest::cutHunkNotOffered()
+{
+    // The first hunk is whole on screen; the second runs past the lines shown.
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), base).commit(QStringLiteral("base"));
+    QByteArray longer = numbered(30, {{1, "one"}});
+    for (int i = 0; i < 5000; ++i)
+        longer += "added " + QByteArray::number(i) + '\n';
+    repo.write(QStringLiteral("a.txt"), longer);
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+one")) >= 0);
+    const QList<HunkRules::Section> sections = w.state().hunkSections();
+    QCOMPARE(sections.size(), 1);
+    QCOMPARE(sections.first().hunks.size(), 1);
+    clickLine(w, lineOf(w, QStringLiteral("+added 10")));
+    QVERIFY(!bar(w).currentTarget().valid());
+    QVERIFY(!bar(w).stageButton()->isEnabled());
+    clickLine(w, lineOf(w, QStringLiteral("+one")));
+    QVERIFY(bar(w).currentTarget().valid());
+    // Every control named for assistive technology.
+    for (QPushButton *b : {bar(w).stageButton(), bar(w).unstageButton(), bar(w).discardButton()}) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
+        QVERIFY(a && !a->text(QAccessible::Name).isEmpty());
+    }
+}
+
+QTEST_MAIN(HunksTest)
+#include "tst_hunks.moc"
