@@ -125,17 +125,16 @@ QCoro::Task<QList<LocalWork::BranchWork>> GitService::branchWork(QString folder,
     co_return LocalWork::branchesWithWork(branches.stdoutBytes, graph);
 }
 
-QCoro::Task<QList<StashInfo>> GitService::stashes(QString folder, int limit)
+QStringList GitService::stashListArguments(int limit)
 {
-    const QStringList args{QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("-z"),
-                           QStringLiteral("--max-count=%1").arg(limit), QStringLiteral("--format=%gd%x1f%ct%x1f%H%x1f%gs")};
-    RunOptions options;
-    options.lenient = true;
-    const GitCLI::Output out = co_await GitCLI::run(args, folder, options);
+    return {QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("-z"), QStringLiteral("--max-count=%1").arg(limit),
+            QStringLiteral("--format=%gd%x1f%ct%x1f%H%x1f%gs")};
+}
+
+QList<StashInfo> GitService::parseStashes(const QString &output)
+{
     QList<StashInfo> result;
-    if (out.code != 0 || !out.completed())
-        co_return result;
-    for (const QString &record : out.stdout.split(u'\0', Qt::SkipEmptyParts)) {
+    for (const QString &record : output.split(u'\0', Qt::SkipEmptyParts)) {
         const QStringList fields = record.trimmed().split(u'\x1f');
         if (fields.size() < 4 || fields.at(0).isEmpty())
             continue;
@@ -146,7 +145,17 @@ QCoro::Task<QList<StashInfo>> GitService::stashes(QString folder, int limit)
             stash.date = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
         result.append(std::move(stash));
     }
-    co_return result;
+    return result;
+}
+
+QCoro::Task<QList<StashInfo>> GitService::stashes(QString folder, int limit)
+{
+    RunOptions options;
+    options.lenient = true;
+    const GitCLI::Output out = co_await GitCLI::run(stashListArguments(limit), folder, options);
+    if (out.code != 0 || !out.completed())
+        co_return QList<StashInfo>();
+    co_return parseStashes(out.stdout);
 }
 
 QCoro::Task<bool> GitService::hookInstalled(QString folder, QStringList names)

@@ -80,6 +80,9 @@ public:
     static QCoro::Task<QList<LocalWork::BranchWork>> branchWork(QString folder, bool detached);
     // The newest stashes, at most `limit`, newest first.
     static QCoro::Task<QList<StashInfo>> stashes(QString folder, int limit = 200);
+    // Its arguments and the parser of their output, side by side.
+    static QStringList stashListArguments(int limit);
+    static QList<StashInfo> parseStashes(const QString &output);
     // Whether one of these hooks is there and would run (core.hooksPath
     // considered, as git resolves it).
     static QCoro::Task<bool> hookInstalled(QString folder, QStringList names);
