@@ -2,7 +2,10 @@
 #include "TestRepo.h"
 
 #include "views/common/ElidedLabel.h"
+#include "views/detail/CommitPane.h"
 #include "views/detail/ConflictPanel.h"
+#include "views/detail/DiffPane.h"
+#include "views/detail/DiffView.h"
 #include "views/detail/DetailHeader.h"
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"
@@ -19,6 +22,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -268,7 +273,7 @@ void FinishingTest::incomingListedBeforePull()
 void FinishingTest::stashSavedAppliedWithConflictDropped()
 {
     TestRepo repo(QStringLiteral("stashing"));
-    repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    repo.init().write(QStringLiteral("a.txt"), "base\n").write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("base"));
     repo.write(QStringLiteral("a.txt"), "stashed\n").write(QStringLiteral("new.txt"), "new\n");
     auto o = open(repo);
     DetailWindow &w = *o->window;
@@ -292,7 +297,22 @@ void FinishingTest::stashSavedAppliedWithConflictDropped()
     QTest::mouseClick(pop, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().stashes().isEmpty() && w.state().workingChanges().size() == 2, 10000);
     QVERIFY(QFile::exists(repo.file(QStringLiteral("new.txt"))));
+    repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    repo.write(QStringLiteral("b.txt"), "b changed\n");
     repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("half done")});
+
+    // Looked at before it is used: its files (the staged one too) and their diff.
+    o->fixture.store->refresh(o->entry, false);
+    QPushButton *show = nullptr;
+    QTRY_VERIFY((show = w.findChild<QPushButton *>(QStringLiteral("stashShow"))) && show->isVisible());
+    QTest::mouseClick(show, Qt::LeftButton);
+    QTRY_COMPARE(w.diffPane().page(), DiffPane::Page::Commit);
+    CommitPane &pane = *w.diffPane().commitPane();
+    QTRY_COMPARE(pane.filesLabel()->text(), QStringLiteral("변경 파일 (2)"));
+    QTest::mouseClick(pane.fileList()->viewport(), Qt::LeftButton, {},
+                      pane.fileList()->visualRect(pane.fileList()->model()->index(0, 0)).center());
+    QTRY_COMPARE(pane.diffView()->title(), QStringLiteral("a.txt"));
+    QTRY_VERIFY(pane.diffView()->textView()->toPlainText().contains(QStringLiteral("+stashed")));
 
     // Meanwhile a.txt changes: applying the stash conflicts, and is resolved here.
     repo.write(QStringLiteral("a.txt"), "committed since\n").commit(QStringLiteral("since"));

@@ -2942,6 +2942,14 @@ Push %4 commits?</translation>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>보기</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>이 스태시의 파일과 diff를 봅니다</source>
+        <translation>Shows this stash's files and diff</translation>
+    </message>
 </context>
 <context>
     <name>velmara::WorkingListModel</name>

@@ -117,7 +117,7 @@ QCoro::Task<GitCLI::Output> GitService::applyPatch(QByteArray patch, ApplyTo to,
 }
 
 QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString> path, QString folder,
-                                             QPointer<RunCancel> cancel)
+                                             QPointer<RunCancel> cancel, bool firstParent)
 {
     if (path && isUndecodablePath(*path))
         co_return DiffText{undecodablePathMessage(*path), 0};
@@ -125,11 +125,13 @@ QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString
     if (path)
         pathArgs = {QStringLiteral("--"), *path};
 
-    const QStringList showArgs =
-        QStringList{QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash} + pathArgs;
-    const GitCLI::Output shown = co_await runDiff(showArgs, folder, cancel);
-    if (!shown.stdout.trimmed().isEmpty() || shown.stdoutOmittedLines > 0)
-        co_return diffOf(shown);
+    if (!firstParent) {
+        const QStringList showArgs =
+            QStringList{QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash} + pathArgs;
+        const GitCLI::Output shown = co_await runDiff(showArgs, folder, cancel);
+        if (!shown.stdout.trimmed().isEmpty() || shown.stdoutOmittedLines > 0)
+            co_return diffOf(shown);
+    }
 
     // A merge shows no patch this way: compare with its first parent.
     const QStringList diffArgs =

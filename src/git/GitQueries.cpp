@@ -41,16 +41,19 @@ QCoro::Task<QList<CommitInfo>> GitService::incomingCommits(QString folder, int l
     co_return out.code == 0 ? CommitParsing::parseCommits(out.stdout) : QList<CommitInfo>();
 }
 
-QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder)
+QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder, bool firstParent)
 {
-    QStringList args{QStringLiteral("show"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),
-                     QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash};
-    const GitCLI::Output shown = co_await GitCLI::run(args, folder, listRead());
-    if (shown.code != 0)
-        co_return QList<FileChange>();
-    QList<FileChange> files = ChangeParsing::parseNameStatus(shown.stdout);
-    if (!files.isEmpty())
-        co_return files;
+    QStringList args;
+    if (!firstParent) {
+        args = {QStringLiteral("show"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),
+                QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash};
+        const GitCLI::Output shown = co_await GitCLI::run(args, folder, listRead());
+        if (shown.code != 0)
+            co_return QList<FileChange>();
+        QList<FileChange> files = ChangeParsing::parseNameStatus(shown.stdout);
+        if (!files.isEmpty())
+            co_return files;
+    }
 
     // A merge lists no files this way: compare with its first parent.
     args = {QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),

@@ -322,9 +322,7 @@ void DetailState::syncSelectionAfterReload()
     // Any commit of the graph may be selected there; the list only holds unpushed ones.
     if (m_mode == Mode::Graph)
         return;
-    const QString hash = m_selection->commitOf()->hash;
-    const bool listed = std::any_of(m_commits.cbegin(), m_commits.cend(), [&](const CommitInfo &c) { return c.hash == hash; });
-    if (!listed)
+    if (!isListed(m_selection->commitOf()->hash))
         select(std::nullopt);
 }
 
@@ -375,7 +373,7 @@ QCoro::Task<> DetailState::loadDiff()
     std::optional<QString> path;
     if (const auto *file = std::get_if<DiffSelection::CommitFile>(&selection.value()))
         path = file->file.gitPath;
-    const DiffText text = co_await GitService::commitDiff(commit.hash, path, folder, stop);
+    const DiffText text = co_await GitService::commitDiff(commit.hash, path, folder, stop, isStash(commit.hash));
     if (current())
         setDiff(text, false);
     finish();
@@ -386,7 +384,7 @@ QCoro::Task<> DetailState::ensureCommitFiles(QString hash)
     if (m_commitFiles.contains(hash))
         co_return;
     QPointer<DetailState> self(this);
-    QList<FileChange> files = co_await GitService::files(hash, m_entry.path);
+    QList<FileChange> files = co_await GitService::files(hash, m_entry.path, isStash(hash));
     if (!self || m_commitFiles.contains(hash))
         co_return;
     m_commitFiles.insert(hash, std::move(files));

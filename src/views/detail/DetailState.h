@@ -163,6 +163,11 @@ public:
     // Stashes: the working tree put aside, and one of the listed stashes used.
     QCoro::Task<GitCLI::Output> stashChanges(QString message, bool untracked);
     QCoro::Task<GitCLI::Output> useStash(StashInfo stash, GitService::StashUse use);
+    // A stash's files and diff in the commit pane, as a commit's are shown.
+    void showStash(const StashInfo &stash);
+    bool isStash(const QString &hash) const;
+    // A commit the lists hold: to push, to pull, or a stash.
+    bool isListed(const QString &hash) const;
     // Hunks and lines of the shown working diff staged, unstaged or
     // discarded (DetailStateHunks.cpp). The file is read again first: one
     // that changed since it was shown is refused and shown anew.

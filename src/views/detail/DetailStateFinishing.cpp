@@ -184,4 +184,23 @@ QCoro::Task<GitCLI::Output> DetailState::useStash(StashInfo stash, GitService::S
     co_return out;
 }
 
+void DetailState::showStash(const StashInfo &stash)
+{
+    // Its name where a commit shows its author: the message says whose branch.
+    select(DiffSelection::commit(CommitInfo{stash.oid, stash.oid.left(7), stash.name, stash.date.value_or(QDateTime()),
+                                            stash.message}));
+}
+
+bool DetailState::isStash(const QString &hash) const
+{
+    return std::any_of(m_stashes.cbegin(), m_stashes.cend(), [&](const StashInfo &s) { return s.oid == hash; });
+}
+
+bool DetailState::isListed(const QString &hash) const
+{
+    auto same = [&](const CommitInfo &c) { return c.hash == hash; };
+    return std::any_of(m_commits.cbegin(), m_commits.cend(), same) || std::any_of(m_incoming.cbegin(), m_incoming.cend(), same)
+           || isStash(hash);
+}
+
 } // namespace velmara

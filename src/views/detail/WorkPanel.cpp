@@ -194,6 +194,13 @@ void WorkPanel::rebuild()
             auto *buttons = new QWidget(this);
             auto *rowButtons = new QHBoxLayout(buttons);
             rowButtons->setContentsMargins(0, 0, 0, 0);
+            // Its files and diff first, before anything is applied.
+            auto *show = new QPushButton(tr("보기"), buttons);
+            show->setObjectName(QStringLiteral("stashShow"));
+            show->setAccessibleName(tr("%1: %2").arg(st.name, tr("보기")));
+            show->setToolTip(tr("이 스태시의 파일과 diff를 봅니다"));
+            connect(show, &QPushButton::clicked, this, [this, st] { m_state.showStash(st); });
+            rowButtons->addWidget(show);
             const std::pair<QString, GitService::StashUse> uses[] = {{tr("적용"), GitService::StashUse::Apply},
                                                                      {tr("꺼내기"), GitService::StashUse::Pop},
                                                                      {tr("삭제"), GitService::StashUse::Drop}};
