@@ -25,7 +25,9 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace velmara;
@@ -47,6 +49,11 @@ private Q_SLOTS:
     void stashSavedAppliedWithConflictDropped();
     void publishNewBranch_data();
     void publishNewBranch();
+    void conflictKinds_data();
+    void conflictKinds();
+    void refusedStepKeepsTheOperation_data();
+    void refusedStepKeepsTheOperation();
+    void untrackedStashOverExistingFiles();
 
 private:
     static std::unique_ptr<OpenedWindow> open(TestRepo &repo) { return openWindow(repo.path()); }
@@ -345,18 +352,27 @@ void FinishingTest::publishNewBranch_data()
 {
     QTest::addColumn<QString>("typed"); // the name on the remote; empty: the one proposed
     QTest::addColumn<QString>("upstream");
-    QTest::newRow("the name proposed") << QString() << QStringLiteral("origin/feature/new");
-    QTest::newRow("another name there") << QStringLiteral("shared/renamed") << QStringLiteral("origin/shared/renamed");
-    QTest::newRow("a name git refuses") << QStringLiteral("bad..name") << QString();
+    QTest::addColumn<QString>("reason"); // in the alert when refused
+    QTest::newRow("the name proposed") << QString() << QStringLiteral("origin/feature/new") << QString();
+    QTest::newRow("another name there") << QStringLiteral("shared/renamed") << QStringLiteral("origin/shared/renamed") << QString();
+    QTest::newRow("a name git refuses") << QStringLiteral("bad..name") << QString() << QStringLiteral("bad..name");
+    QTest::newRow("a name the remote refuses") << QStringLiteral("wip/mine") << QString() << QStringLiteral("no wip branches here");
 }
 
 void FinishingTest::publishNewBranch()
 {
     QFETCH(QString, typed);
     QFETCH(QString, upstream);
+    QFETCH(QString, reason);
     TestRepo repo(QStringLiteral("publishing"));
     repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
-    repo.makeBareRemote();
+    const QString remote = repo.makeBareRemote().mid(int(qstrlen("file://")));
+    // The server's own rule on names, as a hosting service has them.
+    QFile hook(remote + QStringLiteral("/hooks/update"));
+    QVERIFY(hook.open(QIODevice::WriteOnly));
+    hook.write("#!/bin/sh\ncase \"$1\" in refs/heads/wip/*) echo 'no wip branches here' >&2; exit 1;; esac\n");
+    hook.close();
+    hook.setPermissions(hook.permissions() | QFile::ExeOwner);
     repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("feature/new")});
     repo.write(QStringLiteral("a.txt"), "b\n").commit(QStringLiteral("new work"));
     auto o = open(repo);
@@ -380,13 +396,159 @@ void FinishingTest::publishNewBranch()
     if (upstream.isEmpty()) {
         // Refused with git's reason; nothing set, nothing sent.
         QVERIFY(w.errorAlert());
-        QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("bad..name")), qPrintable(w.errorAlert()->details()));
+        QVERIFY2(w.errorAlert()->details().contains(reason), qPrintable(w.errorAlert()->details()));
+        QCOMPARE(repo.git({QStringLiteral("ls-remote"), QStringLiteral("--heads"), QStringLiteral("origin"), typed}).trimmed(), QString());
         QVERIFY(!set.startsWith(QStringLiteral("origin/")));
         return;
     }
     QCOMPARE(set, upstream);
     QCOMPARE(head(repo, upstream), head(repo));
     QTRY_COMPARE(buttons.pushButton()->text(), QStringLiteral("푸시 (0)"));
+}
+
+namespace {
+// Runs a shell script in the repository: file names of any bytes.
+void shell(const TestRepo &repo, const QByteArray &script)
+{
+    QProcess sh;
+    sh.setWorkingDirectory(repo.path());
+    sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(script)});
+    sh.waitForFinished();
+}
+} // namespace
+
+void FinishingTest::conflictKinds_data()
+{
+    // Shell for main's and topic's change of the file named `file` (base holds it as "base").
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("onMain");
+    QTest::addColumn<QByteArray>("onTopic");
+    QTest::addColumn<bool>("mine");
+    QTest::addColumn<QByteArray>("resolveByGit"); // what plain git does for the same choice
+
+    QTest::newRow("changed here, deleted there, theirs taken")
+        << QByteArray("f.txt") << QByteArray("echo main > f.txt") << QByteArray("git rm -q f.txt") << false
+        << QByteArray("git rm -q f.txt");
+    QTest::newRow("deleted here, changed there, theirs taken")
+        << QByteArray("f.txt") << QByteArray("git rm -q f.txt") << QByteArray("echo topic > f.txt") << false
+        << QByteArray("git checkout --theirs f.txt && git add f.txt");
+    QTest::newRow("changed here, deleted there, mine kept")
+        << QByteArray("f.txt") << QByteArray("echo main > f.txt") << QByteArray("git rm -q f.txt") << true
+        << QByteArray("git checkout --ours f.txt && git add f.txt");
+    QTest::newRow("binary on both sides") << QByteArray("f.bin") << QByteArray("printf 'main\\000\\001' > f.bin")
+                                          << QByteArray("printf 'topic\\000\\002' > f.bin") << false
+                                          << QByteArray("git checkout --theirs f.bin && git add f.bin");
+    QTest::newRow("name not UTF-8") << QByteArray("caf\xe9.txt") << QByteArray("echo main > 'caf\xe9.txt'")
+                                    << QByteArray("echo topic > 'caf\xe9.txt'") << true
+                                    << QByteArray("git checkout --ours 'caf\xe9.txt' && git add 'caf\xe9.txt'");
+}
+
+void FinishingTest::conflictKinds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, onMain);
+    QFETCH(QByteArray, onTopic);
+    QFETCH(bool, mine);
+    QFETCH(QByteArray, resolveByGit);
+    auto build = [&](TestRepo &repo) {
+        repo.init();
+        shell(repo, "echo base > '" + file + "' && git add -A && git commit -qm base && git switch -qc topic && " + onTopic
+                        + " && git add -A && git commit -qm topic && git switch -q main && " + onMain
+                        + " && git add -A && git commit -qm main && git merge topic >/dev/null 2>&1");
+    };
+    TestRepo byGit(QStringLiteral("by-git"));
+    build(byGit);
+    shell(byGit, resolveByGit + " && git -c core.editor=true merge --continue");
+    TestRepo repo(QStringLiteral("by-window"));
+    build(repo);
+    // QTemporaryDir cannot name every file to remove it.
+    auto remove = qScopeGuard([&] { shell(repo, "rm -f *"); shell(byGit, "rm -f *"); });
+
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_COMPARE(w.state().conflicts().size(), 1);
+    const QString side = mine ? QStringLiteral("takeMine") : QStringLiteral("takeTheirs");
+    QTRY_VERIFY(panelButton(w, side));
+    QTest::mouseClick(panelButton(w, side), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().conflicts().isEmpty(), 10000);
+    QVERIFY2(!w.state().error(), qPrintable(w.state().errorMessage().value_or(QString())));
+    QTRY_VERIFY(panelButton(w, QStringLiteral("continueOperation")) && panelButton(w, QStringLiteral("continueOperation"))->isEnabled());
+    QTest::mouseClick(panelButton(w, QStringLiteral("continueOperation")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && !w.state().snapshot().operation, 10000);
+    // The same merge plain git makes.
+    QCOMPARE(head(repo, QStringLiteral("HEAD^{tree}")), head(byGit, QStringLiteral("HEAD^{tree}")));
+    QCOMPARE(head(repo, QStringLiteral("HEAD^2")), head(repo, QStringLiteral("topic")));
+}
+
+void FinishingTest::refusedStepKeepsTheOperation_data()
+{
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<QString>("said"); // git's reason, in the alert
+    QTest::addColumn<QByteArray>("mend"); // what lets the next 계속 through
+
+    // A merge's commit runs the user's hooks: one refuses.
+    QTest::newRow("merge whose commit a hook refuses")
+        << QByteArray("git switch -qc topic && echo topic > a.txt && git commit -qam topic && git switch -q main && "
+                      "echo main > a.txt && git commit -qam main && { git merge topic >/dev/null 2>&1; true; } && "
+                      "git checkout --theirs a.txt && git add a.txt && "
+                      "printf '#!/bin/sh\\necho \"no commits before review\" >&2\\n[ -f reviewed ]\\n' > .git/hooks/pre-commit && "
+                      "chmod +x .git/hooks/pre-commit")
+        << QStringLiteral("no commits before review") << QByteArray("touch reviewed");
+    // A rebase run with a check after each commit: the check fails at the next step too.
+    QTest::newRow("rebase whose next step's check fails")
+        << QByteArray("git switch -qc topic && echo one > b.txt && git add b.txt && git commit -qm one && echo two > c.txt && "
+                      "git add c.txt && git commit -qm two && git switch -q main && echo main > a.txt && git commit -qam main && "
+                      "git switch -q topic && { git rebase -x 'test -f reviewed' main >/dev/null 2>&1; true; }")
+        << QStringLiteral("test -f reviewed") << QByteArray("touch reviewed");
+}
+
+void FinishingTest::refusedStepKeepsTheOperation()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(QString, said);
+    QFETCH(QByteArray, mend);
+    TestRepo repo(QStringLiteral("refused"));
+    repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    shell(repo, setup);
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(w.state().snapshot().operation);
+    const RepoOperation operation = *w.state().snapshot().operation;
+    QTRY_VERIFY(panelButton(w, QStringLiteral("continueOperation")) && panelButton(w, QStringLiteral("continueOperation"))->isEnabled());
+    QTest::mouseClick(panelButton(w, QStringLiteral("continueOperation")), Qt::LeftButton);
+    // Refused: git's reason in the window, the operation still there to go on with.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.errorAlert(), 10000);
+    QVERIFY2(w.errorAlert()->details().contains(said), qPrintable(w.errorAlert()->details()));
+    QTRY_COMPARE(w.state().snapshot().operation, std::optional<RepoOperation>(operation));
+    QTest::keyClick(w.errorAlert(), Qt::Key_Escape);
+    shell(repo, mend);
+    QTRY_VERIFY(panelButton(w, QStringLiteral("continueOperation")) && panelButton(w, QStringLiteral("continueOperation"))->isEnabled());
+    QTest::mouseClick(panelButton(w, QStringLiteral("continueOperation")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && !w.state().snapshot().operation, 10000);
+    QVERIFY(!w.state().error());
+    QCOMPARE(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--untracked-files=no")}), QString());
+}
+
+void FinishingTest::untrackedStashOverExistingFiles()
+{
+    // A stash holding a new file, applied when a file of that name exists again.
+    TestRepo repo(QStringLiteral("untracked-again"));
+    repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("new.txt"), "stashed\n");
+    repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u")});
+    repo.write(QStringLiteral("new.txt"), "written since\n");
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QPushButton *apply = nullptr;
+    QTRY_VERIFY((apply = w.findChild<QPushButton *>(QStringLiteral("stashApply"))) && apply->isVisible() && apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    // Refused as git refuses it, naming the file; nothing overwritten, the stash kept.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.errorAlert(), 10000);
+    QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("new.txt")), qPrintable(w.errorAlert()->details()));
+    QFile file(repo.file(QStringLiteral("new.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("written since\n"));
+    QCOMPARE(w.state().stashes().size(), 1);
 }
 
 QTEST_MAIN(FinishingTest)
