@@ -54,6 +54,7 @@ private Q_SLOTS:
     void refusedStepKeepsTheOperation_data();
     void refusedStepKeepsTheOperation();
     void untrackedStashOverExistingFiles();
+    void bisectEnded();
 
 private:
     static std::unique_ptr<OpenedWindow> open(TestRepo &repo) { return openWindow(repo.path()); }
@@ -115,6 +116,23 @@ void FinishingTest::mergeConflictResolvedLikeGit()
     QVERIFY(!panelButton(w, QStringLiteral("skipStep"))); // a merge has no skip
     QCOMPARE(QAccessible::queryAccessibleInterface(panelButton(w, QStringLiteral("takeTheirs")))->text(QAccessible::Name),
              QStringLiteral("상대 것 사용"));
+
+    // Opened in the editor the settings name, with the file's full path.
+    const QString tools = repo.scratch(QStringLiteral("tools"));
+    const QString opened = tools + QStringLiteral("/opened");
+    const QString editor = tools + QStringLiteral("/editor.sh");
+    QFile script(editor);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(opened) + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    o->fixture.config().setValue(QStringLiteral("editorCommand"), editor);
+    QTest::mouseClick(panelButton(w, QStringLiteral("editConflict")), Qt::LeftButton);
+    auto said = [&] {
+        QFile f(opened);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTRY_COMPARE(said(), repo.file(QStringLiteral("a.txt")));
 
     QTest::mouseClick(panelButton(w, QStringLiteral("takeTheirs")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().conflicts().isEmpty(), 10000);
@@ -549,6 +567,31 @@ void FinishingTest::untrackedStashOverExistingFiles()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("written since\n"));
     QCOMPARE(w.state().stashes().size(), 1);
+}
+
+void FinishingTest::bisectEnded()
+{
+    TestRepo repo(QStringLiteral("bisecting"));
+    repo.init();
+    for (int i = 0; i < 4; ++i)
+        repo.write(QStringLiteral("a.txt"), QByteArray::number(i) + '\n').commit(QStringLiteral("c%1").arg(i));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    const QString tip = head(repo);
+    shell(repo, "git bisect start -q 2>/dev/null || git bisect start >/dev/null; git bisect bad >/dev/null; git bisect good HEAD~3 >/dev/null");
+    QVERIFY(head(repo) != tip);
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(panelButton(w, QStringLiteral("abortOperation")));
+    QVERIFY(!panelButton(w, QStringLiteral("continueOperation")));
+    QCOMPARE(panelButton(w, QStringLiteral("abortOperation"))->text(), QStringLiteral("bisect 끝내기"));
+    QTest::mouseClick(panelButton(w, QStringLiteral("abortOperation")), Qt::LeftButton);
+    QMessageBox *ask = nullptr;
+    QTRY_VERIFY((ask = w.findChild<QMessageBox *>(QStringLiteral("abortQuestion"))) && ask->isVisible());
+    QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("abortConfirm")), Qt::LeftButton);
+    // Back on the branch where the bisect started.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && !w.state().snapshot().operation, 10000);
+    QCOMPARE(head(repo), tip);
+    QCOMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("main"));
 }
 
 QTEST_MAIN(FinishingTest)
