@@ -34,6 +34,7 @@ private Q_SLOTS:
     void partsApplied();
     void oneHunkOfThreeCommitted();
     void changedSinceShownRefused();
+    void stagedHunkAfterHunkByKey();
     void wholeFileOnly_data();
     void wholeFileOnly();
     void cutHunkNotOffered();
@@ -267,6 +268,25 @@ void HunksTest::oneHunkOfThreeCommitted()
     // The other two wait, unstaged.
     const QString rest = repo.git({QStringLiteral("diff"), QStringLiteral("-U0")});
     QVERIFY(rest.contains(QStringLiteral("+three")) && rest.contains(QStringLiteral("+twenty-seven")) && !rest.contains(QStringLiteral("fifteen")));
+}
+
+void HunksTest::stagedHunkAfterHunkByKey()
+{
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), base).commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), threeChanges);
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+three")) >= 0);
+    clickLine(w, lineOf(w, QStringLiteral("+three")));
+    // Each S takes the hunk under the cursor, and the cursor goes on to the next unstaged one.
+    const QList<QByteArray> staged{numbered(30, {{3, "three"}}), numbered(30, {{3, "three"}, {15, "fifteen"}}), threeChanges};
+    for (const QByteArray &expected : staged) {
+        QTRY_VERIFY(bar(w).currentTarget().valid() && bar(w).stageButton()->isEnabled() && !w.state().isApplyingHunks());
+        QTest::keyClick(w.diffPane().workingDiff()->textView(), Qt::Key_S);
+        QTRY_COMPARE(indexBytes(repo), expected);
+    }
+    QTRY_COMPARE(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}), QStringLiteral("M  a.txt\n"));
 }
 
 void HunksTest::changedSinceShownRefused()

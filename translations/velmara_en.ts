@@ -2948,7 +2948,7 @@ Push %4 commits?</translation>
     </message>
     <message>
         <source>이 스태시의 파일과 diff를 봅니다</source>
-        <translation>Shows this stash's files and diff</translation>
+        <translation>Shows this stash&apos;s files and diff</translation>
     </message>
 </context>
 <context>

@@ -39,20 +39,15 @@ DiffPane::DiffPane(DetailState &state, Settings &settings, QWidget *parent) : QS
     spinning->addWidget(new Spinner(24, m_spinner), 0, Qt::AlignHCenter);
     spinning->addStretch(1);
 
-    m_working = new QWidget(this);
-    auto *workingColumn = new QVBoxLayout(m_working);
-    workingColumn->setContentsMargins(0, 0, 0, 0);
-    workingColumn->setSpacing(0);
-    m_diff = new DiffView(settings, m_working);
+    m_diff = new DiffView(settings, this);
     m_diff->setObjectName(QStringLiteral("workingDiff"));
-    m_hunks = new HunkBar(state, *m_diff, m_working);
+    m_hunks = new HunkBar(state, *m_diff, m_diff);
     m_hunks->setObjectName(QStringLiteral("hunkBar"));
-    workingColumn->addWidget(m_hunks);
-    workingColumn->addWidget(m_diff, 1);
+    m_diff->setToolbar(m_hunks);
     m_commit = new CommitPane(state, settings, this);
     addWidget(m_placeholder);
     addWidget(m_spinner);
-    addWidget(m_working);
+    addWidget(m_diff);
     addWidget(m_commit);
 
     connect(&state, &DetailState::selectionChanged, this, &DiffPane::update);
@@ -75,7 +70,7 @@ void DiffPane::update()
                     setCurrentWidget(m_spinner);
                 } else {
                     m_diff->setDiff(m_state.diff(), v.change.displayPath);
-                    setCurrentWidget(m_working);
+                    setCurrentWidget(m_diff);
                 }
             } else if constexpr (std::is_same_v<T, DiffSelection::CommitFile>) {
                 m_commit->showCommit(v.commit, v.file, false);
@@ -92,7 +87,7 @@ DiffPane::Page DiffPane::page() const
 {
     if (currentWidget() == m_spinner)
         return Page::Spinner;
-    if (currentWidget() == m_working)
+    if (currentWidget() == m_diff)
         return Page::WorkingDiff;
     if (currentWidget() == m_commit)
         return Page::Commit;

@@ -30,7 +30,6 @@ private:
     DetailState &m_state;
     QWidget *m_placeholder;
     QWidget *m_spinner;
-    QWidget *m_working;
     DiffView *m_diff;
     HunkBar *m_hunks;
     CommitPane *m_commit;

@@ -141,7 +141,7 @@ static_assert(DiffView::maxLines == GitService::diffLineLimit, "hunks are offere
 
 DiffView::DiffView(Settings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
 {
-    auto *column = new QVBoxLayout(this);
+    auto *column = m_column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -273,6 +273,12 @@ void DiffView::setDiff(const DiffText &diff, const QString &title)
         m_text->verticalScrollBar()->setValue(scroll);
     }
     Q_EMIT diffShown();
+}
+
+void DiffView::setToolbar(QWidget *bar)
+{
+    // Under the title, above its divider.
+    m_column->insertWidget(1, bar);
 }
 
 void DiffView::setMarkedLines(int first, int last)

@@ -9,6 +9,7 @@ class QLabel;
 class QPalette;
 class QPlainTextEdit;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace velmara {
 
@@ -29,6 +30,8 @@ public:
     explicit DiffView(Settings &settings, QWidget *parent = nullptr);
 
     void setDiff(const DiffText &diff, const QString &title);
+    // A row of actions between the title and the text.
+    void setToolbar(QWidget *bar);
     // The lines a hunk action would take, marked; -1, -1 for none.
     void setMarkedLines(int first, int last);
 
@@ -54,6 +57,7 @@ private:
     void applyFont();
 
     Settings &m_settings;
+    QVBoxLayout *m_column;
     ElidedLabel *m_title;
     QStackedWidget *m_body;
     QLabel *m_empty;

@@ -52,6 +52,9 @@ HunkBar::HunkBar(DetailState &state, DiffView &view, QWidget *parent) : QWidget(
     connect(text, &QPlainTextEdit::selectionChanged, this, &HunkBar::update);
     connect(&m_view, &DiffView::diffShown, this, [this] {
         m_sections = m_state.hunkSections();
+        if (m_actedOn)
+            moveToNextHunk(*m_actedOn);
+        m_actedOn.reset();
         update();
     });
     connect(&m_state, &DetailState::operatingChanged, this, &HunkBar::update);
@@ -122,10 +125,38 @@ QString HunkBar::description() const
     return m_label->text();
 }
 
+void HunkBar::moveToNextHunk(Side side)
+{
+    // After a part was taken, the next one of the same side is under the
+    // cursor: S pressed again takes the next hunk.
+    QPlainTextEdit *text = m_view.textView();
+    const int line = text->textCursor().blockNumber();
+    const Hunk *next = nullptr;
+    const Hunk *last = nullptr;
+    for (const Section &section : std::as_const(m_sections)) {
+        if (section.side != side)
+            continue;
+        for (const Hunk &hunk : section.hunks) {
+            if (line >= hunk.header && line <= hunk.last)
+                return;
+            if (hunk.header >= line && !next)
+                next = &hunk;
+            last = &hunk;
+        }
+    }
+    if (!next)
+        next = last;
+    if (!next)
+        return;
+    text->setTextCursor(QTextCursor(text->document()->findBlockByNumber(next->header)));
+    text->ensureCursorVisible();
+}
+
 void HunkBar::act(Action action)
 {
     if (!m_target.valid())
         return;
+    m_actedOn = m_sections.at(m_target.section).side;
     QCoro::connect(m_state.applyHunks(action, m_target, m_state.diff().text), this, [](const GitCLI::Output &) {});
 }
 
@@ -150,7 +181,9 @@ void HunkBar::askDiscard()
     yes->setObjectName(QStringLiteral("hunkDiscardYes"));
     QPushButton *no = box->addButton(tr("취소"), QMessageBox::RejectRole);
     box->setDefaultButton(no);
-    connect(yes, &QPushButton::clicked, this, [this, chosen, shownText] {
+    const Side side = m_sections.at(chosen.section).side;
+    connect(yes, &QPushButton::clicked, this, [this, chosen, shownText, side] {
+        m_actedOn = side;
         QCoro::connect(m_state.applyHunks(Action::Discard, chosen, shownText), this, [](const GitCLI::Output &) {});
     });
     box->open();

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
@@ -36,11 +38,14 @@ private:
     void update();
     void act(HunkRules::Action action);
     void askDiscard();
+    void moveToNextHunk(HunkRules::Side side);
 
     DetailState &m_state;
     DiffView &m_view;
     QList<HunkRules::Section> m_sections;
     HunkRules::Target m_target;
+    // The side of the last part taken, until the diff is read again.
+    std::optional<HunkRules::Side> m_actedOn;
     QLabel *m_label;
     QPushButton *m_stage;
     QPushButton *m_unstage;
