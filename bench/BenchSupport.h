@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -59,6 +60,17 @@ inline void setCommitter()
         qputenv(name, "Bench");
     for (const char *name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"})
         qputenv(name, "bench@example.invalid");
+}
+
+// A shell script run in `dir` to its end; its standard output.
+inline QString sh(const QString &script, const QString &dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
+    p.waitForFinished(-1);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 inline double ms(const QElapsedTimer &t)

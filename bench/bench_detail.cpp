@@ -28,15 +28,8 @@ using namespace velmara;
 namespace {
 
 using bench::ms;
+using bench::sh;
 
-void sh(const QString &script, const QString &dir)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
-    p.waitForFinished(-1);
-}
 
 // Base pushed to a bare remote, then 5,000 commits on top (fast-import),
 // then 2,000 files changed in the work tree.

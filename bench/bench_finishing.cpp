@@ -34,16 +34,8 @@ using namespace velmara;
 namespace {
 
 using bench::ms;
+using bench::sh;
 
-QString sh(const QString &script, const QString &dir)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
-    p.waitForFinished(-1);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // git behind a script that appends "start end" in seconds per run.
 struct TimedGit {

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <map>
+
 using namespace velmara;
 using namespace velmara::test;
 
@@ -46,6 +48,8 @@ private:
     static int lineOf(DetailWindow &w, const QString &text, int after = -1);
     static void clickLine(DetailWindow &w, int line, Qt::KeyboardModifiers modifiers = {});
     static HunkBar &bar(DetailWindow &w) { return *w.diffPane().hunkBar(); }
+    // a.txt committed, then changed in three places far apart, its diff shown.
+    static std::unique_ptr<OpenedWindow> threeHunks(TestRepo &repo);
     static QByteArray indexBytes(const TestRepo &repo)
     {
         QProcess git;
@@ -207,26 +211,19 @@ void HunksTest::partsApplied()
     }
     HunkBar &hunks = bar(w);
     QVERIFY2(hunks.currentTarget().valid(), qPrintable(hunks.description()));
-    switch (action) {
-    case HunkRules::Action::Stage:
-        QVERIFY(hunks.stageButton()->isVisible() && hunks.stageButton()->isEnabled());
-        if (how == int(How::Key))
-            QTest::keyClick(text, Qt::Key_S);
-        else
-            QTest::mouseClick(hunks.stageButton(), Qt::LeftButton);
-        break;
-    case HunkRules::Action::Unstage:
-        QVERIFY(hunks.unstageButton()->isVisible() && hunks.unstageButton()->isEnabled());
-        if (how == int(How::Key))
-            QTest::keyClick(text, Qt::Key_U);
-        else
-            QTest::mouseClick(hunks.unstageButton(), Qt::LeftButton);
-        break;
-    case HunkRules::Action::Discard: {
-        if (how == int(How::Key))
-            QTest::keyClick(text, Qt::Key_Delete);
-        else
-            QTest::mouseClick(hunks.discardButton(), Qt::LeftButton);
+    // The action's button, or its key in the text.
+    const std::map<HunkRules::Action, std::pair<QPushButton *, Qt::Key>> controls{
+        {HunkRules::Action::Stage, {hunks.stageButton(), Qt::Key_S}},
+        {HunkRules::Action::Unstage, {hunks.unstageButton(), Qt::Key_U}},
+        {HunkRules::Action::Discard, {hunks.discardButton(), Qt::Key_Delete}},
+    };
+    const auto [button, key] = controls.at(action);
+    QVERIFY(button->isVisible() && button->isEnabled());
+    if (how == int(How::Key))
+        QTest::keyClick(text, key);
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+    if (action == HunkRules::Action::Discard) {
         // Asked first, saying it cannot be undone; nothing is touched before the answer.
         QMessageBox *box = nullptr;
         QTRY_VERIFY((box = w.findChild<QMessageBox *>(QStringLiteral("hunkDiscardConfirm"))) && box->isVisible());
@@ -234,8 +231,6 @@ void HunksTest::partsApplied()
         QVERIFY(box->text().contains(QStringLiteral("a.txt")));
         QCOMPARE(readFile(repo.file(QStringLiteral("a.txt"))), changed);
         QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("hunkDiscardYes")), Qt::LeftButton);
-        break;
-    }
     }
     QTRY_COMPARE(readFile(repo.file(QStringLiteral("a.txt"))), worktree);
     // Byte for byte, whatever the encoding.
@@ -244,14 +239,21 @@ void HunksTest::partsApplied()
     QVERIFY(!w.state().error());
 }
 
-void HunksTest::oneHunkOfThreeCommitted()
+std::unique_ptr<OpenedWindow> HunksTest::threeHunks(TestRepo &repo)
 {
-    TestRepo repo;
     repo.init().write(QStringLiteral("a.txt"), base).commit(QStringLiteral("base"));
     repo.write(QStringLiteral("a.txt"), threeChanges);
     auto o = openWindow(repo.path());
+    if (!QTest::qWaitFor([&] { return lineOf(*o->window, QStringLiteral("+twenty-seven")) >= 0; }, 10000))
+        QTest::qFail("diff not shown", __FILE__, __LINE__);
+    return o;
+}
+
+void HunksTest::oneHunkOfThreeCommitted()
+{
+    TestRepo repo;
+    auto o = threeHunks(repo);
     DetailWindow &w = *o->window;
-    QTRY_VERIFY(lineOf(w, QStringLiteral("+fifteen")) >= 0);
     clickLine(w, lineOf(w, QStringLiteral(" line 14")));
     QCOMPARE(bar(w).description(), QStringLiteral("이 헝크: 추가 1줄, 삭제 1줄"));
     QTest::mouseClick(bar(w).stageButton(), Qt::LeftButton);
@@ -273,11 +275,8 @@ void HunksTest::oneHunkOfThreeCommitted()
 void HunksTest::stagedHunkAfterHunkByKey()
 {
     TestRepo repo;
-    repo.init().write(QStringLiteral("a.txt"), base).commit(QStringLiteral("base"));
-    repo.write(QStringLiteral("a.txt"), threeChanges);
-    auto o = openWindow(repo.path());
+    auto o = threeHunks(repo);
     DetailWindow &w = *o->window;
-    QTRY_VERIFY(lineOf(w, QStringLiteral("+three")) >= 0);
     clickLine(w, lineOf(w, QStringLiteral("+three")));
     // Each S takes the hunk under the cursor, and the cursor goes on to the next unstaged one.
     const QList<QByteArray> staged{numbered(30, {{3, "three"}}), numbered(30, {{3, "three"}, {15, "fifteen"}}), threeChanges};
@@ -292,11 +291,8 @@ void HunksTest::stagedHunkAfterHunkByKey()
 void HunksTest::changedSinceShownRefused()
 {
     TestRepo repo;
-    repo.init().write(QStringLiteral("a.txt"), base).commit(QStringLiteral("base"));
-    repo.write(QStringLiteral("a.txt"), threeChanges);
-    auto o = openWindow(repo.path());
+    auto o = threeHunks(repo);
     DetailWindow &w = *o->window;
-    QTRY_VERIFY(lineOf(w, QStringLiteral("+fifteen")) >= 0);
     clickLine(w, lineOf(w, QStringLiteral("+fifteen")));
     QTest::keyClick(w.diffPane().workingDiff()->textView(), Qt::Key_Delete);
     QMessageBox *box = nullptr;
