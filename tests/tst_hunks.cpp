@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void wholeFileOnly_data();
     void wholeFileOnly();
     void cutHunkNotOffered();
+    void usersDiffSettings_data();
+    void usersDiffSettings();
 
 private:
     enum class Setup { Unstaged, Staged, PartlyStaged };
@@ -385,6 +388,67 @@ void HunksTest::cutHunkNotOffered()
     for (QPushButton *b : {bar(w).stageButton(), bar(w).unstageButton(), bar(w).discardButton()}) {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
         QVERIFY(a && !a->text(QAccessible::Name).isEmpty());
+    }
+}
+
+void HunksTest::usersDiffSettings_data()
+{
+    // The user's own configuration (global), as it stands on a real machine.
+    QTest::addColumn<QStringList>("config"); // key, value, key, value…
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<bool>("staged");
+
+    QTest::newRow("no a/ and b/ prefixes, a file of the same name at the top")
+        << QStringList{QStringLiteral("diff.noprefix"), QStringLiteral("true")} << QStringLiteral("src/a.txt")
+        << QStringLiteral("+fifteen") << true;
+    QTest::newRow("colours always") << QStringList{QStringLiteral("color.ui"), QStringLiteral("always")}
+                                    << QStringLiteral("a.txt") << QStringLiteral("+fifteen") << true;
+    QTest::newRow("mnemonic prefixes") << QStringList{QStringLiteral("diff.mnemonicPrefix"), QStringLiteral("true")}
+                                       << QStringLiteral("a.txt") << QStringLiteral("+fifteen") << true;
+    // Shown through the user's converter: a patch of its text would be other text.
+    QTest::newRow("a converter for the file's type")
+        << QStringList{QStringLiteral("diff.upper.textconv"), QStringLiteral("sh -c 'tr a-z A-Z < \"$0\"'")} << QStringLiteral("a.txt")
+        << QStringLiteral("+FIFTEEN") << false;
+}
+
+void HunksTest::usersDiffSettings()
+{
+    QFETCH(QStringList, config);
+    QFETCH(QString, file);
+    QFETCH(QString, pick);
+    QFETCH(bool, staged);
+    TestRepo repo;
+    repo.init().write(QStringLiteral(".gitattributes"), "*.txt diff=upper\n");
+    repo.write(QStringLiteral("a.txt"), base).write(QStringLiteral("src/a.txt"), base).commit(QStringLiteral("base"));
+    repo.write(file, threeChanges);
+    auto forget = qScopeGuard([&] {
+        for (qsizetype i = 0; i + 1 < config.size(); i += 2)
+            repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), config.at(i)}, true);
+    });
+    for (qsizetype i = 0; i + 1 < config.size(); i += 2)
+        repo.git({QStringLiteral("config"), QStringLiteral("--global"), config.at(i), config.at(i + 1)});
+
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(lineOf(w, pick) >= 0);
+    clickLine(w, lineOf(w, pick));
+    QVERIFY(bar(w).currentTarget().valid());
+    QTest::keyClick(w.diffPane().workingDiff()->textView(), Qt::Key_S);
+    QTRY_VERIFY(!w.state().isApplyingHunks());
+    const QString cached = repo.git({QStringLiteral("-c"), QStringLiteral("diff.noprefix=false"), QStringLiteral("-c"),
+                                     QStringLiteral("color.ui=never"), QStringLiteral("diff"), QStringLiteral("--cached"),
+                                     QStringLiteral("--no-textconv"), QStringLiteral("--name-only")});
+    if (staged) {
+        QTRY_COMPARE(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}), file + u'\n');
+        QVERIFY(repo.git({QStringLiteral("-c"), QStringLiteral("color.ui=never"), QStringLiteral("diff"), QStringLiteral("--cached"),
+                          QStringLiteral("-U0")})
+                    .contains(QStringLiteral("+fifteen\n")));
+        QVERIFY(!w.state().error());
+    } else {
+        // Refused with the reason; nothing staged.
+        QCOMPARE(cached, QString());
+        QVERIFY2(w.state().note().contains(QStringLiteral("textconv")), qPrintable(w.state().note()));
     }
 }
 

@@ -395,6 +395,10 @@ With no match, or several equally good ones, lists the candidates and exits with
         <source>파일이 표시된 뒤에 바뀌어 적용하지 않았습니다. 다시 읽은 diff를 확인한 뒤 다시 선택하세요</source>
         <translation>The file changed after it was shown, so nothing was applied. Check the diff read again, then choose again</translation>
     </message>
+    <message>
+        <source>이 파일은 변환 프로그램(textconv)을 거쳐 보이므로 헝크나 줄로 나눌 수 없습니다. 파일 전체로 스테이징하세요</source>
+        <translation>This file is shown through a converter (textconv), so it cannot be split into hunks or lines. Stage the whole file</translation>
+    </message>
 </context>
 <context>
     <name>FileChange</name>

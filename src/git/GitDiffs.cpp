@@ -12,7 +12,11 @@ namespace {
 // external diff, and no converter the repository's own config names.
 QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder, QPointer<RunCancel> cancel, bool keepBytes = false)
 {
-    QStringList guarded{QStringLiteral("--no-ext-diff"), QString::fromUtf16(GitService::backgroundSubmoduleOption)};
+    // Whatever the user's diff settings: no colours, git's usual a/ and b/
+    // prefixes, so the text reads as git's format and a patch cut from it
+    // names the right file.
+    QStringList guarded{QStringLiteral("--no-ext-diff"), QString::fromUtf16(GitService::backgroundSubmoduleOption),
+                        QStringLiteral("--no-color"), QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/")};
     const ConfigGuard guard = co_await RepoConfigGuard::forFolder(folder);
     if (guard.noTextconv)
         guarded.append(QStringLiteral("--no-textconv"));
@@ -90,11 +94,14 @@ QCoro::Task<DiffText> GitService::workingDiff(WorkingChange change, QString fold
     co_return last;
 }
 
-QCoro::Task<GitCLI::Output> GitService::sideDiff(WorkingChange change, bool staged, QString folder, QPointer<RunCancel> cancel)
+QCoro::Task<GitCLI::Output> GitService::sideDiff(WorkingChange change, bool staged, QString folder, QPointer<RunCancel> cancel,
+                                                 bool raw)
 {
     QStringList args{QStringLiteral("diff")};
     if (staged)
         args.append(QStringLiteral("--cached"));
+    if (raw)
+        args.append(QStringLiteral("--no-textconv"));
     args += QStringList{QStringLiteral("--"), change.path};
     GitCLI::Output out = co_await runDiff(args, folder, cancel, true);
     co_return out;

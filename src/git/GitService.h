@@ -109,9 +109,10 @@ public:
     // `cancel` stops a read that is no longer wanted (another selection).
     static QCoro::Task<DiffText> workingDiff(WorkingChange change, QString folder, QPointer<RunCancel> cancel = {});
     // One side of a file's change as git gives it ("diff --cached" when
-    // `staged`, else "diff"), with its bytes: what a hunk is cut from.
+    // `staged`, else "diff"), with its bytes. `raw`: the file's own text,
+    // never a converter's (textconv), which is what a hunk is cut from.
     static QCoro::Task<GitCLI::Output> sideDiff(WorkingChange change, bool staged, QString folder,
-                                                QPointer<RunCancel> cancel = {});
+                                                QPointer<RunCancel> cancel = {}, bool raw = false);
     // A patch applied with "git apply --recount": to the index (staging),
     // taken back from it (unstaging) or from the working tree (discarding).
     enum class ApplyTo { Index, IndexReverse, WorkingTree };

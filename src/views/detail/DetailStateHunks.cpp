@@ -39,7 +39,8 @@ QCoro::Task<GitCLI::Output> DetailState::applyHunks(Action action, Target target
     QPointer<DetailState> self(this);
     m_hunkApplying = true;
 
-    const GitCLI::Output fresh = co_await GitService::sideDiff(change, section.side == Side::Staged, folder);
+    const bool staged = section.side == Side::Staged;
+    const GitCLI::Output fresh = co_await GitService::sideDiff(change, staged, folder, {}, true);
     if (!self)
         co_return GitCLI::Output{};
     if (fresh.code != 0) {
@@ -56,12 +57,23 @@ QCoro::Task<GitCLI::Output> DetailState::applyHunks(Action action, Target target
     for (int i = section.first; same && i <= shownEnd; ++i)
         same = freshLines.at(i - section.first) == shown.at(i);
     if (!same) {
-        co_await reloadAfterHunks();
+        // Either the file changed, or what is shown went through a
+        // converter the repository names (textconv): read as shown to tell.
+        const GitCLI::Output asShown = co_await GitService::sideDiff(change, staged, folder);
+        if (!self)
+            co_return GitCLI::Output{};
+        const QStringList shownNow = splitLines(asShown.stdout);
+        bool converted = shownNow.size() > shownEnd - section.first;
+        for (int i = section.first; converted && i <= shownEnd; ++i)
+            converted = shownNow.at(i - section.first) == shown.at(i);
+        if (!converted)
+            co_await reloadAfterHunks();
         if (!self)
             co_return GitCLI::Output{};
         m_hunkApplying = false;
-        setNote(QCoreApplication::translate("DetailState",
-                                            "파일이 표시된 뒤에 바뀌어 적용하지 않았습니다. 다시 읽은 diff를 확인한 뒤 다시 선택하세요"));
+        setNote(converted ? QCoreApplication::translate("DetailState", "이 파일은 변환 프로그램(textconv)을 거쳐 보이므로 헝크나 줄로 나눌 수 없습니다. 파일 전체로 스테이징하세요")
+                          : QCoreApplication::translate("DetailState",
+                                                        "파일이 표시된 뒤에 바뀌어 적용하지 않았습니다. 다시 읽은 diff를 확인한 뒤 다시 선택하세요"));
         co_return GitCLI::Output{};
     }
 

@@ -52,6 +52,7 @@ HunkBar::HunkBar(DetailState &state, DiffView &view, QWidget *parent) : QWidget(
     connect(text, &QPlainTextEdit::selectionChanged, this, &HunkBar::update);
     connect(&m_view, &DiffView::diffShown, this, [this] {
         m_sections = m_state.hunkSections();
+        m_lines = splitLines(m_state.diff().text);
         if (m_actedOn)
             moveToNextHunk(*m_actedOn);
         m_actedOn.reset();
@@ -93,7 +94,7 @@ void HunkBar::update()
 
     QString words;
     if (section) {
-        const Count c = count(splitLines(m_state.diff().text), *section, m_target);
+        const Count c = count(m_lines, *section, m_target);
         if (c.isEmpty()) {
             m_stage->setEnabled(false);
             m_unstage->setEnabled(false);

@@ -42,7 +42,10 @@ private:
 
     DetailState &m_state;
     DiffView &m_view;
+    // The shown diff's sections and lines, read once per text: the cursor
+    // moves many times over one.
     QList<HunkRules::Section> m_sections;
+    QStringList m_lines;
     HunkRules::Target m_target;
     // The side of the last part taken, until the diff is read again.
     std::optional<HunkRules::Side> m_actedOn;
