@@ -827,7 +827,18 @@ void DetailWindowTest::workPanel()
     QCOMPARE(QAccessible::queryAccessibleInterface(panel.findChild<QLabel *>(QStringLiteral("stash")))->text(QAccessible::Name),
              texts(QStringLiteral("stash")).first());
 
+    // Its commits: the graph, its newest commit selected with its files.
+    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("branchCommits")), Qt::LeftButton);
+    QTRY_COMPARE(o->window->state().mode(), DetailState::Mode::Graph);
+    QTRY_VERIFY(o->window->state().selection() && o->window->state().selection()->commitOf());
+    QCOMPARE(o->window->state().selection()->commitOf()->hash, r.git({QStringLiteral("rev-parse"), QStringLiteral("topic")}).trimmed());
+    QTRY_VERIFY_WITH_TIMEOUT(o->window->state().commitFiles(o->window->state().selection()->commitOf()->hash), 10000);
+    o->window->state().setMode(DetailState::Mode::Changes);
+
     // Push from the panel: a click, the confirmation names the target, a click there.
+    // The branch is not checked out; the working tree stays as it is.
+    r.write(QStringLiteral("unsaved.txt"), "mine\n");
+    const QString statusBefore = r.git({QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--branch")});
     QTest::mouseClick(push, Qt::LeftButton);
     QMessageBox *confirm = nullptr;
     QTRY_VERIFY((confirm = o->window->findChild<QMessageBox *>(QStringLiteral("pushBranchConfirm"))));
@@ -839,6 +850,7 @@ void DetailWindowTest::workPanel()
     QTest::mouseClick(yes, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(r.git({QStringLiteral("rev-parse"), QStringLiteral("origin/topic")}), r.git({QStringLiteral("rev-parse"), QStringLiteral("topic")}), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(texts(QStringLiteral("branchWork")).isEmpty(), 20000);
+    QCOMPARE(r.git({QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--branch")}), statusBefore);
     Q_UNUSED(url);
 
     // The worktree opens in a window of its own, without joining the list.

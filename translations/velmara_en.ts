@@ -2954,6 +2954,18 @@ Push %4 commits?</translation>
         <source>이 스태시의 파일과 diff를 봅니다</source>
         <translation>Shows this stash&apos;s files and diff</translation>
     </message>
+    <message>
+        <source>커밋 보기</source>
+        <translation>Show commits</translation>
+    </message>
+    <message>
+        <source>%1 브랜치의 커밋 보기</source>
+        <translation>Show the commits of branch %1</translation>
+    </message>
+    <message>
+        <source>그래프에서 이 브랜치의 커밋을 봅니다</source>
+        <translation>Shows this branch's commits in the graph</translation>
+    </message>
 </context>
 <context>
     <name>velmara::WorkingListModel</name>

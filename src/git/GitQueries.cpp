@@ -33,6 +33,15 @@ QCoro::Task<QList<CommitInfo>> GitService::unpushedCommits(QString folder, bool 
     co_return out.code == 0 ? CommitParsing::parseCommits(out.stdout) : QList<CommitInfo>();
 }
 
+QCoro::Task<std::optional<CommitInfo>> GitService::branchTip(QString branch, QString folder)
+{
+    const QStringList args{QStringLiteral("log"), QStringLiteral("-1"), QString::fromUtf16(CommitParsing::commitFormat),
+                           QStringLiteral("--end-of-options"), QStringLiteral("refs/heads/") + branch};
+    const GitCLI::Output out = co_await GitCLI::run(args, folder, listRead());
+    const QList<CommitInfo> found = out.code == 0 ? CommitParsing::parseCommits(out.stdout) : QList<CommitInfo>();
+    co_return found.isEmpty() ? std::nullopt : std::optional<CommitInfo>(found.first());
+}
+
 QCoro::Task<QList<CommitInfo>> GitService::incomingCommits(QString folder, int limit)
 {
     const QStringList args{QStringLiteral("log"), QStringLiteral("--max-count=") + QString::number(limit),

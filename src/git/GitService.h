@@ -66,6 +66,8 @@ public:
 
     // With an upstream every commit not yet on it, else the 20 newest; newest first.
     static QCoro::Task<QList<CommitInfo>> unpushedCommits(QString folder, bool hasUpstream);
+    // The newest commit of a local branch.
+    static QCoro::Task<std::optional<CommitInfo>> branchTip(QString branch, QString folder);
     // What a pull would bring: the upstream's commits HEAD lacks, newest first.
     static QCoro::Task<QList<CommitInfo>> incomingCommits(QString folder, int limit = 500);
     // Files a commit changed; for a merge that git shows no files of, and

@@ -143,6 +143,8 @@ public:
     void dropPendingLeave() { m_pendingLeave.reset(); }
     // The working list and the shown diff read again, as the disk now is.
     QCoro::Task<> followDisk();
+    // A branch's commits in the graph, its newest selected with its files.
+    QCoro::Task<> showBranchCommits(QString branch);
     // One branch with local-only work, to its upstream.
     QCoro::Task<GitCLI::Output> pushBranch(LocalWork::BranchWork branch);
 

@@ -203,4 +203,15 @@ bool DetailState::isListed(const QString &hash) const
            || isStash(hash);
 }
 
+QCoro::Task<> DetailState::showBranchCommits(QString branch)
+{
+    QPointer<DetailState> self(this);
+    const std::optional<CommitInfo> tip = co_await GitService::branchTip(branch, m_entry.path);
+    if (!self || !tip)
+        co_return;
+    // The graph holds every branch's history; it scrolls to the selection once read.
+    setMode(Mode::Graph);
+    select(DiffSelection::commit(*tip));
+}
+
 } // namespace velmara

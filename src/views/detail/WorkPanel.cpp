@@ -103,12 +103,14 @@ void WorkPanel::rebuild()
         m_column->addWidget(label);
         return label;
     };
-    auto row = [&](QWidget *text, QPushButton *action = nullptr) {
+    auto row = [&](QWidget *text, QPushButton *action = nullptr, QPushButton *first = nullptr) {
         auto *line = new QHBoxLayout;
         line->setContentsMargins(8, 0, 0, 0);
         line->addWidget(text, 1);
-        if (action)
-            line->addWidget(action);
+        for (QPushButton *button : {first, action}) {
+            if (button)
+                line->addWidget(button);
+        }
         m_column->addLayout(line);
     };
     auto more = [&](qsizetype hidden) {
@@ -142,6 +144,11 @@ void WorkPanel::rebuild()
                 text += QStringLiteral("  ") + tr("(업스트림 없음)");
             QLabel *name = plainLabel(text, this);
             name->setObjectName(QStringLiteral("branchWork"));
+            auto *commits = new QPushButton(tr("커밋 보기"), this);
+            commits->setObjectName(QStringLiteral("branchCommits"));
+            commits->setAccessibleName(tr("%1 브랜치의 커밋 보기").arg(b.name));
+            commits->setToolTip(tr("그래프에서 이 브랜치의 커밋을 봅니다"));
+            connect(commits, &QPushButton::clicked, this, [this, b] { QCoro::connect(m_state.showBranchCommits(b.name), this, [] {}); });
             QPushButton *push = nullptr;
             if (b.hasUpstream && !b.upstreamGone && b.localOnlyCommits > 0) {
                 push = new QPushButton(tr("푸시"), this);
@@ -175,7 +182,7 @@ void WorkPanel::rebuild()
                 push->setEnabled(!m_state.isOperating());
                 connect(push, &QPushButton::clicked, this, [this, b] { m_state.askPublish(b.name); });
             }
-            row(name, push);
+            row(name, push, commits);
         }
         more(branches.size() - shownRows);
     }
