@@ -275,9 +275,17 @@ void DiffView::setDiff(const DiffText &diff, const QString &title)
     Q_EMIT diffShown();
 }
 
+DiffView::~DiffView()
+{
+    // The toolbar watches the text: it goes while this is still a DiffView,
+    // not among the children after the text.
+    delete m_toolbar;
+}
+
 void DiffView::setToolbar(QWidget *bar)
 {
     // Under the title, above its divider.
+    m_toolbar = bar;
     m_column->insertWidget(1, bar);
 }
 

@@ -28,6 +28,7 @@ public:
     enum class LineKind { Header, Hunk, Added, Removed, Context, Section };
 
     explicit DiffView(Settings &settings, QWidget *parent = nullptr);
+    ~DiffView() override;
 
     void setDiff(const DiffText &diff, const QString &title);
     // A row of actions between the title and the text.
@@ -58,6 +59,7 @@ private:
 
     Settings &m_settings;
     QVBoxLayout *m_column;
+    QWidget *m_toolbar = nullptr;
     ElidedLabel *m_title;
     QStackedWidget *m_body;
     QLabel *m_empty;

@@ -46,7 +46,7 @@ HunkBar::HunkBar(DetailState &state, DiffView &view, QWidget *parent) : QWidget(
     connect(m_unstage, &QPushButton::clicked, this, [this] { act(Action::Unstage); });
     connect(m_discard, &QPushButton::clicked, this, &HunkBar::askDiscard);
 
-    QPlainTextEdit *text = m_view.textView();
+    QPlainTextEdit *text = m_text = m_view.textView();
     text->installEventFilter(this);
     connect(text, &QPlainTextEdit::cursorPositionChanged, this, &HunkBar::update);
     connect(text, &QPlainTextEdit::selectionChanged, this, &HunkBar::update);
@@ -192,7 +192,7 @@ void HunkBar::askDiscard()
 
 bool HunkBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view.textView() && event->type() == QEvent::KeyPress) {
+    if (watched == m_text && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             if (key->key() == Qt::Key_S && m_stage->isVisibleTo(this) && m_stage->isEnabled()) {

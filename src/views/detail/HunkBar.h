@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace velmara {
@@ -42,6 +43,7 @@ private:
 
     DetailState &m_state;
     DiffView &m_view;
+    QPlainTextEdit *m_text;
     // The shown diff's sections and lines, read once per text: the cursor
     // moves many times over one.
     QList<HunkRules::Section> m_sections;
