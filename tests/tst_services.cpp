@@ -875,8 +875,11 @@ QString recorder(const QString &dir, const QString &name, const QString &record)
     const QString script = dir + u'/' + name;
     QFile file(script);
     if (file.open(QIODevice::WriteOnly))
-        file.write("#!/bin/sh\npwd > '" + record.toUtf8() + "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
-                   + record.toUtf8() + "'\n");
+        // The record appears whole, as the script's last step: a test that
+        // ends once it is there (and removes the folder) cannot make the
+        // script fail after, which would be reported to the next test.
+        file.write("#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + record.toUtf8()
+                   + ".part' && /bin/mv '" + record.toUtf8() + ".part' '" + record.toUtf8() + "'\n");
     file.close();
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return script;
