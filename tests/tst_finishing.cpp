@@ -333,11 +333,20 @@ void FinishingTest::stashSavedAppliedWithConflictDropped()
     QTest::mouseClick(show, Qt::LeftButton);
     QTRY_COMPARE(w.diffPane().page(), DiffPane::Page::Commit);
     CommitPane &pane = *w.diffPane().commitPane();
-    QTRY_COMPARE(pane.filesLabel()->text(), QStringLiteral("변경 파일 (2)"));
-    QTest::mouseClick(pane.fileList()->viewport(), Qt::LeftButton, {},
-                      pane.fileList()->visualRect(pane.fileList()->model()->index(0, 0)).center());
-    QTRY_COMPARE(pane.diffView()->title(), QStringLiteral("a.txt"));
-    QTRY_VERIFY(pane.diffView()->textView()->toPlainText().contains(QStringLiteral("+stashed")));
+    // Its untracked file too (made with -u).
+    QTRY_COMPARE(pane.filesLabel()->text(), QStringLiteral("변경 파일 (3)"));
+    const QList<std::pair<QString, QString>> shownFiles{{QStringLiteral("a.txt"), QStringLiteral("+stashed")},
+                                                        {QStringLiteral("new.txt"), QStringLiteral("+new")}};
+    for (const auto &[name, line] : shownFiles) {
+        QAbstractItemModel *files = pane.fileList()->model();
+        int row = 0;
+        while (row < files->rowCount() && !files->index(row, 0).data().toString().contains(name))
+            ++row;
+        QVERIFY2(row < files->rowCount(), qPrintable(name));
+        QTest::mouseClick(pane.fileList()->viewport(), Qt::LeftButton, {}, pane.fileList()->visualRect(files->index(row, 0)).center());
+        QTRY_COMPARE(pane.diffView()->title(), name);
+        QTRY_VERIFY(pane.diffView()->textView()->toPlainText().contains(line));
+    }
 
     // Meanwhile a.txt changes: applying the stash conflicts, and is resolved here.
     repo.write(QStringLiteral("a.txt"), "committed since\n").commit(QStringLiteral("since"));

@@ -124,7 +124,7 @@ QCoro::Task<GitCLI::Output> GitService::applyPatch(QByteArray patch, ApplyTo to,
 }
 
 QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString> path, QString folder,
-                                             QPointer<RunCancel> cancel, bool firstParent)
+                                             QPointer<RunCancel> cancel, bool stash)
 {
     if (path && isUndecodablePath(*path))
         co_return DiffText{undecodablePathMessage(*path), 0};
@@ -132,7 +132,7 @@ QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString
     if (path)
         pathArgs = {QStringLiteral("--"), *path};
 
-    if (!firstParent) {
+    if (!stash) {
         const QStringList showArgs =
             QStringList{QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash} + pathArgs;
         const GitCLI::Output shown = co_await runDiff(showArgs, folder, cancel);
@@ -144,7 +144,21 @@ QCoro::Task<DiffText> GitService::commitDiff(QString hash, std::optional<QString
     const QStringList diffArgs =
         QStringList{QStringLiteral("diff"), QStringLiteral("--end-of-options"), hash + u'^', hash} + pathArgs;
     const GitCLI::Output diffed = co_await runDiff(diffArgs, folder, cancel);
-    co_return diffOf(diffed);
+    if (!stash || (path && (!diffed.stdout.isEmpty() || diffed.stdoutOmittedLines > 0)))
+        co_return diffOf(diffed);
+    // A stash's untracked files are its third parent's, each one new.
+    const QStringList untrackedArgs =
+        QStringList{QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash + QStringLiteral("^3")}
+        + pathArgs;
+    const GitCLI::Output untracked = co_await runDiff(untrackedArgs, folder, cancel);
+    DiffText text = diffOf(diffed);
+    if (untracked.code == 0) {
+        if (!text.text.isEmpty() && !text.text.endsWith(u'\n'))
+            text.text += u'\n';
+        text.text += untracked.stdout;
+        text.omittedLines += untracked.stdoutOmittedLines;
+    }
+    co_return text;
 }
 
 } // namespace velmara

@@ -50,10 +50,10 @@ QCoro::Task<QList<CommitInfo>> GitService::incomingCommits(QString folder, int l
     co_return out.code == 0 ? CommitParsing::parseCommits(out.stdout) : QList<CommitInfo>();
 }
 
-QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder, bool firstParent)
+QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder, bool stash)
 {
     QStringList args;
-    if (!firstParent) {
+    if (!stash) {
         args = {QStringLiteral("show"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),
                 QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash};
         const GitCLI::Output shown = co_await GitCLI::run(args, folder, listRead());
@@ -68,7 +68,16 @@ QCoro::Task<QList<FileChange>> GitService::files(QString hash, QString folder, b
     args = {QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),
             QStringLiteral("--end-of-options"), hash + u'^', hash};
     const GitCLI::Output diffed = co_await GitCLI::run(args, folder, listRead());
-    co_return diffed.code == 0 ? ChangeParsing::parseNameStatus(diffed.stdout) : QList<FileChange>();
+    QList<FileChange> files = diffed.code == 0 ? ChangeParsing::parseNameStatus(diffed.stdout) : QList<FileChange>();
+    if (stash) {
+        // The untracked files a stash took ("-u") are its third parent's, all new.
+        args = {QStringLiteral("show"), QStringLiteral("--no-ext-diff"), QStringLiteral("--name-status"),
+                QStringLiteral("--format="), QStringLiteral("--end-of-options"), hash + QStringLiteral("^3")};
+        const GitCLI::Output untracked = co_await GitCLI::run(args, folder, listRead());
+        if (untracked.code == 0)
+            files += ChangeParsing::parseNameStatus(untracked.stdout);
+    }
+    co_return files;
 }
 
 QCoro::Task<QList<WorkingChange>> GitService::workingChanges(QString folder)

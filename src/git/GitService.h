@@ -70,9 +70,9 @@ public:
     static QCoro::Task<std::optional<CommitInfo>> branchTip(QString branch, QString folder);
     // What a pull would bring: the upstream's commits HEAD lacks, newest first.
     static QCoro::Task<QList<CommitInfo>> incomingCommits(QString folder, int limit = 500);
-    // Files a commit changed; for a merge that git shows no files of, and
-    // whenever `firstParent` (a stash), against its first parent.
-    static QCoro::Task<QList<FileChange>> files(QString hash, QString folder, bool firstParent = false);
+    // Files a commit changed; for a merge git shows no files of, against
+    // its first parent; for a `stash`, the same and the untracked files it took.
+    static QCoro::Task<QList<FileChange>> files(QString hash, QString folder, bool stash = false);
     static QCoro::Task<QList<WorkingChange>> workingChanges(QString folder);
     // Recent history of every ref in topological order, at most `limit` commits.
     static QCoro::Task<QList<GraphCommit>> graphCommits(QString folder, qint64 limit, QPointer<RunCancel> cancel = {});
@@ -120,10 +120,10 @@ public:
     enum class ApplyTo { Index, IndexReverse, WorkingTree };
     static QCoro::Task<GitCLI::Output> applyPatch(QByteArray patch, ApplyTo to, QString folder);
     // A whole commit, or one path of it; a merge against its first parent.
-    // `firstParent`: against the first parent only, as a stash is read
-    // (its other parents hold the index and the untracked files).
+    // A `stash` against its first parent (its second holds the index),
+    // with the untracked files its third parent holds.
     static QCoro::Task<DiffText> commitDiff(QString hash, std::optional<QString> path, QString folder,
-                                           QPointer<RunCancel> cancel = {}, bool firstParent = false);
+                                           QPointer<RunCancel> cancel = {}, bool stash = false);
 
     // Operations the user asked for; the Output is returned as git gave it.
     // They keep the user's whole configuration and hooks, have no deadline,
