@@ -38,6 +38,7 @@ private Q_SLOTS:
     void oneHunkOfThreeCommitted();
     void changedSinceShownRefused();
     void stagedHunkAfterHunkByKey();
+    void movedHunkToHunkByKey();
     void wholeFileOnly_data();
     void wholeFileOnly();
     void cutHunkNotOffered();
@@ -289,6 +290,29 @@ void HunksTest::stagedHunkAfterHunkByKey()
         QTRY_COMPARE(indexBytes(repo), expected);
     }
     QTRY_COMPARE(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}), QStringLiteral("M  a.txt\n"));
+}
+
+void HunksTest::movedHunkToHunkByKey()
+{
+    TestRepo repo;
+    auto o = threeHunks(repo);
+    DetailWindow &w = *o->window;
+    clickLine(w, lineOf(w, QStringLiteral("+three")));
+    QPlainTextEdit *text = w.diffPane().workingDiff()->textView();
+    auto takes = [&](const char *line) {
+        const HunkRules::Target t = bar(w).currentTarget();
+        const int at = lineOf(w, QString::fromUtf8(line));
+        return t.valid() && t.from <= at && at <= t.to;
+    };
+    // N on, P back; past either end the cursor stays.
+    const QList<std::pair<Qt::Key, const char *>> steps{{Qt::Key_N, "+fifteen"}, {Qt::Key_N, "+twenty-seven"},
+                                                       {Qt::Key_N, "+twenty-seven"}, {Qt::Key_P, "+fifteen"},
+                                                       {Qt::Key_P, "+three"}, {Qt::Key_P, "+three"}};
+    for (const auto &[key, line] : steps) {
+        QTest::keyClick(text, key);
+        QVERIFY2(takes(line), line);
+    }
+    QCOMPARE(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}), QStringLiteral(" M a.txt\n"));
 }
 
 void HunksTest::changedSinceShownRefused()

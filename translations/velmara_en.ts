@@ -2210,6 +2210,10 @@ so you can see at a glance which projects have work to push.</translation>
         <source>취소</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>다음 헝크 N, 이전 헝크 P, 줄 선택 Shift+화살표</source>
+        <translation>Next hunk N, previous hunk P, select lines with Shift+arrows</translation>
+    </message>
 </context>
 <context>
     <name>velmara::LeaveDetachedDialog</name>
@@ -2964,7 +2968,7 @@ Push %4 commits?</translation>
     </message>
     <message>
         <source>그래프에서 이 브랜치의 커밋을 봅니다</source>
-        <translation>Shows this branch's commits in the graph</translation>
+        <translation>Shows this branch&apos;s commits in the graph</translation>
     </message>
 </context>
 <context>

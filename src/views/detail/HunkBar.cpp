@@ -24,6 +24,7 @@ HunkBar::HunkBar(DetailState &state, DiffView &view, QWidget *parent) : QWidget(
     row->setSpacing(8);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("hunkTarget"));
+    m_label->setToolTip(tr("다음 헝크 N, 이전 헝크 P, 줄 선택 Shift+화살표"));
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::PlainText);
     ColorRoles::setTextRole(m_label, ColorRoles::Role::SecondaryText);
@@ -153,6 +154,30 @@ void HunkBar::moveToNextHunk(Side side)
     text->ensureCursorVisible();
 }
 
+void HunkBar::stepHunk(int step)
+{
+    // Every hunk of the file in the order shown, whichever side it is on.
+    QList<int> headers;
+    for (const Section &section : std::as_const(m_sections)) {
+        for (const Hunk &hunk : section.hunks)
+            headers.append(hunk.header);
+    }
+    const int line = m_text->textCursor().blockNumber();
+    int to = -1;
+    if (step > 0) {
+        const auto next = std::upper_bound(headers.cbegin(), headers.cend(), line);
+        to = next == headers.cend() ? -1 : *next;
+    } else {
+        // The start of the hunk the cursor is in, then the one before.
+        const auto at = std::lower_bound(headers.cbegin(), headers.cend(), line);
+        to = at == headers.cbegin() ? -1 : *std::prev(at);
+    }
+    if (to < 0)
+        return;
+    m_text->setTextCursor(QTextCursor(m_text->document()->findBlockByNumber(to)));
+    m_text->ensureCursorVisible();
+}
+
 void HunkBar::act(Action action)
 {
     if (!m_target.valid())
@@ -201,6 +226,10 @@ bool HunkBar::eventFilter(QObject *watched, QEvent *event)
             }
             if (key->key() == Qt::Key_U && m_unstage->isVisibleTo(this) && m_unstage->isEnabled()) {
                 act(Action::Unstage);
+                return true;
+            }
+            if (key->key() == Qt::Key_N || key->key() == Qt::Key_P) {
+                stepHunk(key->key() == Qt::Key_N ? 1 : -1);
                 return true;
             }
             if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && m_discard->isVisibleTo(this)

@@ -17,7 +17,8 @@ class DiffView;
 
 // Above a working file's diff: what the cursor's hunk or the selected lines
 // are, and 스테이지, 스테이징 취소 and 버리기 for just those. The same by
-// keys in the diff text: S, U, and Delete (asked first).
+// keys in the diff text: S, U, and Delete (asked first); N and P move
+// from hunk to hunk.
 class HunkBar : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ private:
     void act(HunkRules::Action action);
     void askDiscard();
     void moveToNextHunk(HunkRules::Side side);
+    // N and P: the cursor to the next or the previous hunk.
+    void stepHunk(int step);
 
     DetailState &m_state;
     DiffView &m_view;
