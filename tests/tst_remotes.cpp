@@ -9,6 +9,7 @@
 #include "views/common/AskPassDialog.h"
 #include "views/dashboard/CardGridView.h"
 #include "views/dashboard/DashboardView.h"
+#include "views/detail/DetailState.h"
 #include "git/GitFailure.h"
 #include "git/GitService.h"
 #include "model/WorkBadges.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void storedPasswordsInTheBackground();
     void sshQuestions_data();
     void sshQuestions();
+    void finishingAgainstALoginServer();
 
 private:
     // Answers the dialog now shown: text typed into its field (none for a
@@ -512,6 +514,59 @@ void RemotesTest::sshQuestions()
         QCOMPARE(asked, 0);
     if (known == QStringLiteral("none"))
         QVERIFY2(remembered.isEmpty(), qPrintable(remembered));
+}
+
+void RemotesTest::finishingAgainstALoginServer()
+{
+    // Publishing a branch, then a pull that rebases and the push after it,
+    // against a server that asks who the user is each time.
+    auto r = registered(QStringLiteral("finishing"), m_http->url(QStringLiteral("finish.git")));
+    const QString bare = m_http->addRepository(QStringLiteral("finish.git"), r->repo.path());
+    r->repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("feature/login")});
+    r->repo.write(QStringLiteral("b.txt"), "mine\n").commit(QStringLiteral("mine"));
+    DetailState state(r->store(), r->fixture.config(), r->entry);
+    AskPassPrompter prompter([] { return nullptr; });
+    // Every question of one run answered, whichever comes.
+    auto answered = [&](QCoro::Task<GitCLI::Output> task) {
+        std::optional<GitCLI::Output> result;
+        QCoro::connect(std::move(task), this, [&result](const GitCLI::Output &out) { result = out; });
+        while (!result) {
+            if (!QTest::qWaitFor([&] { return result || (prompter.current() && prompter.current()->isVisible()); }, 30000))
+                return GitCLI::Output{-1, {}, QStringLiteral("no answer and no question")};
+            if (result)
+                break;
+            const bool password = prompter.current()->field()->echoMode() == QLineEdit::Password;
+            if (!answerDialog(prompter, password ? QStringLiteral("pass word 한") : QStringLiteral("alice")))
+                return GitCLI::Output{-1, {}, QStringLiteral("the question could not be answered")};
+        }
+        return *result;
+    };
+    auto onServer = [&](const QString &ref) {
+        QProcess git;
+        git.start(QStringLiteral("git"), {QStringLiteral("-C"), bare, QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), ref});
+        git.waitForFinished();
+        return QString::fromUtf8(git.readAllStandardOutput()).trimmed();
+    };
+
+    const GitCLI::Output published = answered(state.publish(QStringLiteral("feature/login"), QStringLiteral("origin"), QStringLiteral("feature/login")));
+    QVERIFY2(published.code == 0, qPrintable(published.stderr));
+    QCOMPARE(onServer(QStringLiteral("refs/heads/feature/login")), r->repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed());
+    QCOMPARE(r->repo.git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("@{upstream}")}).trimmed(),
+             QStringLiteral("origin/feature/login"));
+
+    // Someone else's commit on the server, and one more here: the branches part.
+    const QString other = r->repo.scratch(QStringLiteral("other"));
+    QProcess::execute(QStringLiteral("git"), {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature/login"), bare, other});
+    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cd '%1' && echo theirs > c.txt && git add c.txt && git commit -qm theirs && git push -q origin feature/login").arg(other)});
+    r->repo.write(QStringLiteral("d.txt"), "more\n").commit(QStringLiteral("more of mine"));
+    const GitCLI::Output pulled = answered(state.pullBy(true));
+    QVERIFY2(pulled.code == 0, qPrintable(pulled.stderr));
+    QCOMPARE(r->repo.git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("@{upstream}..HEAD")}).trimmed(), QStringLiteral("1"));
+    QCOMPARE(r->repo.git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD..@{upstream}")}).trimmed(), QStringLiteral("0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!state.isOperating() && state.snapshot().ahead == 1, 20000);
+    const GitCLI::Output pushed = answered(state.push());
+    QVERIFY2(pushed.code == 0, qPrintable(pushed.stderr));
+    QCOMPARE(onServer(QStringLiteral("refs/heads/feature/login")), r->repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed());
 }
 
 QTEST_MAIN(RemotesTest)
