@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "OpenedWindow.h"
 #include "Gate.h"
 #include "TestRepo.h"
 
@@ -87,11 +87,10 @@ private Q_SLOTS:
     void headerPushNamesTheRealUpstream();
 
 private:
-    struct Opened {
-        StoreFixture fixture;
+    struct Opened : OpenedWindow {
         std::unique_ptr<TestRepo> repo;
-        RepoEntry entry;
-        std::unique_ptr<DetailWindow> window;
+        // The window closes before its folder goes.
+        ~Opened() { window.reset(); }
     };
     // A repository with two unpushed commits and two uncommitted changes, its window shown.
     static std::unique_ptr<Opened> open();
@@ -108,15 +107,8 @@ std::unique_ptr<DetailWindowTest::Opened> DetailWindowTest::open()
     r.write(QStringLiteral("a.txt"), "a2\n").write(QStringLiteral("c.txt"), "c\n").commit(QStringLiteral("second"));
     r.write(QStringLiteral("b.txt"), "b2\n").commit(QStringLiteral("third"));
     r.write(QStringLiteral("a.txt"), "changed\n").write(QStringLiteral("new.txt"), "new\n");
-    RepoStore &store = o->fixture.make();
-    o->entry = store.addPaths({r.path()}, std::nullopt).first();
-    if (!QTest::qWaitFor([&] { return store.snapshot(o->entry.id) && !store.isRefreshing(o->entry.id); }, 10000))
-        QTest::qFail("timed out", __FILE__, __LINE__);
-    o->window = std::make_unique<DetailWindow>(store, o->fixture.config(), o->entry);
-    o->window->show();
-    if (!QTest::qWaitForWindowExposed(o->window.get()))
-        QTest::qFail("not shown", __FILE__, __LINE__);
-    if (!QTest::qWaitFor([&] { return !o->window->state().isLoading() && o->window->state().selection(); }, 10000))
+    showWindow(*o, r.path());
+    if (!QTest::qWaitFor([&] { return o->window->state().selection().has_value(); }, 10000))
         QTest::qFail("timed out", __FILE__, __LINE__);
     return o;
 }

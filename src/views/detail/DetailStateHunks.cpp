@@ -53,19 +53,24 @@ QCoro::Task<GitCLI::Output> DetailState::applyHunks(Action action, Target target
     // Every shown line of the section, its header with both objects' names
     // first: any change to the file since shows as a difference here.
     const int shownEnd = std::min(section.last, int(shown.size()) - 1);
-    bool same = freshLines.size() == freshBytes.size() && freshLines.size() > shownEnd - section.first;
-    for (int i = section.first; same && i <= shownEnd; ++i)
-        same = freshLines.at(i - section.first) == shown.at(i);
+    // git's output starts at the section's header.
+    auto readsAsShown = [&](const QStringList &lines) {
+        if (lines.size() <= shownEnd - section.first)
+            return false;
+        for (int i = section.first; i <= shownEnd; ++i) {
+            if (lines.at(i - section.first) != shown.at(i))
+                return false;
+        }
+        return true;
+    };
+    const bool same = freshLines.size() == freshBytes.size() && readsAsShown(freshLines);
     if (!same) {
         // Either the file changed, or what is shown went through a
         // converter the repository names (textconv): read as shown to tell.
         const GitCLI::Output asShown = co_await GitService::sideDiff(change, staged, folder);
         if (!self)
             co_return GitCLI::Output{};
-        const QStringList shownNow = splitLines(asShown.stdout);
-        bool converted = shownNow.size() > shownEnd - section.first;
-        for (int i = section.first; converted && i <= shownEnd; ++i)
-            converted = shownNow.at(i - section.first) == shown.at(i);
+        const bool converted = readsAsShown(splitLines(asShown.stdout));
         if (!converted)
             co_await reloadAfterHunks();
         if (!self)
