@@ -7,6 +7,7 @@
 #include "views/common/ColorRoles.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,7 +46,20 @@ WorkPanel::WorkPanel(DetailState &state, QWidget *parent) : QFrame(parent), m_st
 {
     setObjectName(QStringLiteral("workPanel"));
     setAccessibleName(tr("남은 작업"));
-    m_column = new QVBoxLayout(this);
+    // Rows keep their full height and scroll when the window is short: a
+    // long branch name or many stashes are never squeezed into clipped lines.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *rows = new QWidget(m_scroll);
+    rows->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(rows);
+    outer->addWidget(m_scroll);
+    m_column = new QVBoxLayout(rows);
     m_column->setContentsMargins(12, 8, 12, 8);
     m_column->setSpacing(4);
     connect(&state, &DetailState::workChanged, this, &WorkPanel::rebuild);
@@ -222,11 +236,16 @@ void WorkPanel::rebuild()
                 connect(b, &QPushButton::clicked, this, [this, st, chosen] { useStash(st, chosen); });
                 rowButtons->addWidget(b);
             }
-            auto *line2 = new QHBoxLayout;
-            line2->setContentsMargins(8, 0, 0, 0);
-            line2->addWidget(line, 1);
-            line2->addWidget(buttons);
-            m_column->addLayout(line2);
+            // The text on a line of its own, the four buttons under it: side
+            // by side they left the text a column too narrow to read.
+            auto *said = new QHBoxLayout;
+            said->setContentsMargins(8, 0, 0, 0);
+            said->addWidget(line, 1);
+            m_column->addLayout(said);
+            auto *actions = new QHBoxLayout;
+            actions->addStretch(1);
+            actions->addWidget(buttons);
+            m_column->addLayout(actions);
         }
         more(snap.stashCount - std::min<qsizetype>(stashes.size(), shownRows));
     }
@@ -261,6 +280,9 @@ void WorkPanel::rebuild()
         more(snap.worktrees.size() - shownRows);
     }
     setVisible(any);
+    // No taller than its rows; shorter, with a scroll bar, when room is short.
+    m_column->activate();
+    m_scroll->setMaximumHeight(m_scroll->widget()->sizeHint().height() + 2 * m_scroll->frameWidth());
 }
 
 } // namespace velmara

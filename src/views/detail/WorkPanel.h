@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace velmara {
@@ -29,6 +30,7 @@ private:
 
     DetailState &m_state;
     QVBoxLayout *m_column;
+    QScrollArea *m_scroll;
 };
 
 } // namespace velmara
