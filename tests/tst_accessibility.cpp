@@ -393,6 +393,7 @@ void AccessibilityTest::contrastOfRoles_data()
         const char *theme = dark ? "dark" : "light";
         for (const char *pair : {"secondary text on window", "secondary text on base", "text on base", "state badges",
                                  "count colours on a card", "diff lines", "filled buttons", "placeholder text", "disabled text is dimmer",
+                                 "disabled filled button has no colour",
                                  "field edges"})
             QTest::addRow("%s: %s", theme, pair) << dark << QString::fromLatin1(pair) << (QByteArray(pair) == "field edges" ? 3.0 : 4.5);
     }
@@ -440,6 +441,35 @@ void AccessibilityTest::contrastOfRoles()
         const double enabled = contrast(palette.color(QPalette::Active, QPalette::ButtonText), palette.color(QPalette::Active, QPalette::Button));
         const double disabled = contrast(palette.color(QPalette::Disabled, QPalette::ButtonText), palette.color(QPalette::Disabled, QPalette::Button));
         QVERIFY2(disabled < enabled * 0.8, qPrintable(QStringLiteral("%1 vs %2").arg(disabled).arg(enabled)));
+        return;
+    } else if (pair == QStringLiteral("disabled filled button has no colour")) {
+        // Drawn as the user sees it: a disabled main action has none of its
+        // colour left (a faded orange still read as the action to press).
+        QWidget holder;
+        holder.setPalette(palette);
+        holder.setAutoFillBackground(true);
+        auto *button = new QPushButton(QStringLiteral("푸시 (0)"), &holder);
+        button->setStyleSheet(filledButtonStyle(Role::Orange));
+        button->resize(button->sizeHint());
+        holder.resize(button->size() + QSize(8, 8));
+        button->move(4, 4);
+        for (const bool enabled : {true, false}) {
+            button->setEnabled(enabled);
+            const QImage image = holder.grab().toImage();
+            double saturation = 0;
+            int counted = 0;
+            for (int y = 8; y < button->height() - 4; ++y) {
+                for (int x = 8; x < button->width() - 4; ++x) {
+                    saturation += image.pixelColor(x, y).hsvSaturationF();
+                    ++counted;
+                }
+            }
+            saturation /= std::max(counted, 1);
+            if (enabled)
+                QVERIFY2(saturation > 0.4, qPrintable(QStringLiteral("enabled: %1").arg(saturation)));
+            else
+                QVERIFY2(saturation < 0.08, qPrintable(QStringLiteral("disabled: %1").arg(saturation)));
+        }
         return;
     } else if (pair == QStringLiteral("field edges")) {
         if (!dark)

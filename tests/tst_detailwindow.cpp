@@ -1,4 +1,5 @@
 #include "OpenedWindow.h"
+#include "views/common/ElidedLabel.h"
 #include "Gate.h"
 #include "TestRepo.h"
 
@@ -802,11 +803,14 @@ void DetailWindowTest::workPanel()
     o->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(o->window.get()));
     WorkPanel &panel = o->window->workPanel();
-    QTRY_VERIFY(panel.isVisible() && panel.findChild<QLabel *>(QStringLiteral("stash")));
+    QTRY_VERIFY(panel.isVisible() && panel.findChild<ElidedLabel *>(QStringLiteral("stash")));
 
     auto texts = [&](const QString &name) {
         QStringList out;
+        // Without the marks that let a long name wrap.
         for (const QLabel *label : panel.findChildren<QLabel *>(name))
+            out.append(label->text().remove(QChar(0x200B)));
+        for (const ElidedLabel *label : panel.findChildren<ElidedLabel *>(name))
             out.append(label->text());
         return out;
     };
@@ -816,7 +820,7 @@ void DetailWindowTest::workPanel()
     // Every row and button is in the accessibility tree, by name.
     auto *push = panel.findChild<QPushButton *>(QStringLiteral("pushBranch"));
     QCOMPARE(QAccessible::queryAccessibleInterface(push)->text(QAccessible::Name), QStringLiteral("topic 브랜치 푸시"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(panel.findChild<QLabel *>(QStringLiteral("stash")))->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(panel.findChild<ElidedLabel *>(QStringLiteral("stash")))->text(QAccessible::Name),
              texts(QStringLiteral("stash")).first());
 
     // Its commits: the graph, its newest commit selected with its files.

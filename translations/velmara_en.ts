@@ -1734,7 +1734,7 @@ Without paths, every registered repository is read.
     <name>velmara::ConflictPanel</name>
     <message>
         <source>편집기에서 열기</source>
-        <translation>Open in EditorOpen in Editor</translation>
+        <translation>Open in Editor</translation>
     </message>
     <message>
         <source>해결됨으로 표시</source>

@@ -61,11 +61,12 @@ void setTextRole(QWidget *widget, Role role)
 QString filledButtonStyle(Role role)
 {
     const QColor fillColor = text(role, Qt::white, false);
-    QColor faded = fillColor;
-    faded.setAlphaF(0.45f);
-    return QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 5px 12px; font-weight: bold; }"
-                          "QPushButton:disabled { background: %2; color: rgba(255,255,255,200); }")
-        .arg(fillColor.name(), faded.name(QColor::HexArgb));
+    // Disabled: no fill and no colour, only a grey edge and grey words, on a
+    // light window as on a dark one; a faded fill still read as the main
+    // action, only paler.
+    return QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 6px; padding: 5px 12px; font-weight: bold; }"
+                          "QPushButton:disabled { background: transparent; color: #8a8a8e; border: 1px solid #8a8a8e; }")
+        .arg(fillColor.name());
 }
 
 QPalette darkPalette()

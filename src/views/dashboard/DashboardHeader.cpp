@@ -12,6 +12,7 @@
 #include "store/DashboardQuery.h"
 #include "store/RepoStore.h"
 #include "views/common/Divider.h"
+#include "views/common/FlowLayout.h"
 
 #include <QActionGroup>
 #include <QDialog>
@@ -60,10 +61,17 @@ using namespace DashboardParts;
 
 QWidget *DashboardView::buildHeader()
 {
+    // The title and its count at the left, the tools at the right; on a
+    // narrow window (or in a language of longer words) the tools go under
+    // the title rather than over each other.
     auto *header = new QWidget(this);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 12, 16, 12);
+    auto *flow = new FlowLayout(header, FlowLayout::Align::Spread, 8);
+    flow->setContentsMargins(16, 12, 16, 12);
+    auto *titleGroup = new QWidget(header);
+    auto *row = new QHBoxLayout(titleGroup);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    flow->addWidget(titleGroup);
 
     auto *title = new QLabel(tr("내 저장소"), header);
     QFont titleFont = title->font();
@@ -87,7 +95,12 @@ QWidget *DashboardView::buildHeader()
         updateContent();
     });
     row->addWidget(m_unfinished, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    auto *tools = new QWidget(header);
+    tools->setObjectName(QStringLiteral("headerTools"));
+    row = new QHBoxLayout(tools);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    flow->addWidget(tools);
 
     m_search = new QLineEdit(header);
     m_search->setObjectName(QStringLiteral("search"));

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace velmara {
@@ -25,6 +26,8 @@ CommitComposer::CommitComposer(DetailState &state, QWidget *parent) : QWidget(pa
     m_message->setAccessibleName(tr("커밋 메시지"));
     m_message->setTabChangesFocus(true);
     m_message->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Escape leaves the field instead of closing the window over the text.
+    m_message->installEventFilter(this);
     column->addWidget(m_message);
 
     auto *row = new QHBoxLayout;
@@ -81,6 +84,22 @@ CommitComposer::CommitComposer(DetailState &state, QWidget *parent) : QWidget(pa
         connect(&state, signal, this, &CommitComposer::update);
     fitMessageHeight();
     update();
+}
+
+bool CommitComposer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_message && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        // The next Escape, from outside the field, closes the window; the
+        // message stays as the repository's draft.
+        Q_EMIT messageLeft();
+        if (m_message->hasFocus())
+            m_message->clearFocus();
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CommitComposer::fitMessageHeight()

@@ -25,6 +25,13 @@ public:
     QCheckBox *pushAfterCommitBox() const { return m_pushAfter; }
     QLabel *stagedLabel() const { return m_staged; }
 
+Q_SIGNALS:
+    // Escape in the message: focus goes to whatever the window puts next.
+    void messageLeft();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void update();
     void fitMessageHeight();

@@ -56,8 +56,9 @@ CommitPane::CommitPane(DetailState &state, Settings &settings, QWidget *parent) 
     split->setChildrenCollapsible(false);
     layout->addWidget(split);
 
+    // No shorter than its header, the files' title and a few files: a fixed
+    // least height squeezed the header's button and left the list a sliver.
     auto *upper = new QWidget(split);
-    upper->setMinimumHeight(140);
     auto *column = new QVBoxLayout(upper);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);

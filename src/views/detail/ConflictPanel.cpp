@@ -3,6 +3,7 @@
 #include "DetailState.h"
 #include "OperationRules.h"
 #include "views/common/ElidedLabel.h"
+#include "views/common/FlowLayout.h"
 #include "views/common/PlainText.h"
 
 #include <QHBoxLayout>
@@ -65,16 +66,17 @@ ConflictPanel::ConflictPanel(DetailState &state, QWidget *parent) : QFrame(paren
             which->setObjectName(QStringLiteral("conflictSides"));
             column->addWidget(which);
         }
-        // A few rows, each one line: a long path shortens in the middle,
-        // whole in its tool tip; the rest are counted, and the working list
-        // below names every one.
+        // A few rows, each its path on one line (a long one shortens in the
+        // middle, whole in its tool tip) and its buttons under it, on as many
+        // lines as the language's words need; the rest are counted, and the
+        // working list below names every one.
         for (const WorkingChange &conflict : conflicts.mid(0, shownRows)) {
-            auto *line = new QHBoxLayout;
             auto *name = new ElidedLabel(Qt::ElideMiddle, this);
             name->setText(conflict.displayPath);
             name->setObjectName(QStringLiteral("conflictFile"));
             name->setMinimumWidth(80);
-            line->addWidget(name, 1);
+            column->addWidget(name);
+            auto *line = new FlowLayout(nullptr, FlowLayout::Align::Right, 4);
             QPushButton *mine = button(sides.mine, QStringLiteral("takeMine"), sides.explanation, this);
             QPushButton *theirs = button(sides.theirs, QStringLiteral("takeTheirs"), sides.explanation, this);
             QPushButton *edit = button(tr("편집기에서 열기"), QStringLiteral("editConflict"), QString(), this);
@@ -108,8 +110,7 @@ ConflictPanel::ConflictPanel(DetailState &state, QWidget *parent) : QFrame(paren
 
     if (standalone)
         return;
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
+    auto *actions = new FlowLayout(nullptr, FlowLayout::Align::Right, 6);
     if (op != RepoOperation::Bisect) {
         if (GitService::canSkip(op)) {
             QPushButton *skip = button(tr("건너뛰기"), QStringLiteral("skipStep"), tr("지금 적용하려던 커밋(패치)을 빼고 다음으로 넘어갑니다"), this);

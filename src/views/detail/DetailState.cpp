@@ -26,6 +26,7 @@ DetailState::DetailState(RepoStore &store, Settings &settings, RepoEntry entry, 
     if (settings.stringValue(QStringLiteral("openMode")) == QStringLiteral("graph"))
         m_mode = Mode::Graph;
     m_lastKey = snapshotKey();
+    m_commitMessage = drafts().value(m_entry.id);
     connect(&store, &RepoStore::snapshotChanged, this, [this](const QUuid &id) {
         if (id == m_entry.id)
             onSnapshotChanged();
@@ -93,11 +94,23 @@ void DetailState::setMode(Mode mode)
     Q_EMIT modeChanged();
 }
 
+QHash<QUuid, QString> &DetailState::drafts()
+{
+    // Kept for the program's life, outside any window: a message typed and
+    // left when the window closed is there when it opens again.
+    static QHash<QUuid, QString> kept;
+    return kept;
+}
+
 void DetailState::setCommitMessage(const QString &message)
 {
     if (message == m_commitMessage)
         return;
     m_commitMessage = message;
+    if (message.isEmpty())
+        drafts().remove(m_entry.id);
+    else
+        drafts().insert(m_entry.id, message);
     Q_EMIT commitMessageChanged();
 }
 

@@ -76,6 +76,8 @@ public:
     // A neutral word about the last operation ("취소됨"), not an error.
     const QString &note() const { return m_note; }
     const QString &commitMessage() const { return m_commitMessage; }
+    // The message typed for each repository and not yet committed or cleared.
+    static QHash<QUuid, QString> &drafts();
     bool pushAfterCommit() const;
     Mode mode() const { return m_mode; }
     const QList<CommitInfo> &graphCommits() const { return m_graphCommits; }

@@ -56,6 +56,7 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     m_list = new WorkingListView(*m_state, working);
     m_composer = new CommitComposer(*m_state, working);
     m_work = new WorkPanel(*m_state, working);
+    connect(m_composer, &CommitComposer::messageLeft, m_list, [this] { m_list->setFocus(Qt::OtherFocusReason); });
     workingColumn->addWidget(m_work);
     workingColumn->addWidget(m_list, 1);
     workingColumn->addWidget(divider(working));

@@ -5,9 +5,14 @@
 #include "model/WorkBadges.h"
 #include "platform/DateTexts.h"
 #include "views/common/ColorRoles.h"
+#include "views/common/ElidedLabel.h"
+#include "views/common/FlowLayout.h"
+#include "views/common/PlainText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,9 +26,10 @@ namespace {
 
 QLabel *plainLabel(const QString &text, QWidget *parent, bool bold = false)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(PlainText::wrappable(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setAccessibleName(text);
     if (bold) {
         QFont f = label->font();
         f.setBold(true);
@@ -62,6 +68,12 @@ WorkPanel::WorkPanel(DetailState &state, QWidget *parent) : QFrame(parent), m_st
     m_column = new QVBoxLayout(rows);
     m_column->setContentsMargins(12, 8, 12, 8);
     m_column->setSpacing(4);
+    // The height follows the rows as they are laid out, the width they get
+    // and the room the window has: rows added now are shown only later.
+    rows->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    if (parent)
+        parent->installEventFilter(this);
     connect(&state, &DetailState::workChanged, this, &WorkPanel::rebuild);
     connect(&state, &DetailState::snapshotChanged, this, &WorkPanel::rebuild);
     // Conflicts come and go with the working list; 계속 waits on running operations.
@@ -156,7 +168,9 @@ void WorkPanel::rebuild()
                 text += QStringLiteral("  ") + tr("(업스트림 삭제됨)");
             else if (!b.hasUpstream)
                 text += QStringLiteral("  ") + tr("(업스트림 없음)");
-            QLabel *name = plainLabel(text, this);
+            // One line: a long name shortens in the middle, keeping its marks.
+            auto *name = new ElidedLabel(Qt::ElideMiddle, this);
+            name->setText(text);
             name->setObjectName(QStringLiteral("branchWork"));
             auto *commits = new QPushButton(tr("커밋 보기"), this);
             commits->setObjectName(QStringLiteral("branchCommits"));
@@ -210,11 +224,11 @@ void WorkPanel::rebuild()
             QString text = st.name + QStringLiteral("  ") + st.message;
             if (st.date)
                 text += QStringLiteral("  \u00B7 ") + DateTexts::relative(*st.date);
-            QLabel *line = plainLabel(text, this);
+            auto *line = new ElidedLabel(Qt::ElideMiddle, this);
+            line->setText(text);
             line->setObjectName(QStringLiteral("stash"));
             auto *buttons = new QWidget(this);
-            auto *rowButtons = new QHBoxLayout(buttons);
-            rowButtons->setContentsMargins(0, 0, 0, 0);
+            auto *rowButtons = new FlowLayout(buttons, FlowLayout::Align::Right, 4);
             // Its files and diff first, before anything is applied.
             auto *show = new QPushButton(tr("보기"), buttons);
             show->setObjectName(QStringLiteral("stashShow"));
@@ -242,10 +256,7 @@ void WorkPanel::rebuild()
             said->setContentsMargins(8, 0, 0, 0);
             said->addWidget(line, 1);
             m_column->addLayout(said);
-            auto *actions = new QHBoxLayout;
-            actions->addStretch(1);
-            actions->addWidget(buttons);
-            m_column->addLayout(actions);
+            m_column->addWidget(buttons);
         }
         more(snap.stashCount - std::min<qsizetype>(stashes.size(), shownRows));
     }
@@ -280,9 +291,45 @@ void WorkPanel::rebuild()
         more(snap.worktrees.size() - shownRows);
     }
     setVisible(any);
-    // No taller than its rows; shorter, with a scroll bar, when room is short.
-    m_column->activate();
-    m_scroll->setMaximumHeight(m_scroll->widget()->sizeHint().height() + 2 * m_scroll->frameWidth());
+    fit();
+}
+
+bool WorkPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool rowsChanged = watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest;
+    const bool roomChanged = (watched == parentWidget() || watched == m_scroll->viewport()) && event->type() == QEvent::Resize;
+    if (rowsChanged || roomChanged)
+        fit();
+    return QFrame::eventFilter(watched, event);
+}
+
+int WorkPanel::rowsHeight(int width) const
+{
+    return m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(width) : m_column->totalSizeHint().height();
+}
+
+void WorkPanel::fit()
+{
+    // As tall as its rows, so every button shows; past a share of the column
+    // it scrolls, and the file list below keeps room for a few files.
+    QWidget *rows = m_scroll->widget();
+    const int width = m_scroll->width() - 2 * m_scroll->frameWidth();
+    int content = rowsHeight(width);
+    int cap = content;
+    if (QWidget *column = parentWidget(); column && column->layout()) {
+        const int others = column->layout()->minimumSize().height() - minimumSizeHint().height();
+        cap = std::min(column->height() * maxShareOfColumn / 100, column->height() - others - listRoom);
+        cap = std::max(cap, leastHeight);
+    }
+    if (content > cap)
+        content = rowsHeight(width - m_scroll->verticalScrollBar()->sizeHint().width());
+    const int height = std::min(content, cap) + 2 * m_scroll->frameWidth();
+    if (rows->minimumHeight() != content)
+        rows->setMinimumHeight(content);
+    if (m_scroll->minimumHeight() != height || m_scroll->maximumHeight() != height)
+        m_scroll->setFixedHeight(height);
+    // The scroll area sizes its rows again now, not at its next resize.
+    m_scroll->setWidgetResizable(true);
 }
 
 } // namespace velmara

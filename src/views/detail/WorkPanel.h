@@ -23,9 +23,20 @@ public:
 
     // Rows shown per list; the rest is counted.
     static constexpr int shownRows = 6;
+    // Of the column it shares with the file list, at most this percentage.
+    static constexpr int maxShareOfColumn = 60;
+    // What the file list below keeps at least (a few rows), and what this
+    // panel keeps at least when there is less room than that.
+    static constexpr int listRoom = 96;
+    static constexpr int leastHeight = 72;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
+    void fit();
+    int rowsHeight(int width) const;
     void useStash(const StashInfo &stash, GitService::StashUse use);
 
     DetailState &m_state;

@@ -1,0 +1,515 @@
+#include "OpenedWindow.h"
+#include "TestRepo.h"
+
+#include "platform/Settings.h"
+#include "views/MainWindow.h"
+#include "views/common/ElidedLabel.h"
+#include "views/detail/DetailState.h"
+#include "views/detail/DetailWindow.h"
+#include "views/detail/WorkPanel.h"
+#include "views/settings/SettingsWindow.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTranslator>
+
+#include <map>
+
+using namespace velmara;
+using namespace velmara::test;
+
+// What a person sees, checked for every window over a table of repository
+// states, window sizes, both languages and both themes: each control on
+// screen inside everything that holds it (a scroll area scrolled to it),
+// as tall as it asks to be, over no other, its words whole (or shortened
+// with the whole text in its tool tip), and in the accessibility tree with
+// a name. A failure names the row, the control and the rectangles.
+class LayoutGuardTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void detailWindow_data();
+    void detailWindow();
+    void dashboardAndSettings_data();
+    void dashboardAndSettings();
+    void conflictFinishedWithTheMouse();
+
+private:
+    void useLanguage(bool english);
+
+    std::map<QString, std::unique_ptr<TestRepo>> m_repos;
+    std::unique_ptr<QTranslator> m_english;
+};
+
+namespace {
+
+const QList<QSize> sizes{DetailWindow::minimum, {1024, 768}, {1280, 800}, {1920, 1200}};
+
+QString describe(const QWidget *w)
+{
+    QString text;
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        text = b->text();
+    else if (auto *l = qobject_cast<const QLabel *>(w))
+        text = l->text();
+    else if (auto *e = qobject_cast<const ElidedLabel *>(w))
+        text = e->text();
+    return QStringLiteral("%1 '%2' \"%3\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text.left(60));
+}
+
+QString rect(const QRect &r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Parts of another control (a combo box's field, a scroll area's bars) are
+// that control's own business.
+bool isPartOfAnother(const QWidget *w, const QWidget *window)
+{
+    if (qobject_cast<const QScrollBar *>(w))
+        return true;
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QLineEdit *>(p))
+            return true;
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p); area && !qobject_cast<const QScrollArea *>(p)) {
+            // A list's or text's own viewport and bars.
+            return true;
+        }
+    }
+    return w->objectName() == QLatin1String("qt_scrollarea_hcontainer")
+        || w->objectName() == QLatin1String("qt_scrollarea_vcontainer");
+}
+
+bool isControl(const QWidget *w)
+{
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+        || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const ElidedLabel *>(w))
+        return true;
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return !label->text().isEmpty();
+    // Lists and texts, not the plain scroll areas that only hold rows.
+    return qobject_cast<const QAbstractScrollArea *>(w) && !qobject_cast<const QScrollArea *>(w);
+}
+
+// Everything shown, and every problem with it, for one window as it is now.
+QStringList problems(QWidget *window)
+{
+    QStringList found;
+    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(window);
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!w->isVisibleTo(window) || w->isWindow() || !isControl(w) || isPartOfAnother(w, window))
+            continue;
+        // Rows past a scroll area's height are reached by scrolling: first
+        // brought into view, as a person would.
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+                area->ensureWidgetVisible(w, 0, 0);
+        }
+        const QString who = describe(w);
+        const QRect own = w->rect();
+        // Inside the visible part of every ancestor.
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+            const QRect in(w->mapTo(p, QPoint(0, 0)), own.size());
+            if (!p->rect().contains(in)) {
+                found << QStringLiteral("%1 at %2 lies outside %3 %4").arg(who, rect(in), describe(p), rect(p->rect()));
+                break;
+            }
+            if (p == window)
+                break;
+        }
+        // As large as it asks to be at least.
+        // What its layout must give it: a size set by hand wins over the hint.
+        QSize least = w->minimumSizeHint();
+        if (w->minimumHeight() > 0 || w->maximumHeight() < least.height())
+            least.setHeight(std::min(std::max(w->minimumHeight(), 0), w->maximumHeight()));
+        if (w->minimumWidth() > 0 || w->maximumWidth() < least.width())
+            least.setWidth(std::min(std::max(w->minimumWidth(), 0), w->maximumWidth()));
+        if (least.isValid() && (w->height() < least.height() || (qobject_cast<QAbstractButton *>(w) && w->width() < least.width())))
+            found << QStringLiteral("%1 is %2, smaller than its least %3x%4").arg(who, rect(w->geometry())).arg(least.width()).arg(least.height());
+        // Over no sibling.
+        if (QWidget *parent = w->parentWidget()) {
+            for (QObject *o : parent->children()) {
+                auto *sibling = qobject_cast<QWidget *>(o);
+                if (!sibling || sibling == w || sibling->isWindow() || !sibling->isVisibleTo(window) || qobject_cast<QStackedWidget *>(parent))
+                    continue;
+                if (sibling->geometry().intersects(w->geometry()))
+                    found << QStringLiteral("%1 %2 overlaps %3 %4").arg(who, rect(w->geometry()), describe(sibling), rect(sibling->geometry()));
+            }
+        }
+        // Its words whole, or shortened with the whole text at hand.
+        if (auto *label = qobject_cast<QLabel *>(w); label && label->pixmap().isNull()) {
+            const bool cut = label->wordWrap() ? label->heightForWidth(label->contentsRect().width()) > label->contentsRect().height() + 1
+                                               : label->sizeHint().width() > label->width();
+            if (cut)
+                found << QStringLiteral("%1 %2 cuts its text (wants %3x%4)").arg(who, rect(w->geometry())).arg(label->sizeHint().width()).arg(label->heightForWidth(label->contentsRect().width()));
+        }
+        if (auto *elided = qobject_cast<ElidedLabel *>(w); elided && elided->sizeHint().width() > elided->width() && elided->toolTip().isEmpty())
+            found << QStringLiteral("%1 is shortened with no tool tip").arg(who);
+        // In the accessibility tree under the window, with a name.
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        if (!iface) {
+            found << QStringLiteral("%1 has no accessible interface").arg(who);
+            continue;
+        }
+        const bool named = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
+            || qobject_cast<QTextEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QLabel *>(w)
+            || qobject_cast<ElidedLabel *>(w);
+        if (named && iface->text(QAccessible::Name).trimmed().isEmpty() && iface->text(QAccessible::Description).trimmed().isEmpty())
+            found << QStringLiteral("%1 has no accessible name").arg(who);
+        QAccessibleInterface *child = iface;
+        int depth = 0;
+        while (child && child != top && depth++ < 64) {
+            QAccessibleInterface *parent = child->parent();
+            if (!parent || parent->indexOfChild(child) < 0) {
+                found << QStringLiteral("%1 is not reached from the window in the accessibility tree (lost under %2)")
+                             .arg(who, parent && parent->object() ? QString::fromLatin1(parent->object()->metaObject()->className()) : QStringLiteral("nothing"));
+                break;
+            }
+            child = parent;
+        }
+        if (child != top && !found.last().contains(QStringLiteral("accessibility tree")))
+            found << QStringLiteral("%1 does not lead up to the window in the accessibility tree").arg(who);
+    }
+    return found;
+}
+
+// Layouts applied, and rows shown late (a widget added to a shown layout
+// is shown by a queued call) in place.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+void checkAt(QWidget *window, const QSize &size, const QString &row)
+{
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size.expandedTo(window->minimumSize()));
+    settle();
+    const QStringList found = problems(window);
+    // A picture of what failed, for whoever reads the failure.
+    if (const QByteArray shots = qgetenv("VELMARA_GUARD_SHOTS"); !shots.isEmpty() && (!found.isEmpty() || qEnvironmentVariableIsSet("VELMARA_GUARD_SHOTS_ALL"))) {
+        QString file = QStringLiteral("%1/%2-%3x%4.png").arg(QString::fromLocal8Bit(shots), row).arg(size.width()).arg(size.height());
+        window->grab().save(file.replace(u' ', u'_').replace(u',', u'_'));
+    }
+    if (!found.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("%1 at %2x%3:\n  %4").arg(row).arg(size.width()).arg(size.height()).arg(found.join(QStringLiteral("\n  ")))));
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contents);
+}
+
+QString g(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// main and topic change the same files from one base; `files` names them.
+void divergedOn(TestRepo &repo, const QStringList &files)
+{
+    repo.init();
+    for (const QString &f : files)
+        repo.write(f, "base\n");
+    repo.commit(g("base"));
+    repo.makeBareRemote();
+    repo.git({g("switch"), g("-q"), g("-c"), g("topic")});
+    for (const QString &f : files)
+        repo.write(f, "topic\n");
+    repo.commit(g("topic change"));
+    repo.git({g("switch"), g("-q"), g("main")});
+    for (const QString &f : files)
+        repo.write(f, "main\n");
+    repo.commit(g("main change"));
+}
+
+} // namespace
+
+void LayoutGuardTest::initTestCase()
+{
+    isolateEnvironment();
+    m_english = std::make_unique<QTranslator>();
+    QVERIFY(m_english->load(g(":/i18n/velmara_en.qm")));
+
+    auto make = [this](const char *name) -> TestRepo & {
+        auto repo = std::make_unique<TestRepo>(g(name));
+        TestRepo &r = *repo;
+        m_repos[g(name)] = std::move(repo);
+        return r;
+    };
+    {
+        TestRepo &r = make("merge-2");
+        divergedOn(r, {g("a.txt"), g("b.txt")});
+        r.git({g("merge"), g("topic")}, true);
+    }
+    {
+        TestRepo &r = make("merge-12-long-names");
+        QStringList files;
+        for (int i = 0; i < 12; ++i)
+            files << QStringLiteral("c%1-%2.txt").arg(i, 2, 10, QLatin1Char('0')).arg(QString(142, u'x'));
+        divergedOn(r, files);
+        r.git({g("merge"), g("topic")}, true);
+    }
+    {
+        TestRepo &r = make("rebase");
+        divergedOn(r, {g("a.txt")});
+        r.git({g("switch"), g("-q"), g("topic")});
+        r.git({g("rebase"), g("main")}, true);
+    }
+    {
+        TestRepo &r = make("cherry-pick-sequence");
+        divergedOn(r, {g("a.txt")});
+        r.git({g("switch"), g("-q"), g("topic")});
+        r.write(g("later.txt"), "later\n").commit(g("later"));
+        r.git({g("switch"), g("-q"), g("main")});
+        r.git({g("cherry-pick"), g("main..topic")}, true);
+    }
+    {
+        TestRepo &r = make("revert");
+        r.init().write(g("a.txt"), "one\n").commit(g("one"));
+        r.makeBareRemote();
+        r.write(g("a.txt"), "two\n").commit(g("two"));
+        r.write(g("a.txt"), "three\n").commit(g("three"));
+        r.git({g("revert"), g("--no-edit"), g("HEAD~1")}, true);
+    }
+    {
+        TestRepo &r = make("bisect");
+        r.init();
+        for (int i = 0; i < 5; ++i)
+            r.write(g("a.txt"), QByteArray::number(i) + '\n').commit(QStringLiteral("step %1").arg(i));
+        r.git({g("bisect"), g("start"), g("HEAD"), g("HEAD~4")});
+    }
+    {
+        TestRepo &r = make("stashes-8");
+        r.init().write(g("a.txt"), "a\n").commit(g("a"));
+        r.makeBareRemote();
+        for (int i = 0; i < 8; ++i) {
+            r.write(g("a.txt"), QByteArray::number(i) + '\n');
+            r.git({g("stash"), g("push"), g("-m"), QStringLiteral("work in progress on the parser, part %1 of eight").arg(i)});
+        }
+    }
+    {
+        TestRepo &r = make("stashes-500");
+        r.init().write(g("a.txt"), "a\n").commit(g("a"));
+        r.write(g("a.txt"), "b\n");
+        // One stash's parts, 500 different stashes made of them in one shell.
+        r.git({g("stash"), g("-q")});
+        QProcess sh;
+        sh.setWorkingDirectory(r.path());
+        sh.start(g("/bin/sh"), {g("-c"), g("set -e; for i in $(seq 2 500); do "
+                                            "c=$(git commit-tree -p HEAD -p stash@{0}^2 -m \"kept $i\" stash@{0}^{tree}); "
+                                            "git stash store -m \"kept $i\" $c; done")});
+        QVERIFY(sh.waitForFinished(120000));
+        QCOMPARE(sh.exitCode(), 0);
+        QCOMPARE(r.git({g("stash"), g("list")}).count(u'\n'), 500);
+    }
+    {
+        TestRepo &r = make("long-branch");
+        r.init().write(g("a.txt"), "a\n").commit(g("a"));
+        r.makeBareRemote();
+        const QString longName = g("feature/") + QString(192, u'b');
+        r.git({g("switch"), g("-q"), g("-c"), longName});
+        r.write(g("b.txt"), "b\n").commit(g("on the long branch"));
+        r.git({g("switch"), g("-q"), g("-c"), g("second/") + QString(150, u'c')});
+        r.write(g("c.txt"), "c\n").commit(g("on another"));
+        r.git({g("switch"), g("-q"), longName});
+    }
+    {
+        TestRepo &r = make("changes-3000");
+        r.init().write(g("a.txt"), "a\n").commit(g("a"));
+        r.makeBareRemote();
+        QDir().mkpath(r.file(g("many")));
+        for (int i = 0; i < 3000; ++i)
+            writeFile(r.file(QStringLiteral("many/file-%1.txt").arg(i)), "x\n");
+    }
+    make("empty").init();
+    {
+        TestRepo &r = make("no-remote");
+        r.init().write(g("a.txt"), "a\n").commit(g("a"));
+        r.write(g("a.txt"), "changed\n");
+    }
+}
+
+void LayoutGuardTest::cleanupTestCase()
+{
+    useLanguage(false);
+}
+
+void LayoutGuardTest::cleanup()
+{
+    useLanguage(false);
+    MainWindow::applyAppearance(g("light"));
+}
+
+void LayoutGuardTest::useLanguage(bool english)
+{
+    QCoreApplication::removeTranslator(m_english.get());
+    if (english)
+        QCoreApplication::installTranslator(m_english.get());
+}
+
+void LayoutGuardTest::detailWindow_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("dark");
+    const char *states[] = {"merge-2", "merge-12-long-names", "rebase", "cherry-pick-sequence", "revert", "bisect",
+                            "stashes-8", "stashes-500", "long-branch", "changes-3000", "empty", "no-remote"};
+    for (const char *state : states) {
+        for (const bool english : {false, true}) {
+            for (const bool dark : {false, true})
+                QTest::addRow("%s, %s, %s", state, english ? "en" : "ko", dark ? "dark" : "light") << g(state) << english << dark;
+        }
+    }
+}
+
+void LayoutGuardTest::detailWindow()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, english);
+    QFETCH(bool, dark);
+    useLanguage(english);
+    MainWindow::applyAppearance(dark ? g("dark") : g("light"));
+    TestRepo &repo = *m_repos.at(state);
+    auto o = openWindow(repo.path(), true);
+    DetailWindow &w = *o->window;
+    const QString row = QString::fromUtf8(QTest::currentDataTag());
+    for (const QSize &size : sizes) {
+        checkAt(&w, size, row);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // Changed from outside: a stash pushed from a terminal (where git can
+    // make one in this state) and a new file; the window follows the disk.
+    const QString name = QStringLiteral("made-%1-%2.txt").arg(english).arg(dark);
+    writeFile(repo.file(g("stashed-") + name), "stashed\n");
+    const bool stashed = repo.gitCode({g("stash"), g("push"), g("-q"), g("-u"), g("-m"), g("from a terminal"), g("--"), g("stashed-") + name}) == 0;
+    writeFile(repo.file(name), "made\n");
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(w.state().workingChanges().cbegin(), w.state().workingChanges().cend(),
+                                         [&](const WorkingChange &c) { return c.path == name; })
+                                 || state == g("changes-3000"),
+                             20000);
+    if (stashed)
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state().stashes().isEmpty() && w.state().stashes().first().message.contains(g("from a terminal")), 20000);
+    QTRY_VERIFY(!w.state().isLoading());
+    for (const QSize &size : sizes) {
+        checkAt(&w, size, row + g(", after a change from outside"));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // The remaining-work panel shows its rows: at least the first of them whole.
+    if (w.workPanel().isVisible())
+        QVERIFY2(w.workPanel().height() > 60, qPrintable(QStringLiteral("the panel is %1 px high").arg(w.workPanel().height())));
+}
+
+void LayoutGuardTest::dashboardAndSettings_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("dark");
+    for (const bool english : {false, true}) {
+        for (const bool dark : {false, true})
+            QTest::addRow("%s, %s", english ? "en" : "ko", dark ? "dark" : "light") << english << dark;
+    }
+}
+
+void LayoutGuardTest::dashboardAndSettings()
+{
+    QFETCH(bool, english);
+    QFETCH(bool, dark);
+    useLanguage(english);
+    StoreFixture fixture;
+    RepoStore &store = fixture.make();
+    fixture.config().setValue(g("appearance"), dark ? g("dark") : g("light"));
+    QStringList paths;
+    for (const auto &[name, repo] : m_repos)
+        paths << repo->path();
+    store.addPaths(paths, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isRefreshingAll(), 30000);
+    MainWindow window(store, fixture.config());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString row = QString::fromUtf8(QTest::currentDataTag());
+    for (const QSize &size : {QSize(800, 560), QSize(1024, 768), QSize(1920, 1200)}) {
+        checkAt(&window, size, g("dashboard, ") + row);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    window.openSettings();
+    QWidget *settings = window.settingsWindow();
+    QVERIFY(settings);
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    for (const QSize &size : {settings->minimumSize(), QSize(900, 700)}) {
+        checkAt(settings, size, g("settings, ") + row);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void LayoutGuardTest::conflictFinishedWithTheMouse()
+{
+    // With the pointer alone, in English, on a 1280×800 window: each click
+    // lands on the widget found under that point, as a person's would.
+    useLanguage(true);
+    TestRepo repo(g("by-mouse"));
+    divergedOn(repo, {g("a.txt"), g("b.txt")});
+    repo.git({g("merge"), g("topic")}, true);
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    w.resize(1280, 800);
+    settle();
+    auto shown = [&](const QString &name) -> QPushButton * {
+        for (QPushButton *b : w.workPanel().findChildren<QPushButton *>(name)) {
+            if (b->isVisible() && b->isEnabled())
+                return b;
+        }
+        return nullptr;
+    };
+    auto clickNamed = [&](const QString &name) {
+        // Found once the panel has stopped changing: a rebuild replaces its buttons.
+        QTRY_VERIFY(shown(name));
+        settle();
+        QPushButton *button = shown(name);
+        QVERIFY(button);
+        const QPoint centre = button->mapTo(&w, button->rect().center());
+        QWidget *under = w.childAt(centre);
+        QCOMPARE(under, button);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&w, centre));
+    };
+    clickNamed(g("takeTheirs"));
+    QTRY_COMPARE(w.state().conflicts().size(), 1);
+    clickNamed(g("takeMine"));
+    QTRY_VERIFY(w.state().conflicts().isEmpty());
+    clickNamed(g("continueOperation"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(repo.path() + g("/.git/MERGE_HEAD")), 20000);
+    QCOMPARE(repo.git({g("show"), g("HEAD:a.txt")}), g("topic\n"));
+    QCOMPARE(repo.git({g("show"), g("HEAD:b.txt")}), g("main\n"));
+    QCOMPARE(repo.git({g("rev-list"), g("--count"), g("--merges"), g("HEAD")}).trimmed(), g("1"));
+}
+
+QTEST_MAIN(LayoutGuardTest)
+#include "tst_layoutguard.moc"
