@@ -61,6 +61,7 @@ private Q_SLOTS:
     void initTestCase() { isolateEnvironment(); }
     void lineStyles_data();
     void lineStyles();
+    void escapeKeepsTheMessage();
     void omissionRow_data();
     void omissionRow();
     void emptyDiff_data();
@@ -333,6 +334,37 @@ void DetailWindowTest::commitFromTheComposer()
     QCOMPARE(o->repo->git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}).trimmed(),
              QStringLiteral("made in the window"));
     QTRY_COMPARE(s.commits().size(), 3);
+}
+
+void DetailWindowTest::escapeKeepsTheMessage()
+{
+    // Escape in the message leaves the field, not the window; a window
+    // closed over a typed message finds it again when it opens.
+    auto o = open();
+    DetailWindow &w = *o->window;
+    CommitComposer &composer = w.composer();
+    composer.messageField()->setFocus();
+    QTest::keyClicks(composer.messageField(), QStringLiteral("half a thought"));
+    QTest::keyClick(composer.messageField(), Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QVERIFY(!composer.messageField()->hasFocus());
+    QTRY_VERIFY(w.workingList().hasFocus());
+    QCOMPARE(composer.messageField()->toPlainText(), QStringLiteral("half a thought"));
+    // The second Escape, from the list, closes the window as before.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!w.isVisible());
+    o->window.reset();
+
+    auto again = std::make_unique<DetailWindow>(*o->fixture.store, o->fixture.config(), o->entry);
+    again->show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QCOMPARE(again->composer().messageField()->toPlainText(), QStringLiteral("half a thought"));
+    // Emptied by hand, it is gone for the next window too.
+    again->composer().messageField()->selectAll();
+    QTest::keyClick(again->composer().messageField(), Qt::Key_Delete);
+    again.reset();
+    DetailWindow third(*o->fixture.store, o->fixture.config(), o->entry);
+    QCOMPARE(third.composer().messageField()->toPlainText(), QString());
 }
 
 void DetailWindowTest::errorAlertAndCancel()

@@ -88,10 +88,10 @@ bool isPartOfAnother(const QWidget *w, const QWidget *window)
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
         if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QLineEdit *>(p))
             return true;
-        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p); area && !qobject_cast<const QScrollArea *>(p)) {
-            // A list's or text's own viewport and bars.
-            return true;
-        }
+        // A list's or text's own viewport is part of it; the controls
+        // placed on a list's rows (index widgets) are controls of their own.
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p); area && !qobject_cast<const QScrollArea *>(p))
+            return w == area->viewport() || !qobject_cast<const QAbstractItemView *>(p);
     }
     return w->objectName() == QLatin1String("qt_scrollarea_hcontainer")
         || w->objectName() == QLatin1String("qt_scrollarea_vcontainer");

@@ -11,11 +11,14 @@ namespace velmara {
 namespace {
 
 const char exposedProperty[] = "velmaraExposesIndexWidgets";
+const char placedOnProperty[] = "velmaraPlacedOnRowOf";
 
 class RowAccessible : public QAccessibleInterface
 {
 public:
     RowAccessible(QAbstractItemView *view, int row) : m_view(view), m_row(row) {}
+    int row() const { return m_row; }
+    const QAbstractItemView *view() const { return m_view.data(); }
 
     bool isValid() const override { return m_view && m_row < m_view->model()->rowCount(); }
     QObject *object() const override { return nullptr; }
@@ -89,11 +92,14 @@ public:
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (int i = 0; i < childCount(); ++i) {
-            if (this->child(i) == child)
-                return i;
-        }
-        return -1;
+        // Found by where it is, not by asking every row for its interface.
+        if (auto *row = dynamic_cast<const RowAccessible *>(child))
+            return row->view() == view() && row->isValid() ? row->row() : -1;
+        auto *w = child ? qobject_cast<QWidget *>(child->object()) : nullptr;
+        if (!w || w->parentWidget() != view()->viewport())
+            return -1;
+        const QModelIndex index = view()->indexAt(w->geometry().center());
+        return index.isValid() && view()->indexWidget(index) == w ? index.row() : -1;
     }
 
     // Rows are numbers: when the model changes they stand for other items.
@@ -108,30 +114,58 @@ private:
     mutable QHash<int, QAccessible::Id> m_rows;
 };
 
+// Controls on a row lead up to the list, as the list leads down to them:
+// a screen reader asks a control for its parent and its place there, and
+// the list's viewport between them is no child of the list's.
+class PlacedAccessible : public QAccessibleWidget
+{
+public:
+    explicit PlacedAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+    QAccessibleInterface *parent() const override
+    {
+        auto *view = qobject_cast<QAbstractItemView *>(widget()->property(placedOnProperty).value<QObject *>());
+        return view ? QAccessible::queryAccessibleInterface(view) : QAccessibleWidget::parent();
+    }
+};
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *view = qobject_cast<QAbstractItemView *>(object);
     if (view && view->property(exposedProperty).toBool())
         return new ViewAccessible(view);
+    auto *w = qobject_cast<QWidget *>(object);
+    if (w && !view && w->property(placedOnProperty).value<QObject *>())
+        return new PlacedAccessible(w);
     return nullptr;
 }
 
-} // namespace
-
-void exposeIndexWidgets(QAbstractItemView *view)
+void installFactory()
 {
     static bool installed = false;
     if (!installed) {
         QAccessible::installFactory(factory);
         installed = true;
     }
+}
+
+} // namespace
+
+void placeOnRow(QAbstractItemView *view, const QModelIndex &index, QWidget *widget)
+{
+    installFactory();
+    widget->setProperty(placedOnProperty, QVariant::fromValue<QObject *>(view));
+    view->setIndexWidget(index, widget);
+}
+
+void exposeIndexWidgets(QAbstractItemView *view)
+{
+    installFactory();
     view->setProperty(exposedProperty, true);
     // An interface Qt made before (a name set in the constructor asks for
-    // one) is replaced by this one.
-    if (QAccessible::isActive()) {
-        if (QAccessibleInterface *old = QAccessible::queryAccessibleInterface(view); old && !dynamic_cast<ViewAccessible *>(old))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
-    }
+    // one, even while no screen reader listens) is replaced by this one:
+    // kept, it read the row of controls as one plain list item.
+    if (QAccessibleInterface *old = QAccessible::queryAccessibleInterface(view); old && !dynamic_cast<ViewAccessible *>(old))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
     auto forget = [view] {
         if (!QAccessible::isActive())
             return;

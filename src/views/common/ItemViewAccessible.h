@@ -1,6 +1,8 @@
 #pragma once
 
 class QAbstractItemView;
+class QModelIndex;
+class QWidget;
 
 namespace velmara {
 
@@ -10,5 +12,7 @@ namespace velmara {
 // reachable by Tab yet missing from the accessibility tree.
 // Call once per view that places widgets on its rows.
 void exposeIndexWidgets(QAbstractItemView *view);
+// Puts `widget` on the row of `index`, read as a child of the view.
+void placeOnRow(QAbstractItemView *view, const QModelIndex &index, QWidget *widget);
 
 } // namespace velmara

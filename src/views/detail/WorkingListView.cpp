@@ -105,7 +105,7 @@ void WorkingListView::placeChangesHeader()
     // A reset takes index widgets away with their rows: make the header again.
     const int row = m_model->rowOfKind(Kind::ChangesHeader);
     if (row >= 0 && !indexWidget(m_model->index(row)))
-        setIndexWidget(m_model->index(row), makeChangesHeader());
+        placeOnRow(this, m_model->index(row), makeChangesHeader());
     updateHeaderButtons();
     const bool loading = m_model->rowOfKind(Kind::CommitsLoading) >= 0 || m_model->rowOfKind(Kind::FilesLoading) >= 0;
     if (loading)
