@@ -151,33 +151,67 @@ void DetailWindowTest::lineStyles()
 
 void DetailWindowTest::omissionRow_data()
 {
-    QTest::addColumn<int>("lines");
+    // A diff of one file: `removed` lines out, then `added` lines in, in one hunk.
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("added");
     QTest::addColumn<qint64>("alreadyOmitted");
-    QTest::addColumn<int>("shownLines");
-    QTest::addColumn<qint64>("omitted");
-    QTest::newRow("4000 lines: all shown") << 4000 << qint64(0) << 4000 << qint64(0);
-    QTest::newRow("4001 lines: one left out") << 4001 << qint64(0) << 4000 << qint64(1);
-    QTest::newRow("the bounded read's count is shown, not recounted") << 4000 << qint64(123456) << 4000 << qint64(123456);
+    QTest::addColumn<bool>("condensed");
+    QTest::newRow("short: all shown as it is") << 1000 << 1000 << qint64(0) << false;
+    QTest::newRow("at the cap: all shown") << 1997 << 1997 << qint64(0) << false;
+    QTest::newRow("every line of 10,000 changed: both sides shown") << 10000 << 10000 << qint64(0) << true;
+    QTest::newRow("only added") << 0 << 9000 << qint64(0) << true;
+    QTest::newRow("the bounded read's count is said, not recounted") << 100 << 100 << qint64(123456) << false;
 }
 
 void DetailWindowTest::omissionRow()
 {
-    QFETCH(int, lines);
+    QFETCH(int, removed);
+    QFETCH(int, added);
     QFETCH(qint64, alreadyOmitted);
-    QFETCH(int, shownLines);
-    QFETCH(qint64, omitted);
+    QFETCH(bool, condensed);
     StoreFixture f;
     DiffView view(f.config());
-    QStringList text;
-    for (int i = 0; i < lines; ++i)
-        text.append(i % 2 ? QStringLiteral("+line %1").arg(i) : QStringLiteral(" line %1").arg(i));
+    QStringList text{QStringLiteral("diff --git a/big.txt b/big.txt"), QStringLiteral("--- a/big.txt"), QStringLiteral("+++ b/big.txt"),
+                     QStringLiteral("@@ -1,%1 +1,%2 @@").arg(removed).arg(added)};
+    for (int i = 0; i < removed; ++i)
+        text.append(QStringLiteral("-row %1").arg(i));
+    for (int i = 0; i < added; ++i)
+        text.append(QStringLiteral("+row %1").arg(i));
     view.setDiff(DiffText{text.join(u'\n'), alreadyOmitted}, QStringLiteral("big.txt"));
+    view.show();
     QTextDocument *doc = view.textView()->document();
-    QCOMPARE(view.omittedLines(), omitted);
-    QCOMPARE(doc->blockCount(), shownLines + (omitted > 0 ? 1 : 0));
-    if (omitted > 0)
-        QCOMPARE(doc->lastBlock().text(), DiffView::omissionText(omitted));
-    QCOMPARE(view.title(), QStringLiteral("big.txt"));
+    const QString shown = doc->toPlainText();
+    QVERIFY(doc->blockCount() <= DiffView::maxLines + 1);
+    // Both sides, whatever the length: the first removed and the first added line.
+    if (removed > 0)
+        QVERIFY(shown.contains(QStringLiteral("\n-row 0\n")));
+    if (added > 0)
+        QVERIFY(shown.contains(QStringLiteral("\n+row 0")));
+    // How much is left out, said in the text and above it.
+    const qint64 notShown = (condensed ? removed + added + 4 - (doc->blockCount() - (alreadyOmitted > 0 ? 1 : 0)) : 0) + alreadyOmitted;
+    auto *bar = view.findChild<QWidget *>(QStringLiteral("longDiffBar"));
+    auto *whole = view.findChild<QPushButton *>(QStringLiteral("showWholeDiff"));
+    QCOMPARE(bar->isVisible(), condensed || alreadyOmitted > 0);
+    QCOMPARE(whole->isVisible(), condensed);
+    if (alreadyOmitted > 0)
+        QCOMPARE(doc->lastBlock().text(), DiffView::omissionText(alreadyOmitted));
+    if (condensed) {
+        QVERIFY2(shown.contains(QStringLiteral("줄 생략")), qPrintable(shown.right(200)));
+        QVERIFY(view.omittedLines() > 0);
+        // On request, every line read, by a click on the bar's button.
+        QTest::mouseClick(whole, Qt::LeftButton);
+        QVERIFY(view.showsWhole());
+        QCOMPARE(doc->blockCount(), removed + added + 4);
+        QCOMPARE(doc->lastBlock().text(), QStringLiteral("+row %1").arg(added - 1));
+        QVERIFY(!whole->isVisible());
+        // Another file goes back to the condensed view.
+        view.setDiff(DiffText{text.join(u'\n'), 0}, QStringLiteral("other.txt"));
+        QVERIFY(!view.showsWhole());
+        QVERIFY(doc->blockCount() <= DiffView::maxLines);
+    } else {
+        QCOMPARE(view.omittedLines(), notShown);
+    }
+    QCOMPARE(view.title(), condensed ? QStringLiteral("other.txt") : QStringLiteral("big.txt"));
 }
 
 void DetailWindowTest::emptyDiff_data()

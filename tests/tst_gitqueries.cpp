@@ -278,7 +278,7 @@ void GitQueriesTest::hugeDiffIsBounded()
     TestRepo repo;
     QByteArray before;
     QByteArray after;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
         before += "old line " + QByteArray::number(i) + '\n';
         after += "new line " + QByteArray::number(i) + '\n';
     }
@@ -289,8 +289,8 @@ void GitQueriesTest::hugeDiffIsBounded()
 
     const DiffText diff = QCoro::waitFor(
         GitService::workingDiff({u' ', u'M', QStringLiteral("big.txt"), QStringLiteral("big.txt")}, repo.path()));
-    QCOMPARE(diff.text.split(u'\n').size(), GitService::diffLineLimit);
-    QCOMPARE(diff.omittedLines, totalLines - GitService::diffLineLimit);
+    QCOMPARE(diff.text.split(u'\n').size(), GitService::diffReadLimit);
+    QCOMPARE(diff.omittedLines, totalLines - GitService::diffReadLimit);
     QVERIFY(full.startsWith(diff.text));
 }
 

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void wholeFileOnly_data();
     void wholeFileOnly();
     void cutHunkNotOffered();
+    void longChangeShownWithBothSides();
     void usersDiffSettings_data();
     void usersDiffSettings();
 
@@ -413,6 +414,48 @@ void HunksTest::cutHunkNotOffered()
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
         QVERIFY(a && !a->text(QAccessible::Name).isEmpty());
     }
+}
+
+void HunksTest::longChangeShownWithBothSides()
+{
+    // 10,000 lines all changed after a small change at the top: the long
+    // hunk reads as a change (its removed and its added lines), the small
+    // one is still taken by S, and the whole diff is there on request.
+    TestRepo repo;
+    QByteArray before;
+    QByteArray after = "first\n";
+    for (int i = 1; i <= 10010; ++i) {
+        before += "row " + QByteArray::number(i) + '\n';
+        if (i > 1)
+            after += (i > 10 ? "ROW " : "row ") + QByteArray::number(i) + '\n';
+    }
+    repo.init().write(QStringLiteral("a.txt"), before).commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), after);
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    DiffView &view = *w.diffPane().workingDiff();
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+first")) >= 0);
+    QVERIFY(lineOf(w, QStringLiteral("-row 11")) >= 0);
+    QVERIFY(lineOf(w, QStringLiteral("+ROW 11")) >= 0);
+    QVERIFY(view.textView()->document()->blockCount() <= DiffView::maxLines + 1);
+    QVERIFY(view.findChild<QLabel *>(QStringLiteral("longDiffSaid"))->isVisible());
+    // The hunk above the shortened one is whole, and taken as it is.
+    clickLine(w, lineOf(w, QStringLiteral("+first")));
+    QTRY_VERIFY(bar(w).currentTarget().valid() && bar(w).stageButton()->isEnabled());
+    QTest::keyClick(view.textView(), Qt::Key_S);
+    QByteArray firstOnly = before;
+    firstOnly.replace(0, 6, "first\n");
+    QTRY_COMPARE(indexBytes(repo), firstOnly);
+    // The shortened one is no hunk to take.
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+ROW 11")) >= 0);
+    clickLine(w, lineOf(w, QStringLiteral("+ROW 11")));
+    QVERIFY(!bar(w).currentTarget().valid());
+    // Whole, by the bar's button.
+    auto *whole = view.findChild<QPushButton *>(QStringLiteral("showWholeDiff"));
+    QTRY_VERIFY(whole->isVisible());
+    QTest::mouseClick(whole, Qt::LeftButton);
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+ROW 10010")) >= 0);
+    QVERIFY(lineOf(w, QStringLiteral("-row 10010")) >= 0);
 }
 
 void HunksTest::usersDiffSettings_data()

@@ -401,6 +401,16 @@ With no match, or several equally good ones, lists the candidates and exits with
     </message>
 </context>
 <context>
+    <name>DiffCondense</name>
+    <message numerus="yes">
+        <source>… %n줄 생략</source>
+        <translation>
+            <numerusform>… %n line left out</numerusform>
+            <numerusform>… %n lines left out</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>FileChange</name>
     <message>
         <source>수정</source>
@@ -1499,7 +1509,7 @@ Without paths, every registered repository is read.
     <name>velmara::AskPassDialog</name>
     <message>
         <source>처음 연결하는 서버입니다</source>
-        <translation>A server connected to for the first timeA server connected to for the first time</translation>
+        <translation>A server connected to for the first time</translation>
     </message>
     <message>
         <source>사용자 이름</source>
@@ -1535,7 +1545,7 @@ Without paths, every registered repository is read.
     </message>
     <message>
         <source>취소</source>
-        <translation>CancelCancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>이 서버를 믿고 연결</source>
@@ -1543,7 +1553,7 @@ Without paths, every registered repository is read.
     </message>
     <message>
         <source>확인</source>
-        <translation>OKOK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>git에 비밀번호를 기억할 도우미가 설정되어 있지 않아 다음에도 묻습니다. 기억하게 하려면 &apos;cache --timeout=3600&apos;(메모리에 한 시간), &apos;store&apos;(~/.git-credentials에 평문으로 저장: 권하지 않음), 또는 설치되어 있다면 &apos;libsecret&apos;(데스크톱 키링)을 git config --global credential.helper로 정하세요. Velmara는 비밀번호를 따로 저장하지 않습니다.</source>
@@ -2127,6 +2137,26 @@ so you can see at a glance which projects have work to push.</translation>
             <numerusform>… %n line left out (the diff is too large)</numerusform>
             <numerusform>… %n lines left out (the diff is too large)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>전체 diff 보기</source>
+        <translation>Show Whole Diff</translation>
+    </message>
+    <message>
+        <source>생략한 줄까지 이 diff를 모두 보여 줍니다</source>
+        <translation>Shows every line of this diff, the left-out ones too</translation>
+    </message>
+    <message>
+        <source>편집기에서 열기</source>
+        <translation>Open in Editor</translation>
+    </message>
+    <message>
+        <source>이 파일을 설정한 편집기에서 엽니다</source>
+        <translation>Opens this file in the editor set in Settings</translation>
+    </message>
+    <message>
+        <source>긴 diff: %1줄 중 %2줄을 보여 줍니다</source>
+        <translation>Long diff: showing %2 of %1 lines</translation>
     </message>
 </context>
 <context>

@@ -26,7 +26,7 @@ QCoro::Task<GitCLI::Output> runDiff(QStringList args, QString folder, QPointer<R
     args.prepend(QStringLiteral("--literal-pathspecs"));
     RunOptions options;
     options.keepBytes = keepBytes;
-    options.stdoutLineLimit = GitService::diffLineLimit;
+    options.stdoutLineLimit = GitService::diffReadLimit;
     // A file in another encoding still shows, with replacement characters.
     options.lenient = true;
     options.cancel = cancel;

@@ -102,7 +102,9 @@ public:
     // submodule whose commit moved still counts; one with edits inside does not.
     static constexpr char16_t backgroundSubmoduleOption[] = u"--ignore-submodules=dirty";
 
-    // Diffs keep at most this many lines; the rest is only counted.
+    // Diffs are read up to this many lines; the rest is only counted.
+    static constexpr qint64 diffReadLimit = 50000;
+    // Diffs are shown in at most this many lines (condensed past them), the whole on request.
     static constexpr qint64 diffLineLimit = 4000;
     // One uncommitted change: untracked against /dev/null; changed on one
     // side, that side; changed on both, the staged part and the rest under

@@ -1,5 +1,6 @@
 // Registering folders, scanning for repositories, and following changes on disk.
 #include "RepoStore.h"
+#include "platform/Settings.h"
 
 #include "RepoWatcher.h"
 #include "git/GitCLI.h"

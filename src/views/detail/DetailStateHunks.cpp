@@ -1,5 +1,6 @@
 #include "DetailState.h"
 
+#include "git/DiffCondense.h"
 #include "store/RepoStore.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,8 @@ QList<Section> DetailState::hunkSections(const QString &text) const
     const auto *working = std::get_if<DiffSelection::Working>(&m_selection->value());
     if (!working)
         return {};
-    return sections(working->change, text, int(GitService::diffLineLimit));
+    // Only the lines shown as git wrote them: a long diff is shown condensed past them.
+    return sections(working->change, text, diffVerbatimLines(text, int(GitService::diffLineLimit)));
 }
 
 QCoro::Task<GitCLI::Output> DetailState::applyHunks(Action action, Target target, QString shownText)

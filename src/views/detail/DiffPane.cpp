@@ -44,6 +44,14 @@ DiffPane::DiffPane(DetailState &state, Settings &settings, QWidget *parent) : QS
     m_hunks = new HunkBar(state, *m_diff, m_diff);
     m_hunks->setObjectName(QStringLiteral("hunkBar"));
     m_diff->setToolbar(m_hunks);
+    // A long change can be read whole in the editor.
+    m_diff->setFileCanOpen(true);
+    connect(m_diff, &DiffView::openFileRequested, this, [this] {
+        if (const auto &selection = m_state.selection()) {
+            if (const auto *working = std::get_if<DiffSelection::Working>(&selection->value()))
+                m_state.openInEditor(working->change);
+        }
+    });
     m_commit = new CommitPane(state, settings, this);
     addWidget(m_placeholder);
     addWidget(m_spinner);

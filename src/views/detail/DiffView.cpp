@@ -4,8 +4,10 @@
 
 #include "views/common/ElidedLabel.h"
 #include "platform/Settings.h"
+#include "git/DiffCondense.h"
 #include "git/GitService.h"
 #include "views/common/Divider.h"
+#include "views/common/FlowLayout.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QSyntaxHighlighter>
@@ -88,14 +91,16 @@ public:
         document()->setDocumentMargin(8);
         m_highlighter = new DiffHighlighter(document(), this);
     }
-    void setLines(const QString &text, bool omission)
+    void setLines(const QString &text, const QList<int> &omissionRows)
     {
-        // Which block is the omission row must be known before the
+        // Which blocks are rows of ours must be known before the
         // highlighter runs over the new text.
         m_highlighter->setDocument(nullptr);
         setPlainText(text);
-        if (omission)
-            document()->lastBlock().setUserState(omissionState);
+        for (const int row : omissionRows) {
+            if (QTextBlock block = document()->findBlockByNumber(row); block.isValid())
+                block.setUserState(omissionState);
+        }
         m_highlighter->setDocument(document());
     }
     // Lines a hunk action would take, marked along the left edge; -1: none.
@@ -158,6 +163,35 @@ DiffView::DiffView(Settings &settings, QWidget *parent) : QWidget(parent), m_set
     header->addWidget(icon);
     header->addWidget(m_title, 1);
     column->addLayout(header);
+
+    // A long diff says so, with the ways to see all of it.
+    m_longBar = new QWidget(this);
+    m_longBar->setObjectName(QStringLiteral("longDiffBar"));
+    auto *longRow = new FlowLayout(m_longBar, FlowLayout::Align::Spread, 6);
+    longRow->setContentsMargins(12, 0, 12, 8);
+    m_longSaid = new QLabel(m_longBar);
+    m_longSaid->setObjectName(QStringLiteral("longDiffSaid"));
+    m_longSaid->setTextFormat(Qt::PlainText);
+    ColorRoles::setTextRole(m_longSaid, ColorRoles::Role::SecondaryText);
+    longRow->addWidget(m_longSaid);
+    auto *longButtons = new QWidget(m_longBar);
+    auto *buttonRow = new QHBoxLayout(longButtons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    auto *whole = new QPushButton(tr("전체 diff 보기"), longButtons);
+    whole->setObjectName(QStringLiteral("showWholeDiff"));
+    whole->setToolTip(tr("생략한 줄까지 이 diff를 모두 보여 줍니다"));
+    connect(whole, &QPushButton::clicked, this, &DiffView::showWhole);
+    auto *open = new QPushButton(tr("편집기에서 열기"), longButtons);
+    open->setObjectName(QStringLiteral("openLongDiffFile"));
+    open->setToolTip(tr("이 파일을 설정한 편집기에서 엽니다"));
+    connect(open, &QPushButton::clicked, this, &DiffView::openFileRequested);
+    m_openFile = open;
+    m_openFile->hide();
+    buttonRow->addWidget(whole);
+    buttonRow->addWidget(open);
+    longRow->addWidget(longButtons);
+    m_longBar->hide();
+    column->addWidget(m_longBar);
     column->addWidget(divider(this));
 
     m_body = new QStackedWidget(this);
@@ -238,26 +272,51 @@ void DiffView::setDiff(const DiffText &diff, const QString &title)
     const bool sameFile = title == m_title->text() && m_body->currentWidget() == m_text;
     const int scroll = m_text->verticalScrollBar()->value();
     const int line = m_text->textCursor().blockNumber();
+    if (title != m_title->text())
+        m_whole = false;
     m_title->setText(title);
+    m_diff = diff;
     if (diff.text.trimmed().isEmpty() && diff.omittedLines == 0) {
         m_omitted = 0;
+        m_longBar->hide();
         m_body->setCurrentWidget(m_empty);
         return;
     }
-    // A text longer than the cap (not read through the bounded reader) is cut here.
-    QString text = diff.text;
-    qint64 omitted = diff.omittedLines;
-    qsizetype newlines = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'\n' && ++newlines == maxLines) {
-            omitted += text.count(u'\n', Qt::CaseSensitive) - newlines + 1;
-            text.truncate(i);
-            break;
-        }
+    render(sameFile, scroll, line);
+}
+
+void DiffView::setFileCanOpen(bool can)
+{
+    m_openFile->setVisible(can);
+}
+
+void DiffView::showWhole()
+{
+    if (m_whole)
+        return;
+    m_whole = true;
+    render(true, m_text->verticalScrollBar()->value(), m_text->textCursor().blockNumber());
+}
+
+void DiffView::render(bool sameFile, int scroll, int line)
+{
+    // Past the cap: every hunk with both sides, each run shortened, rather
+    // than the first lines alone (a file all changed read as emptied).
+    CondensedDiff shown;
+    if (m_whole) {
+        shown.text = m_diff.text;
+        shown.verbatimLines = int(m_diff.text.count(u'\n') + 1);
+    } else {
+        shown = condenseDiff(m_diff.text, int(maxLines));
     }
-    m_omitted = omitted;
-    if (omitted > 0)
-        text += u'\n' + omissionText(omitted);
+    QString text = shown.text;
+    QList<int> rows = shown.omissionRows;
+    const qint64 unread = m_diff.omittedLines;
+    m_omitted = shown.leftOut + unread;
+    if (unread > 0) {
+        rows.append(int(text.count(u'\n') + 1));
+        text += u'\n' + omissionText(unread);
+    }
     // A carriage return alone would start a line of its own in the view and
     // the lines would no longer be git's: shown as a sign instead.
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -265,8 +324,17 @@ void DiffView::setDiff(const DiffText &diff, const QString &title)
         if ((c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n')) || c == QChar::ParagraphSeparator)
             text[i] = QChar(0x240D);
     }
-    m_text->setLines(text, omitted > 0);
+    m_text->setLines(text, rows);
     m_body->setCurrentWidget(m_text);
+    const qint64 all = qint64(m_diff.text.count(u'\n')) + 1 + unread;
+    if (m_omitted > 0) {
+        m_longSaid->setText(tr("긴 diff: %1줄 중 %2줄을 보여 줍니다").arg(all).arg(all - m_omitted));
+        // Whole already, or nothing more was read: only the editor shows more.
+        m_longBar->findChild<QPushButton *>(QStringLiteral("showWholeDiff"))->setVisible(!m_whole && shown.condensed());
+        m_longBar->show();
+    } else {
+        m_longBar->hide();
+    }
     if (sameFile) {
         QTextCursor cursor(m_text->document()->findBlockByNumber(std::min(line, m_text->document()->blockCount() - 1)));
         m_text->setTextCursor(cursor);
