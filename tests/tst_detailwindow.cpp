@@ -62,6 +62,9 @@ private Q_SLOTS:
     void lineStyles_data();
     void lineStyles();
     void escapeKeepsTheMessage();
+    void openingSize_data();
+    void openingSize();
+
     void omissionRow_data();
     void omissionRow();
     void emptyDiff_data();
@@ -399,6 +402,32 @@ void DetailWindowTest::escapeKeepsTheMessage()
     again.reset();
     DetailWindow third(*o->fixture.store, o->fixture.config(), o->entry);
     QCOMPARE(third.composer().messageField()->toPlainText(), QString());
+}
+
+void DetailWindowTest::openingSize_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("small screen: the usual size") << QSize(1280, 800) << QString() << QSize(1080, 660);
+    QTest::newRow("large screen: a share of it") << QSize(1920, 1200) << QString() << QSize(1440, 960);
+    QTest::newRow("very large screen: no larger than reads well") << QSize(3840, 2160) << QString() << QSize(1680, 1080);
+    QTest::newRow("screen smaller than the usual size") << QSize(1024, 768) << QString() << QSize(1024, 660);
+    QTest::newRow("the user's size") << QSize(1920, 1200) << QStringLiteral("1000x700") << QSize(1000, 700);
+    QTest::newRow("the user's size, larger than this screen") << QSize(1280, 800) << QStringLiteral("1800x1100") << QSize(1280, 800);
+    QTest::newRow("nonsense kept") << QSize(1920, 1200) << QStringLiteral("axb") << QSize(1440, 960);
+    QTest::newRow("smaller than the least kept") << QSize(1920, 1200) << QStringLiteral("300x200") << QSize(1440, 960);
+}
+
+void DetailWindowTest::openingSize()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, kept);
+    QFETCH(QSize, size);
+    StoreFixture f;
+    if (!kept.isEmpty())
+        f.config().setValue(DetailWindow::sizeKey, kept);
+    QCOMPARE(DetailWindow::openingSize(f.config(), QRect(QPoint(0, 30), screen)), size);
 }
 
 void DetailWindowTest::errorAlertAndCancel()

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void refusedStepKeepsTheOperation();
     void untrackedStashOverExistingFiles();
     void bisectEnded();
+    void keyboardStaysInThePanel();
 
 private:
     static std::unique_ptr<OpenedWindow> open(TestRepo &repo) { return openWindow(repo.path()); }
@@ -601,6 +602,37 @@ void FinishingTest::bisectEnded()
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && !w.state().snapshot().operation, 10000);
     QCOMPARE(head(repo), tip);
     QCOMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("main"));
+}
+
+void FinishingTest::keyboardStaysInThePanel()
+{
+    // By keys alone: each Space rebuilds the panel, and the keyboard is on
+    // the same button of the next conflict, then on 계속.
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), "base\n").write(QStringLiteral("b.txt"), "base\n").commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
+    repo.write(QStringLiteral("a.txt"), "topic\n").write(QStringLiteral("b.txt"), "topic\n").commit(QStringLiteral("topic"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    repo.write(QStringLiteral("a.txt"), "main\n").write(QStringLiteral("b.txt"), "main\n").commit(QStringLiteral("main"));
+    repo.git({QStringLiteral("merge"), QStringLiteral("topic")}, true);
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(panelButton(w, QStringLiteral("takeTheirs")));
+    w.activateWindow();
+    panelButton(w, QStringLiteral("takeTheirs"))->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(QApplication::focusWidget() == panelButton(w, QStringLiteral("takeTheirs")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(w.state().conflicts().size(), 1);
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QStringLiteral("takeTheirs")
+                && QApplication::focusWidget()->isVisible());
+    QCOMPARE(QApplication::focusWidget()->accessibleDescription(), QStringLiteral("b.txt"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(w.state().conflicts().isEmpty());
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QStringLiteral("continueOperation")
+                && QApplication::focusWidget()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(repo.path() + QStringLiteral("/.git/MERGE_HEAD")), 20000);
+    QCOMPARE(repo.git({QStringLiteral("show"), QStringLiteral("HEAD:b.txt")}), QStringLiteral("topic\n"));
 }
 
 QTEST_MAIN(FinishingTest)

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void dashboardAndSettings_data();
     void dashboardAndSettings();
     void conflictFinishedWithTheMouse();
+    void settingsOpenOverTheDashboard();
+    void detailSizeGivenByTheUserKept();
 
 private:
     void useLanguage(bool english);
@@ -108,6 +111,17 @@ bool isControl(const QWidget *w)
     return qobject_cast<const QAbstractScrollArea *>(w) && !qobject_cast<const QScrollArea *>(w);
 }
 
+// Layouts applied, and rows shown late (a widget added to a shown layout
+// is shown by a queued call) in place.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
 // Everything shown, and every problem with it, for one window as it is now.
 QStringList problems(QWidget *window)
 {
@@ -122,6 +136,14 @@ QStringList problems(QWidget *window)
         for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
             if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget() && area->widget()->isAncestorOf(w))
                 area->ensureWidgetVisible(w, 0, 0);
+            // A control on a list's row: that row scrolled to.
+            if (auto *view = qobject_cast<QAbstractItemView *>(p); view && view->viewport()->isAncestorOf(w)) {
+                QWidget *row = w;
+                while (row->parentWidget() != view->viewport())
+                    row = row->parentWidget();
+                // Scrolling moves the row's widgets at once.
+                view->scrollTo(view->indexAt(row->geometry().center()));
+            }
         }
         const QString who = describe(w);
         const QRect own = w->rect();
@@ -189,17 +211,6 @@ QStringList problems(QWidget *window)
             found << QStringLiteral("%1 does not lead up to the window in the accessibility tree").arg(who);
     }
     return found;
-}
-
-// Layouts applied, and rows shown late (a widget added to a shown layout
-// is shown by a queued call) in place.
-void settle()
-{
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
 }
 
 void checkAt(QWidget *window, const QSize &size, const QString &row)
@@ -509,6 +520,42 @@ void LayoutGuardTest::conflictFinishedWithTheMouse()
     QCOMPARE(repo.git({g("show"), g("HEAD:a.txt")}), g("topic\n"));
     QCOMPARE(repo.git({g("show"), g("HEAD:b.txt")}), g("main\n"));
     QCOMPARE(repo.git({g("rev-list"), g("--count"), g("--merges"), g("HEAD")}).trimmed(), g("1"));
+}
+
+void LayoutGuardTest::settingsOpenOverTheDashboard()
+{
+    // No place of its own yet: over the dashboard, not where a window
+    // manager puts a window with no parent (a corner of the screen).
+    StoreFixture fixture;
+    RepoStore &store = fixture.make();
+    MainWindow window(store, fixture.config());
+    window.move(300, 120);
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(300, 120));
+    window.openSettings();
+    QWidget *settings = window.settingsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    const QRect room = settings->screen()->availableGeometry();
+    QTRY_VERIFY(room.contains(settings->frameGeometry()));
+    const QPoint offset = settings->frameGeometry().center() - window.frameGeometry().center();
+    // Centred on it, or as near as the screen's edge lets it be.
+    QVERIFY2(std::abs(offset.x()) <= 4 && (std::abs(offset.y()) <= 4 || settings->frameGeometry().top() == room.top()
+                                           || settings->frameGeometry().bottom() == room.bottom()),
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void LayoutGuardTest::detailSizeGivenByTheUserKept()
+{
+    TestRepo repo(g("sized"));
+    repo.init().write(g("a.txt"), "a\n").commit(g("a"));
+    auto o = openWindow(repo.path());
+    o->window->resize(1000, 640);
+    QTRY_COMPARE(o->fixture.config().stringValue(DetailWindow::sizeKey), g("1000x640"));
+    o->window.reset();
+    DetailWindow again(*o->fixture.store, o->fixture.config(), o->entry);
+    QCOMPARE(again.size(), QSize(1000, 640));
 }
 
 QTEST_MAIN(LayoutGuardTest)

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void resizableAndRemembered();
     void wheelScrollsThePageNotTheChoice();
     void dashboardPlaceRemembered();
+    void broughtToFrontAsLeft_data();
+    void broughtToFrontAsLeft();
     void blockedDashboardHandsOverTheKeyboard();
     void actionsAddedByHand();
 
@@ -530,6 +532,33 @@ void SettingsWindowTest::dashboardPlaceRemembered()
     QVERIFY(!m_fixture->config().stringValue(MainWindow::geometryKey).isEmpty());
     MainWindow again(*m_fixture->store, m_fixture->config());
     QCOMPARE(again.size(), QSize(1000, 700));
+}
+
+void SettingsWindowTest::broughtToFrontAsLeft_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("maximised, minimised") << int(Qt::WindowMaximized) << false;
+    QTest::newRow("maximised, hidden in the tray") << int(Qt::WindowMaximized) << true;
+    QTest::newRow("full screen, minimised") << int(Qt::WindowFullScreen) << false;
+    QTest::newRow("normal, minimised") << int(Qt::WindowNoState) << false;
+}
+
+void SettingsWindowTest::broughtToFrontAsLeft()
+{
+    // A second launch brings the dashboard back as the user left it.
+    QFETCH(int, state);
+    QFETCH(bool, hidden);
+    m_window->setWindowState(Qt::WindowState(state));
+    QTRY_COMPARE(int(m_window->windowState() & ~Qt::WindowActive), state);
+    if (hidden)
+        m_window->hide();
+    else
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(hidden ? !m_window->isVisible() : m_window->isMinimized());
+    m_window->bringToFront();
+    QTRY_VERIFY(m_window->isVisible() && !m_window->isMinimized());
+    QCOMPARE(int(m_window->windowState() & ~(Qt::WindowActive | Qt::WindowMinimized)), state);
 }
 
 void SettingsWindowTest::blockedDashboardHandsOverTheKeyboard()

@@ -198,16 +198,7 @@ int main(int argc, char **argv)
     velmara::TrayItem tray(store, settings);
     velmara::MainWindow window(store, settings, {&updater, &ping, &tray});
     window.setDumpMenuOnShow(raw.contains(QStringLiteral("-dumpMenu")));
-    auto bringToFront = [&window] {
-        // Activation is asked for once. On Wayland a hidden window asks as it
-        // is shown, with the launcher's token; a second request has no token
-        // left and is what a compositor flags as wanting attention.
-        const bool hidden = !window.isVisible();
-        window.showNormal();
-        window.raise();
-        if (!hidden || !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
-            window.activateWindow();
-    };
+    auto bringToFront = [&window] { window.bringToFront(); };
     QObject::connect(&tray, &velmara::TrayItem::openRequested, &window, bringToFront);
     QObject::connect(&tray, &velmara::TrayItem::switcherRequested, &window, [&window, bringToFront] {
         bringToFront();

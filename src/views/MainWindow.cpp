@@ -30,6 +30,7 @@
 
 #include <QStyle>
 #include <QStyleFactory>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -289,9 +290,41 @@ void MainWindow::openSettings()
             connect(m_services.tray, &TrayItem::hostAvailableChanged, m_settingsWindow, &SettingsWindow::setTrayAvailable);
         }
     }
+    const bool first = !m_settingsWindow->isVisible();
     m_settingsWindow->show();
+    // Over this window, where the platform lets the application place
+    // windows and the user kept no place of their own: a window manager
+    // places a window with no parent by its own rule (openbox: the top left).
+    if (first && isVisible() && !SettingsWindow::rememberedPosition(m_settings)
+        && !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        QRect placed(QPoint(), m_settingsWindow->frameGeometry().size());
+        placed.moveCenter(frameGeometry().center());
+        if (const QScreen *screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - placed.width())));
+            placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height())));
+        }
+        m_settingsWindow->move(placed.topLeft());
+    }
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
+}
+
+void MainWindow::bringToFront()
+{
+    // Activation is asked for once. On Wayland a hidden window asks as it
+    // is shown, with the launcher's token; a second request has no token
+    // left and is what a compositor flags as wanting attention.
+    const bool hidden = !isVisible();
+    // Back from the task bar as it was: showNormal() would also undo a
+    // maximised or full-screen window.
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (hidden)
+        show();
+    raise();
+    if (!hidden || !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+        activateWindow();
 }
 
 SettingsWindow *MainWindow::settingsWindow() const

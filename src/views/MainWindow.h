@@ -47,6 +47,9 @@ public:
     void openDetail(const RepoEntry &entry);
     // The settings window, opened or raised: one at a time.
     void openSettings();
+    // A second launch or the tray: this window shown, raised and activated,
+    // as the user left it (maximised or full screen stays so).
+    void bringToFront();
     // Ctrl+K and the tray: every repository by name, at a keystroke.
     void openSwitcher();
     QuickSwitcher *switcher() const;

@@ -3,7 +3,9 @@
 # Xvfb), as a user starts it from a terminal:
 #   1. a first launch with -openRepo: the repository window opens over the
 #      dashboard it belongs to, centred on it, never behind it;
-#   2. with the dashboard minimised, a second launch brings it forward.
+#   2. with the dashboard minimised, a second launch brings it forward;
+#   3. maximised and minimised, a second launch brings it back maximised;
+#   4. the settings window, asked for by a launch, opens over the dashboard.
 # Usage: x11_windows.sh VELMARA_BINARY. Exits 77 (a skip) without openbox,
 # xdotool or xprop.
 set -euo pipefail
@@ -34,7 +36,16 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/hom
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# Openbox's own placement, and one key of ours to maximise a window.
+cat >"$work/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard>
+    <keybind key="W-Up"><action name="Maximize"/></keybind>
+  </keyboard>
+</openbox_config>
+XML
+openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
 pids+=($!)
 within 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "openbox did not start"
 
@@ -85,4 +96,29 @@ within '[ -z "$(window_named Velmara)" ]' || fail "the dashboard could not be mi
 within '[ -n "$(window_named Velmara)" ]' || fail "a second launch did not bring the dashboard back"
 active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
 within '[ $(($(active))) -eq $((dashboard)) ]' || fail "the dashboard came back but is not the active window"
+
+# Maximised, then minimised: a second launch brings it back maximised.
+maximised() { xprop -id "$dashboard" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+xdotool windowactivate --sync "$dashboard" key super+Up
+within maximised || fail "the dashboard could not be maximised"
+xdotool windowminimize --sync "$dashboard"
+within '[ -z "$(window_named Velmara)" ]' || fail "the maximised dashboard could not be minimised"
+"$binary" >/dev/null 2>&1 || fail "the second launch failed"
+within '[ -n "$(window_named Velmara)" ]' || fail "a second launch did not bring the maximised dashboard back"
+maximised || fail "a second launch un-maximised the dashboard: $(xprop -id "$dashboard" _NET_WM_STATE)"
+xdotool windowactivate --sync "$dashboard" key super+Up
+within '! maximised' || true
+
+# Settings asked for by a launch: over the dashboard, not in a corner.
+"$binary" -openSettings YES >/dev/null 2>&1 || fail "the launch with -openSettings failed"
+within '[ -n "$(xdotool search --onlyvisible --name "설정" 2>/dev/null | head -n1)" ]' \
+  || fail "the settings window did not appear"
+settings=$(xdotool search --onlyvisible --name "설정" | head -n1)
+eval "$(xdotool getwindowgeometry --shell "$dashboard")"
+dash_x=$X dash_y=$Y dash_w=$WIDTH dash_h=$HEIGHT
+read -r sx sy < <(centre "$settings")
+# Centred across it; up and down the screen's edge may hold it.
+dash_cx=$((dash_x + dash_w / 2))
+[ $(((sx - dash_cx) * (sx - dash_cx))) -le $((40 * 40)) ] && [ "$sy" -ge "$dash_y" ] && [ "$sy" -le $((dash_y + dash_h)) ] \
+  || fail "the settings window is centred at $sx,$sy, outside the dashboard ($dash_x,$dash_y ${dash_w}x$dash_h)"
 echo "x11_windows: ok"

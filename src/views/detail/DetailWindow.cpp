@@ -1,6 +1,7 @@
 #include "DetailWindow.h"
 #include "OperationRules.h"
 #include "PublishDialog.h"
+#include "platform/Settings.h"
 
 #include "CommitComposer.h"
 #include "DetailHeader.h"
@@ -14,7 +15,10 @@
 #include "views/common/Divider.h"
 #include "views/common/OpenMenu.h"
 
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +36,13 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     setWindowTitle(QFileInfo(entry.path).fileName());
     setWindowModality(Qt::WindowModal);
     setMinimumSize(minimum);
-    resize(ideal);
+    {
+        // The screen it will open on: its dashboard's, else the one under the pointer.
+        const QScreen *screen = parent ? parent->screen() : QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        resize(openingSize(settings, screen ? screen->availableGeometry() : QRect(QPoint(), ideal)));
+    }
     m_state = new DetailState(store, settings, entry, this);
     m_settings = &settings;
 
@@ -89,6 +99,29 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
 }
 
 DetailWindow::~DetailWindow() = default;
+
+QSize DetailWindow::openingSize(const Settings &settings, const QRect &room)
+{
+    const QSize screen = room.size();
+    const QStringList parts = settings.stringValue(sizeKey).split(u'x');
+    if (parts.size() == 2) {
+        const QSize kept(parts.at(0).toInt(), parts.at(1).toInt());
+        // Made on a larger screen: as much of it as this one holds.
+        if (kept.width() >= minimum.width() && kept.height() >= minimum.height())
+            return kept.boundedTo(screen).expandedTo(minimum);
+    }
+    const QSize share(screen.width() * 3 / 4, screen.height() * 4 / 5);
+    return share.boundedTo(largest).expandedTo(ideal).boundedTo(screen).expandedTo(minimum);
+}
+
+void DetailWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The user's size, kept for the next window; a maximised or full-screen
+    // one says nothing about the size wanted.
+    if (m_shownOnce && isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_settings->setValue(sizeKey, QStringLiteral("%1x%2").arg(width()).arg(height()));
+}
 
 ErrorDialog *DetailWindow::errorAlert() const
 {

@@ -46,10 +46,20 @@ public:
 
     static constexpr QSize minimum{920, 540};
     static constexpr QSize ideal{1080, 660};
+    // No larger than this at first, however large the screen: lines longer
+    // than this read badly.
+    static constexpr QSize largest{1680, 1080};
+    // Where the size the user gave it is kept: "1200x800".
+    static inline const QString sizeKey = QStringLiteral("detailWindowSize");
+    // The size it opens at on a screen with room `room`: the one the user
+    // left it at where it still fits, else a share of the screen between
+    // `ideal` and `largest`.
+    static QSize openingSize(const Settings &settings, const QRect &room);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showError();

@@ -9,6 +9,8 @@
 #include "views/common/FlowLayout.h"
 #include "views/common/PlainText.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -16,9 +18,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 namespace velmara {
 
@@ -74,6 +78,15 @@ WorkPanel::WorkPanel(DetailState &state, QWidget *parent) : QFrame(parent), m_st
     m_scroll->viewport()->installEventFilter(this);
     if (parent)
         parent->installEventFilter(this);
+    // A button disabled while its action runs drops the keyboard to
+    // nothing: remembered, so the rebuild that follows gives it back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        // Only noted here: the panel may be in the middle of going away.
+        if (old && !now && !old->isHidden() && isAncestorOf(old))
+            m_lostFocus = old;
+        else if (now)
+            m_lostFocus.clear();
+    });
     connect(&state, &DetailState::workChanged, this, &WorkPanel::rebuild);
     connect(&state, &DetailState::snapshotChanged, this, &WorkPanel::rebuild);
     // Conflicts come and go with the working list; 계속 waits on running operations.
@@ -107,6 +120,13 @@ void WorkPanel::useStash(const StashInfo &stash, GitService::StashUse use)
 
 void WorkPanel::rebuild()
 {
+    // The keyboard stays in the panel: the control it was on is made anew
+    // (or, gone with its row, the next like it) and gets the focus back.
+    if (QWidget *had = QApplication::focusWidget(); had && isAncestorOf(had))
+        m_pendingFocus = keyOf(had);
+    else if (!had && m_lostFocus && isAncestorOf(m_lostFocus))
+        m_pendingFocus = keyOf(m_lostFocus);
+    m_lostFocus.clear();
     // Rows are rebuilt whole: a row is a layout holding its label and button.
     std::function<void(QLayoutItem *)> drop = [&](QLayoutItem *item) {
         if (QLayout *inner = item->layout()) {
@@ -115,8 +135,11 @@ void WorkPanel::rebuild()
             delete inner; // the item is the layout itself
             return;
         }
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Out of sight (and of the search for focus below) until it goes.
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     };
     while (QLayoutItem *item = m_column->takeAt(0))
@@ -291,7 +314,76 @@ void WorkPanel::rebuild()
         more(snap.worktrees.size() - shownRows);
     }
     setVisible(any);
+    // The new rows shown now: a layout shows what is added to it only by a
+    // queued call, and until then counts it as nothing, which left the
+    // panel the height of its margins.
+    for (QWidget *child : m_scroll->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+    }
     fit();
+    // A second rebuild before the first one's focus was given keeps what
+    // the first one took: by then the keyboard was already out of the panel.
+    if (m_pendingFocus)
+        QTimer::singleShot(0, this, &WorkPanel::restoreFocus);
+}
+
+WorkPanel::FocusKey WorkPanel::keyOf(QWidget *control) const
+{
+    const QList<QPushButton *> same = findChildren<QPushButton *>(control->objectName());
+    return {control->objectName(), control->accessibleName(), control->accessibleDescription(),
+            int(same.indexOf(qobject_cast<QPushButton *>(control)))};
+}
+
+void WorkPanel::restoreFocus()
+{
+    if (!m_pendingFocus)
+        return;
+    const FocusKey key = *std::exchange(m_pendingFocus, std::nullopt);
+    // The rows of the last rebuild: not the old ones, hidden on their way out.
+    auto usable = [this](QPushButton *b) {
+        if (!b->isEnabled())
+            return false;
+        for (QWidget *w = b; w && w != this; w = w->parentWidget()) {
+            if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                return false;
+        }
+        return true;
+    };
+    QList<QPushButton *> same;
+    for (QPushButton *b : findChildren<QPushButton *>(key.objectName)) {
+        if (usable(b))
+            same.append(b);
+    }
+    QPushButton *next = nullptr;
+    for (QPushButton *b : std::as_const(same)) {
+        if (!next && b->accessibleName() == key.accessibleName && b->accessibleDescription() == key.accessibleDescription)
+            next = b;
+    }
+    // Its row gone: the same button of the row that took its place.
+    if (!next && !same.isEmpty())
+        next = same.at(std::clamp(key.index, 0, int(same.size()) - 1));
+    // No such row left: the step that comes next, else whatever the panel has.
+    if (!next) {
+        if (auto *go = findChild<QPushButton *>(QStringLiteral("continueOperation")); go && usable(go))
+            next = go;
+    }
+    if (!next) {
+        for (QPushButton *b : findChildren<QPushButton *>()) {
+            if (usable(b)) {
+                next = b;
+                break;
+            }
+        }
+    }
+    if (!next)
+        return;
+    // Shown now rather than by the layout's queued call, so it can take the keyboard.
+    for (QWidget *w = next; w && w != this; w = w->parentWidget()) {
+        if (w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
+    }
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 bool WorkPanel::eventFilter(QObject *watched, QEvent *event)
@@ -317,8 +409,20 @@ void WorkPanel::fit()
     int content = rowsHeight(width);
     int cap = content;
     if (QWidget *column = parentWidget(); column && column->layout()) {
-        const int others = column->layout()->minimumSize().height() - minimumSizeHint().height();
-        cap = std::min(column->height() * maxShareOfColumn / 100, column->height() - others - listRoom);
+        // What the rest of the column needs: everything but this panel at
+        // its least, the file list (the part that stretches) a row or two.
+        auto *box = qobject_cast<QBoxLayout *>(column->layout());
+        QLayout *layout = column->layout();
+        const QMargins margins = layout->contentsMargins();
+        int others = margins.top() + margins.bottom();
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (item->widget() == this || item->isEmpty())
+                continue;
+            others += (box && box->stretch(i) > 0) ? std::max(listRoom, item->minimumSize().height()) : item->minimumSize().height();
+            others += std::max(0, layout->spacing());
+        }
+        cap = std::min(column->height() * maxShareOfColumn / 100, column->height() - others);
         cap = std::max(cap, leastHeight);
     }
     if (content > cap)

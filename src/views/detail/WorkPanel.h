@@ -3,6 +3,9 @@
 #include "git/GitService.h"
 
 #include <QFrame>
+#include <QPointer>
+
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -25,16 +28,24 @@ public:
     static constexpr int shownRows = 6;
     // Of the column it shares with the file list, at most this percentage.
     static constexpr int maxShareOfColumn = 60;
-    // What the file list below keeps at least (a few rows), and what this
-    // panel keeps at least when there is less room than that.
-    static constexpr int listRoom = 96;
+    // The file list gives way to this panel, down to a row or so; this
+    // panel keeps at least `leastHeight` when even that leaves less.
+    static constexpr int listRoom = 40;
     static constexpr int leastHeight = 72;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct FocusKey {
+        QString objectName;
+        QString accessibleName;
+        QString accessibleDescription; // a conflict's buttons: its file
+        int index = 0;
+    };
     void rebuild();
+    void restoreFocus();
+    FocusKey keyOf(QWidget *control) const;
     void fit();
     int rowsHeight(int width) const;
     void useStash(const StashInfo &stash, GitService::StashUse use);
@@ -42,6 +53,8 @@ private:
     DetailState &m_state;
     QVBoxLayout *m_column;
     QScrollArea *m_scroll;
+    std::optional<FocusKey> m_pendingFocus;
+    QPointer<QWidget> m_lostFocus;
 };
 
 } // namespace velmara

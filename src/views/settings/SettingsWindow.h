@@ -26,6 +26,8 @@ class SettingsWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The place it was left, when a screen still shows that place.
+    static std::optional<QPoint> rememberedPosition(const Settings &settings);
     SettingsWindow(RepoStore &store, Settings &settings, UpdaterService &updater, AnonymousPing &ping,
                    QWidget *parent = nullptr);
 
@@ -52,8 +54,6 @@ protected:
 private:
     QVBoxLayout *section(const QString &title);
     static std::optional<QSize> remembered(const Settings &settings);
-    // The place it was left, when a screen still shows that place.
-    static std::optional<QPoint> rememberedPosition(const Settings &settings);
     QSize availableSize() const;
     QLabel *caption(const QString &text, QWidget *parent);
     QComboBox *choice(const QString &objectName, const QList<std::pair<QString, QVariant>> &items);
