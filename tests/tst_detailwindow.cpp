@@ -62,6 +62,7 @@ private Q_SLOTS:
     void lineStyles_data();
     void lineStyles();
     void escapeKeepsTheMessage();
+    void diffCharactersWhereDrawn();
     void openingSize_data();
     void openingSize();
 
@@ -402,6 +403,47 @@ void DetailWindowTest::escapeKeepsTheMessage()
     again.reset();
     DetailWindow third(*o->fixture.store, o->fixture.config(), o->entry);
     QCOMPARE(third.composer().messageField()->toPlainText(), QString());
+}
+
+void DetailWindowTest::diffCharactersWhereDrawn()
+{
+    // A screen reader asks where each character is: where it is drawn,
+    // line under line, and the character at that place is the same one.
+    StoreFixture f;
+    DiffView view(f.config());
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines.append(QStringLiteral("+line %1").arg(i));
+    view.setDiff(DiffText{lines.join(u'\n'), 0}, QStringLiteral("a.txt"));
+    view.resize(600, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QPlainTextEdit *text = view.textView();
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(text);
+    QVERIFY(a);
+    QAccessibleTextInterface *t = a->textInterface();
+    QVERIFY(t);
+    QCOMPARE(t->characterCount(), lines.join(u'\n').size());
+    const int lineLength = int(lines.first().size()) + 1;
+    QRect previous;
+    for (const int line : {0, 1, 5, 10}) {
+        const int offset = line * lineLength + 2;
+        const QRect r = t->characterRect(offset);
+        QTextCursor c(text->document());
+        c.setPosition(offset);
+        const QRect drawn(text->viewport()->mapToGlobal(text->cursorRect(c).topLeft()), text->cursorRect(c).size());
+        QCOMPARE(r.topLeft(), drawn.topLeft());
+        QVERIFY(r.width() > 0 && r.height() > 0);
+        if (previous.isValid())
+            QVERIFY2(r.top() > previous.top(), qPrintable(QStringLiteral("line %1 at %2, the one before at %3").arg(line).arg(r.top()).arg(previous.top())));
+        previous = r;
+        QCOMPARE(t->offsetAtPoint(r.center()), offset);
+    }
+    // The caret moved by the reader is the view's.
+    t->setCursorPosition(lineLength * 3);
+    QCOMPARE(text->textCursor().blockNumber(), 3);
+    t->setSelection(0, 0, 5);
+    QCOMPARE(text->textCursor().selectedText(), QStringLiteral("+line"));
 }
 
 void DetailWindowTest::openingSize_data()

@@ -9,6 +9,8 @@
 #include "views/common/Divider.h"
 #include "views/common/FlowLayout.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -75,6 +77,134 @@ private:
     QWidget *m_owner;
 };
 
+const char textAccessibleProperty[] = "velmaraDiffText";
+
+// The diff's text as a screen reader reads it, each character where it is
+// drawn: Qt's own interface for a plain text edit puts every character at
+// the view's corner (its layout knows each line's height, not its place),
+// so a reader could not follow the caret or a selection on screen.
+class DiffTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit DiffTextAccessible(QPlainTextEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    QPlainTextEdit *edit() const { return static_cast<QPlainTextEdit *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = edit()->isReadOnly();
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return edit()->toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        const QTextCursor c = edit()->textCursor();
+        if (index == 0 && c.hasSelection()) {
+            *start = c.selectionStart();
+            *end = c.selectionEnd();
+        }
+    }
+    int selectionCount() const override { return edit()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override
+    {
+        QTextCursor c = edit()->textCursor();
+        c.clearSelection();
+        edit()->setTextCursor(c);
+    }
+    void setSelection(int, int start, int end) override
+    {
+        QTextCursor c(edit()->document());
+        c.setPosition(clamped(start));
+        c.setPosition(clamped(end), QTextCursor::KeepAnchor);
+        edit()->setTextCursor(c);
+    }
+    int cursorPosition() const override { return edit()->textCursor().position(); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor c = edit()->textCursor();
+        c.setPosition(clamped(position));
+        edit()->setTextCursor(c);
+    }
+    QString text(int start, int end) const override
+    {
+        return edit()->toPlainText().mid(start, std::max(0, end - start));
+    }
+    int characterCount() const override { return edit()->document()->characterCount() - 1; }
+    QRect characterRect(int offset) const override
+    {
+        // From the caret's place before the character to the one after it,
+        // on the line it is drawn on, in screen coordinates.
+        QTextCursor at(edit()->document());
+        at.setPosition(clamped(offset));
+        const QRect before = edit()->cursorRect(at);
+        QRect r = before;
+        if (offset < characterCount()) {
+            QTextCursor next = at;
+            next.movePosition(QTextCursor::NextCharacter);
+            const QRect after = edit()->cursorRect(next);
+            if (after.top() == before.top() && after.left() > before.left())
+                r.setRight(after.left() - 1);
+            else
+                r.setWidth(edit()->fontMetrics().averageCharWidth());
+        }
+        return QRect(edit()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint inside = edit()->viewport()->mapFromGlobal(point);
+        if (!edit()->viewport()->rect().contains(inside))
+            return -1;
+        return edit()->cursorForPosition(inside).position();
+    }
+    void scrollToSubstring(int start, int end) override
+    {
+        setSelection(0, start, end);
+        edit()->ensureCursorVisible();
+    }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    int clamped(int position) const { return std::clamp(position, 0, characterCount()); }
+};
+
+QAccessibleInterface *textFactory(const QString &, QObject *object)
+{
+    auto *edit = qobject_cast<QPlainTextEdit *>(object);
+    if (edit && edit->property(textAccessibleProperty).toBool())
+        return new DiffTextAccessible(edit);
+    return nullptr;
+}
+
+void installTextAccessible()
+{
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(textFactory);
+        installed = true;
+    }
+}
+
 } // namespace
 
 // The text itself; bands of colour are painted under the visible lines.
@@ -83,6 +213,11 @@ class DiffTextView : public QPlainTextEdit
 public:
     explicit DiffTextView(QWidget *parent) : QPlainTextEdit(parent)
     {
+        installTextAccessible();
+        setProperty(textAccessibleProperty, true);
+        // One Qt made while the base was built goes: ours is made on the next question.
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this); made && !dynamic_cast<DiffTextAccessible *>(made))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
