@@ -1,4 +1,5 @@
 #include "TestRepo.h"
+#include "git/DiffCondense.h"
 #include "Waiting.h"
 
 #include "git/GitService.h"
@@ -17,6 +18,8 @@ class GitQueriesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void condensedDiff_data();
+    void condensedDiff();
     void initTestCase() { isolateEnvironment(); }
     void unpushedCommits_data();
     void unpushedCommits();
@@ -271,6 +274,64 @@ void GitQueriesTest::commitDiff()
         QVERIFY2(!diffLines.contains(line), qPrintable(line));
     if (kind == QStringLiteral("empty root"))
         QCOMPARE(diff.text, QStringLiteral(""));
+}
+
+void GitQueriesTest::condensedDiff_data()
+{
+    // Parts of a diff of a.txt: a small hunk at the top, then one hunk of
+    // `removed` lines out and `added` lines in.
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("smallFirst");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<bool>("condensed");
+    QTest::newRow("short: as git wrote it") << 10 << 10 << true << 100 << false;
+    QTest::newRow("one line over") << 50 << 46 << false << 100 << true;
+    QTest::newRow("all changed: both sides") << 10000 << 10000 << false << 4000 << true;
+    QTest::newRow("a small hunk first stays whole") << 3000 << 3000 << true << 4000 << true;
+    QTest::newRow("only added") << 0 << 9000 << false << 4000 << true;
+}
+
+void GitQueriesTest::condensedDiff()
+{
+    QFETCH(int, removed);
+    QFETCH(int, added);
+    QFETCH(bool, smallFirst);
+    QFETCH(int, cap);
+    QFETCH(bool, condensed);
+    QStringList lines{QStringLiteral("diff --git a/a.txt b/a.txt"), QStringLiteral("index 1..2 100644"), QStringLiteral("--- a/a.txt"),
+                      QStringLiteral("+++ b/a.txt")};
+    if (smallFirst)
+        lines << QStringLiteral("@@ -1,2 +1,2 @@") << QStringLiteral("-first") << QStringLiteral("+FIRST") << QStringLiteral(" second");
+    const int bigHunk = int(lines.size());
+    lines << QStringLiteral("@@ -10,%1 +10,%2 @@").arg(removed).arg(added);
+    for (int i = 0; i < removed; ++i)
+        lines << QStringLiteral("-row %1").arg(i);
+    for (int i = 0; i < added; ++i)
+        lines << QStringLiteral("+ROW %1").arg(i);
+    const QString text = lines.join(u'\n');
+    const CondensedDiff c = condenseDiff(text, cap);
+    const QStringList shown = c.text.split(u'\n');
+    QCOMPARE(c.condensed(), condensed);
+    QVERIFY(shown.size() <= std::max<qsizetype>(cap, lines.size() <= cap ? lines.size() : 0));
+    QCOMPARE(diffVerbatimLines(text, cap), c.verbatimLines);
+    // The first lines exactly git's, the headers whole, the rows of ours where said.
+    QCOMPARE(shown.mid(0, c.verbatimLines), lines.mid(0, c.verbatimLines));
+    QVERIFY(shown.contains(QStringLiteral("--- a/a.txt")) && shown.contains(QStringLiteral("+++ b/a.txt")));
+    for (const int row : c.omissionRows)
+        QVERIFY2(shown.at(row).contains(QStringLiteral("줄 생략")), qPrintable(shown.at(row)));
+    if (!condensed) {
+        QCOMPARE(c.text, text);
+        return;
+    }
+    if (smallFirst)
+        QCOMPARE(c.verbatimLines, bigHunk); // the small hunk whole, cut where the big one starts
+    // Every line of git's is either shown or counted.
+    QCOMPARE(qint64(shown.size() - c.omissionRows.size()) + c.leftOut, qint64(lines.size()));
+    if (removed > 0)
+        QVERIFY(shown.contains(QStringLiteral("-row 0")));
+    if (added > 0)
+        QVERIFY(shown.contains(QStringLiteral("+ROW 0")));
 }
 
 void GitQueriesTest::hugeDiffIsBounded()

@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "views/MainWindow.h"
 #include "views/common/ElidedLabel.h"
+#include "views/common/FlowLayout.h"
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"
 #include "views/detail/WorkPanel.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void dashboardAndSettings_data();
     void dashboardAndSettings();
     void conflictFinishedWithTheMouse();
+    void flowLayoutLines_data();
+    void flowLayoutLines();
     void settingsOpenOverTheDashboard();
     void detailSizeGivenByTheUserKept();
 
@@ -556,6 +560,48 @@ void LayoutGuardTest::detailSizeGivenByTheUserKept()
     o->window.reset();
     DetailWindow again(*o->fixture.store, o->fixture.config(), o->entry);
     QCOMPARE(again.size(), QSize(1000, 640));
+}
+
+void LayoutGuardTest::flowLayoutLines_data()
+{
+    // Three buttons 100 wide with gaps of 10, in a row of this width.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<QList<QPoint>>("places");
+    const int right = int(FlowLayout::Align::Right);
+    const int left = int(FlowLayout::Align::Left);
+    const int spread = int(FlowLayout::Align::Spread);
+    QTest::newRow("all on one line, to the right") << 400 << right << QList<QPoint>{{80, 0}, {190, 0}, {300, 0}};
+    QTest::newRow("all on one line, to the left") << 400 << left << QList<QPoint>{{0, 0}, {110, 0}, {220, 0}};
+    QTest::newRow("exactly wide enough") << 320 << right << QList<QPoint>{{0, 0}, {110, 0}, {220, 0}};
+    QTest::newRow("one too narrow: the last on the next line") << 319 << right << QList<QPoint>{{109, 0}, {219, 0}, {219, 40}};
+    QTest::newRow("narrower than two: one a line") << 150 << left << QList<QPoint>{{0, 0}, {0, 40}, {0, 80}};
+    QTest::newRow("spread: the first left, the rest right") << 500 << spread << QList<QPoint>{{0, 0}, {290, 0}, {400, 0}};
+}
+
+void LayoutGuardTest::flowLayoutLines()
+{
+    QFETCH(int, width);
+    QFETCH(int, align);
+    QFETCH(QList<QPoint>, places);
+    QWidget holder;
+    auto *flow = new FlowLayout(&holder, FlowLayout::Align(align), 10);
+    QList<QPointer<QWidget>> items;
+    for (int i = 0; i < 3; ++i) {
+        auto *w = new QWidget(&holder);
+        w->setFixedSize(100, 30);
+        flow->addWidget(w);
+        items.append(w);
+    }
+    QCOMPARE(flow->heightForWidth(width), places.last().y() + 30);
+    flow->setGeometry(QRect(0, 0, width, flow->heightForWidth(width)));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        QCOMPARE(items.at(i)->geometry().topLeft(), places.at(i));
+    // A button deleted leaves the row at once (its place is taken, nothing dangles).
+    delete items.first();
+    QCOMPARE(flow->count(), 2);
+    flow->setGeometry(QRect(0, 0, 400, 30));
+    QCOMPARE(flow->sizeHint(), QSize(210, 30));
 }
 
 QTEST_MAIN(LayoutGuardTest)
