@@ -51,6 +51,7 @@ private Q_SLOTS:
     void commitPastUnfinishedWork();
     void undecodableNameStaged_data();
     void undecodableNameStaged();
+    void pullSaysWhatItDid_data();
     void pullSaysWhatItDid();
     void wordsForTheState_data();
     void wordsForTheState();
@@ -366,23 +367,43 @@ void WorkingAreaTest::undecodableNameStaged()
     QCOMPARE(staged.size(), all ? 2 : 1);
 }
 
+void WorkingAreaTest::pullSaysWhatItDid_data()
+{
+    // Commits on the remote the window knew of (fetched before it opened),
+    // then more pushed there after it read; the pull fetches them all.
+    QTest::addColumn<int>("known");
+    QTest::addColumn<int>("later");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("all known") << 2 << 0 << QStringLiteral("Pull 완료: 커밋 2개를 받았습니다");
+    QTest::newRow("more arrived than were known") << 1 << 2 << QStringLiteral("Pull 완료: 커밋 3개를 받았습니다");
+}
+
 void WorkingAreaTest::pullSaysWhatItDid()
 {
+    QFETCH(int, known);
+    QFETCH(int, later);
+    QFETCH(QString, said);
     TestRepo repo(QStringLiteral("behind"));
     repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
     const QString url = repo.makeBareRemote();
     auto other = repo.clone(url, QStringLiteral("other"));
-    other->commit(QStringLiteral("theirs 1"));
-    other->commit(QStringLiteral("theirs 2"));
+    for (int i = 0; i < known; ++i)
+        other->commit(QStringLiteral("theirs %1").arg(i));
     other->git({QStringLiteral("push"), QStringLiteral("-q")});
     repo.git({QStringLiteral("fetch"), QStringLiteral("-q")});
     auto o = open(repo.path());
     DetailWindow &w = *o->window;
-    QTRY_COMPARE(w.state().snapshot().behind, 2);
+    QTRY_COMPARE(w.state().snapshot().behind, known);
+    for (int i = 0; i < later; ++i)
+        other->commit(QStringLiteral("later %1").arg(i));
+    other->git({QStringLiteral("push"), QStringLiteral("-q")});
+    const QString before = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
     QTest::mouseClick(w.header().remoteButtons()->pullButton(), Qt::LeftButton);
-    // Afterwards, a line says what it did.
-    QTRY_COMPARE(w.header().operationLabel()->text(), QStringLiteral("Pull 완료: 커밋 2개를 받았습니다"));
+    // Afterwards, a line says what it did: the commits HEAD moved by.
+    QTRY_COMPARE(w.header().operationLabel()->text(), said);
     QVERIFY(w.header().operationLabel()->isVisible());
+    QCOMPARE(repo.git({QStringLiteral("rev-list"), QStringLiteral("--count"), before + QStringLiteral("..HEAD")}).trimmed(),
+             QString::number(known + later));
     QTRY_COMPARE(w.state().snapshot().behind, 0);
 }
 

@@ -147,6 +147,29 @@ QCoro::Task<std::optional<std::pair<qint64, qint64>>> GitService::divergence(QSt
     co_return std::pair{counts.at(0).toLongLong(), counts.at(1).toLongLong()};
 }
 
+QCoro::Task<std::optional<QString>> GitService::headCommit(QString folder)
+{
+    const QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"), QStringLiteral("HEAD^{commit}")};
+    const GitCLI::Output out = co_await GitCLI::run(args, folder);
+    if (out.code != 0 || !out.completed() || out.stdout.trimmed().isEmpty())
+        co_return std::nullopt;
+    co_return out.stdout.trimmed();
+}
+
+QCoro::Task<std::optional<qint64>> GitService::commitsBetween(std::optional<QString> from, QString to, QString folder)
+{
+    QStringList args{QStringLiteral("rev-list"), QStringLiteral("--count"), to};
+    if (from)
+        args.append(QStringLiteral("^") + *from);
+    args.append(QStringLiteral("--"));
+    const GitCLI::Output out = co_await GitCLI::run(args, folder);
+    bool ok = false;
+    const qint64 count = out.stdout.trimmed().toLongLong(&ok);
+    if (out.code != 0 || !out.completed() || !ok)
+        co_return std::nullopt;
+    co_return count;
+}
+
 QCoro::Task<bool> GitService::prefersMerge(QString folder)
 {
     // git reads the value as a boolean where it is one ("merges" and

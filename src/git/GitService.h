@@ -181,6 +181,10 @@ public:
     static QCoro::Task<GitCLI::Output> pullBy(bool rebase, QString folder, QPointer<RunCancel> cancel = {});
     // Commits on each side of HEAD and its upstream, read now: {here, there}.
     static QCoro::Task<std::optional<std::pair<qint64, qint64>>> divergence(QString folder);
+    // The commit HEAD is on; none on an unborn branch.
+    static QCoro::Task<std::optional<QString>> headCommit(QString folder);
+    // How many commits `to` has that `from` has not (all of `to`'s without `from`).
+    static QCoro::Task<std::optional<qint64>> commitsBetween(std::optional<QString> from, QString to, QString folder);
     // The user set pull.rebase to false: a pull that cannot fast-forward merges first.
     static QCoro::Task<bool> prefersMerge(QString folder);
     // A fixed argument list the user asked for ("add -A", "fetch --prune",

@@ -20,15 +20,26 @@ QCoro::Task<GitCLI::Output> DetailState::fetch()
 
 QCoro::Task<GitCLI::Output> DetailState::pull()
 {
-    const qint64 behind = snapshot().behind;
     QPointer<DetailState> self(this);
+    const QString folder = m_entry.path;
+    // What it brought is what HEAD moved by: the pull fetches first, so
+    // the count the window knew may be behind the remote.
+    const std::optional<QString> before = co_await GitService::headCommit(folder);
+    if (!self)
+        co_return GitCLI::Output{};
     // Fast-forward only: a pull that would merge is refused, and nothing in the work tree changes.
     const QStringList args{QStringLiteral("pull"), QStringLiteral("--ff-only")};
     GitCLI::Output out = co_await runRemoteCommand(QCoreApplication::translate("DetailState", "Pull 중…"), args);
+    if (!self || out.code != 0 || !out.completed())
+        co_return out;
+    const std::optional<QString> after = co_await GitService::headCommit(folder);
+    std::optional<qint64> brought = 0;
+    if (after && after != before)
+        brought = co_await GitService::commitsBetween(before, *after, folder);
     // What it did, in a line beside the buttons.
-    if (self && out.code == 0 && out.completed())
-        setNote(behind > 0 ? QCoreApplication::translate("DetailState", "Pull 완료: 커밋 %n개를 받았습니다", nullptr, int(behind))
-                           : QCoreApplication::translate("DetailState", "Pull 완료: 이미 최신입니다"));
+    if (self && brought)
+        setNote(*brought > 0 ? QCoreApplication::translate("DetailState", "Pull 완료: 커밋 %n개를 받았습니다", nullptr, int(*brought))
+                             : QCoreApplication::translate("DetailState", "Pull 완료: 이미 최신입니다"));
     co_return out;
 }
 
