@@ -17,7 +17,7 @@ GitHttpServer::GitHttpServer(const QString &user, const QString &password) : m_u
                     {QStringLiteral(VELMARA_TEST_SUPPORT_DIR "/git_http_server.py"), m_root.path(), user, password});
     if (!m_process.waitForStarted(5000))
         return;
-    QTest::qWaitFor([this] {
+    (void)QTest::qWaitFor([this] {
         readLog();
         return m_port > 0 || m_process.state() == QProcess::NotRunning;
     }, 10000);
