@@ -44,7 +44,8 @@ private Q_SLOTS:
     void mergeConflictResolvedLikeGit();
     void rebaseSkippedThenAborted();
     void manyConflictsCounted();
-    void rejectedPushPulledByRebase();
+    void rejectedPushPulled_data();
+    void rejectedPushPulled();
     void incomingListedBeforePull();
     void stashSavedAppliedWithConflictDropped();
     void publishNewBranch_data();
@@ -214,16 +215,38 @@ void FinishingTest::rebaseSkippedThenAborted()
     QCOMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("topic"));
 }
 
-void FinishingTest::rejectedPushPulledByRebase()
+void FinishingTest::rejectedPushPulled_data()
 {
+    // Commits here and there differ in number, so a count said the wrong
+    // way round shows; the merge is asked for with pull.rebase=true set,
+    // which a pull without --no-rebase would follow instead.
+    QTest::addColumn<bool>("rebase");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("by rebase") << true << QStringLiteral("커밋 2개를 원격의 새 커밋 3개 위에")
+                               << QStringList{QStringLiteral("mine 2"), QStringLiteral("mine 1"), QStringLiteral("theirs 3"),
+                                              QStringLiteral("theirs 2"), QStringLiteral("theirs 1"), QStringLiteral("base")};
+    QTest::newRow("by merge, pull.rebase set") << false << QStringLiteral("원격의 새 커밋 3개를 main에 병합 커밋 하나로 합칩니다. main에만 있는 커밋 2개는")
+                                               << QStringList{};
+}
+
+void FinishingTest::rejectedPushPulled()
+{
+    QFETCH(bool, rebase);
+    QFETCH(QString, question);
+    QFETCH(QStringList, log);
     TestRepo repo(QStringLiteral("mine"));
     repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
     const QString remote = repo.makeBareRemote();
+    if (!rebase)
+        repo.git({QStringLiteral("config"), QStringLiteral("pull.rebase"), QStringLiteral("true")});
     // Someone else pushed first.
     std::unique_ptr<TestRepo> other = repo.clone(remote, QStringLiteral("theirs"));
-    other->write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("theirs"));
+    for (int i = 1; i <= 3; ++i)
+        other->write(QStringLiteral("t%1.txt").arg(i), "t\n").commit(QStringLiteral("theirs %1").arg(i));
     other->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
-    repo.write(QStringLiteral("c.txt"), "c\n").commit(QStringLiteral("mine"));
+    for (int i = 1; i <= 2; ++i)
+        repo.write(QStringLiteral("m%1.txt").arg(i), "m\n").commit(QStringLiteral("mine %1").arg(i));
 
     auto o = open(repo);
     DetailWindow &w = *o->window;
@@ -234,25 +257,36 @@ void FinishingTest::rejectedPushPulledByRebase()
     QTest::mouseClick(buttons.pushConfirmation()->buttons().first(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w.errorAlert(), 10000);
     QCOMPARE(w.errorAlert()->title(), QStringLiteral("푸시가 거절되었습니다"));
-    QCOMPARE(w.errorAlert()->actionButton()->text(), QStringLiteral("리베이스로 당기기"));
-    QCOMPARE(w.errorAlert()->secondActionButton()->text(), QStringLiteral("병합으로 당기기"));
-    QTest::mouseClick(w.errorAlert()->actionButton(), Qt::LeftButton);
+    // pull.rebase=true puts the rebase first; the merge is the other button then.
+    QPushButton *choice = nullptr;
+    for (QPushButton *b : {w.errorAlert()->actionButton(), w.errorAlert()->secondActionButton()}) {
+        if (b->text() == (rebase ? QStringLiteral("리베이스로 당기기") : QStringLiteral("병합으로 당기기")))
+            choice = b;
+    }
+    QVERIFY(choice);
+    QTest::mouseClick(choice, Qt::LeftButton);
     // Asked first, with the counts on each side read now.
     QMessageBox *ask = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((ask = w.findChild<QMessageBox *>(QStringLiteral("pullQuestion"))) && ask->isVisible(), 10000);
-    QVERIFY2(ask->text().contains(QStringLiteral("커밋 1개를 원격의 새 커밋 1개 위에")), qPrintable(ask->text()));
+    QVERIFY2(ask->text().contains(question), qPrintable(ask->text()));
     QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("pullConfirm")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().snapshot().behind == 0 && w.state().snapshot().ahead == 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().snapshot().behind == 0 && w.state().snapshot().ahead == (rebase ? 2 : 3), 15000);
     QVERIFY(!w.state().error());
+    if (rebase) {
+        QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("--format=%s")}).split(u'\n', Qt::SkipEmptyParts), log);
+    } else {
+        // A merge commit over both lines of work, each kept as it was.
+        QCOMPARE(repo.git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("--merges"), QStringLiteral("HEAD")}).trimmed(),
+                 QStringLiteral("1"));
+        QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD^2")}).trimmed(), head(repo, QStringLiteral("origin/main")));
+    }
     QTest::mouseClick(buttons.pushButton(), Qt::LeftButton);
     QTRY_VERIFY(buttons.pushConfirmation());
     QTest::mouseClick(buttons.pushConfirmation()->buttons().first(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().snapshot().ahead == 0, 15000);
     QVERIFY(!w.state().error());
-    // The remote holds exactly what is here, their commit under mine.
+    // The remote holds exactly what is here.
     QCOMPARE(head(repo, QStringLiteral("origin/main")), head(repo));
-    QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("--format=%s")}).split(u'\n', Qt::SkipEmptyParts),
-             (QStringList{QStringLiteral("mine"), QStringLiteral("theirs"), QStringLiteral("base")}));
 }
 
 void FinishingTest::incomingListedBeforePull()
