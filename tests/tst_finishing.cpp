@@ -57,6 +57,8 @@ private Q_SLOTS:
     void untrackedStashOverExistingFiles();
     void bisectEnded();
     void keyboardStaysInThePanel();
+    void rebaseSidesTheUsersWayRound_data();
+    void rebaseSidesTheUsersWayRound();
 
 private:
     static std::unique_ptr<OpenedWindow> open(TestRepo &repo) { return openWindow(repo.path()); }
@@ -667,6 +669,36 @@ void FinishingTest::keyboardStaysInThePanel()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(repo.path() + QStringLiteral("/.git/MERGE_HEAD")), 20000);
     QCOMPARE(repo.git({QStringLiteral("show"), QStringLiteral("HEAD:b.txt")}), QStringLiteral("topic\n"));
+}
+
+void FinishingTest::rebaseSidesTheUsersWayRound_data()
+{
+    // During a rebase git's "ours" is the branch rebased onto and "theirs"
+    // the user's own commit being replayed: the buttons say it the user's way.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("내 것 사용: the commit being replayed") << QStringLiteral("takeMine") << QStringLiteral("topic\n");
+    QTest::newRow("상대 것 사용: the branch rebased onto") << QStringLiteral("takeTheirs") << QStringLiteral("main\n");
+}
+
+void FinishingTest::rebaseSidesTheUsersWayRound()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, kept);
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
+    repo.write(QStringLiteral("a.txt"), "topic\n").commit(QStringLiteral("topic change"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    repo.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main change"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("topic")});
+    repo.git({QStringLiteral("rebase"), QStringLiteral("main")}, true);
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(panelButton(w, button));
+    QTest::mouseClick(panelButton(w, button), Qt::LeftButton);
+    QTRY_VERIFY(w.state().conflicts().isEmpty());
+    QCOMPARE(repo.git({QStringLiteral("show"), QStringLiteral(":a.txt")}), kept);
 }
 
 QTEST_MAIN(FinishingTest)
