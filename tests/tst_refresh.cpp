@@ -186,20 +186,27 @@ void RefreshTest::watcherBurstIsDebounced()
 
     // Ten events 0.1 s apart, then one refresh 0.8 s after the last.
     QElapsedTimer sinceLast;
+    qint64 widestGap = 0;
     int sent = 0;
     QTimer events;
     events.setInterval(100);
     connect(&events, &QTimer::timeout, this, [&] {
         store.handleFileSystemEvents({repo.file(QStringLiteral("src/x.c"))});
+        if (sent > 0)
+            widestGap = std::max(widestGap, sinceLast.elapsed());
         sinceLast.start();
         if (++sent == 10)
             events.stop();
     });
     events.start();
     QTRY_COMPARE(sent, 10);
+    // A machine too busy to send the events 0.1 s apart sent no burst: a
+    // refresh between two of them is then right, and nothing here is tested.
+    if (widestGap >= 700)
+        QSKIP(qPrintable(QStringLiteral("the events came up to %1 ms apart, not as a burst").arg(widestGap)));
     QVERIFY(store.hasPendingRefresh(entry.id));
     QVERIFY(finished.wait(3000));
-    QVERIFY(sinceLast.elapsed() >= 800);
+    QVERIFY2(sinceLast.elapsed() >= 800, qPrintable(QStringLiteral("%1 ms after the last event").arg(sinceLast.elapsed())));
     QTRY_VERIFY(!store.isRefreshing(entry.id));
     QCOMPARE(finished.count(), 1);
     QVERIFY(!store.hasPendingRefresh(entry.id));
