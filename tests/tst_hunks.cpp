@@ -43,6 +43,8 @@ private Q_SLOTS:
     void wholeFileOnly();
     void cutHunkNotOffered();
     void longChangeShownWithBothSides();
+    void stagedPartIsNotDiscarded();
+    void hunkLeavesTheModeAsItIs();
     void usersDiffSettings_data();
     void usersDiffSettings();
 
@@ -456,6 +458,48 @@ void HunksTest::longChangeShownWithBothSides()
     QTest::mouseClick(whole, Qt::LeftButton);
     QTRY_VERIFY(lineOf(w, QStringLiteral("+ROW 10010")) >= 0);
     QVERIFY(lineOf(w, QStringLiteral("-row 10010")) >= 0);
+}
+
+void HunksTest::stagedPartIsNotDiscarded()
+{
+    // A partly staged file: its staged part can be unstaged, never thrown
+    // away from here (a reverse patch of it would land on the working file).
+    TestRepo repo;
+    auto o = threeHunks(repo);
+    DetailWindow &w = *o->window;
+    clickLine(w, lineOf(w, QStringLiteral("+fifteen")));
+    QTRY_VERIFY(bar(w).stageButton()->isEnabled());
+    QTest::mouseClick(bar(w).stageButton(), Qt::LeftButton);
+    QTRY_VERIFY(w.diffPane().workingDiff()->textView()->toPlainText().contains(QStringLiteral("스테이징 안 됨")));
+    const QByteArray index = indexBytes(repo);
+    const QByteArray worktree = readFile(repo.file(QStringLiteral("a.txt")));
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+fifteen")) >= 0);
+    clickLine(w, lineOf(w, QStringLiteral("+fifteen")));
+    QTRY_VERIFY(bar(w).currentTarget().valid() && bar(w).unstageButton()->isEnabled());
+    QVERIFY(!bar(w).discardButton()->isEnabled());
+    QTest::keyClick(w.diffPane().workingDiff()->textView(), Qt::Key_Delete);
+    QVERIFY(!w.findChild<QMessageBox *>());
+    QCOMPARE(indexBytes(repo), index);
+    QCOMPARE(readFile(repo.file(QStringLiteral("a.txt"))), worktree);
+}
+
+void HunksTest::hunkLeavesTheModeAsItIs()
+{
+    // Made executable and changed: a hunk staged takes the lines, not the
+    // mode; the mode stays the user's to stage (or not) with the file.
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), base).commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), threeChanges);
+    QFile::setPermissions(repo.file(QStringLiteral("a.txt")), QFile::permissions(repo.file(QStringLiteral("a.txt"))) | QFile::ExeOwner);
+    auto o = openWindow(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(lineOf(w, QStringLiteral("+fifteen")) >= 0);
+    clickLine(w, lineOf(w, QStringLiteral("+fifteen")));
+    QTRY_VERIFY(bar(w).currentTarget().valid() && bar(w).stageButton()->isEnabled());
+    QTest::keyClick(w.diffPane().workingDiff()->textView(), Qt::Key_S);
+    QTRY_COMPARE(indexBytes(repo), numbered(30, {{15, "fifteen"}}));
+    QVERIFY(repo.git({QStringLiteral("ls-files"), QStringLiteral("-s"), QStringLiteral("a.txt")}).startsWith(QStringLiteral("100644 ")));
+    QVERIFY(QFile::permissions(repo.file(QStringLiteral("a.txt"))) & QFile::ExeOwner);
 }
 
 void HunksTest::usersDiffSettings_data()
