@@ -156,6 +156,8 @@ void GitQueriesTest::workingDiff_data()
     QTest::newRow("new file without any commit") << QStringLiteral("unborn") << QStringList{QStringLiteral("+fresh")} << false;
     QTest::newRow("reverted modification") << QStringLiteral("reverted") << QStringList{} << true;
     QTest::newRow("path with spaces and Korean") << QStringLiteral("spaces") << QStringList{QStringLiteral("+바뀐 줄")} << false;
+    // A name that reads as a pattern is that one file: a.txt, beside it and changed too, stays out.
+    QTest::newRow("a name like a pattern") << QStringLiteral("pattern") << QStringList{QStringLiteral("+in brackets")} << false;
 }
 
 void GitQueriesTest::workingDiff()
@@ -187,6 +189,10 @@ void GitQueriesTest::workingDiff()
     } else if (kind == QStringLiteral("spaces")) {
         repo.write(QStringLiteral("내 파일.txt"), "바뀐 줄\n");
         change.path = change.displayPath = QStringLiteral("내 파일.txt");
+    } else if (kind == QStringLiteral("pattern")) {
+        repo.write(QStringLiteral("[ab].txt"), "x\n").commit(QStringLiteral("pattern"));
+        repo.write(QStringLiteral("[ab].txt"), "in brackets\n").write(QStringLiteral("a.txt"), "changed too\n");
+        change.path = change.displayPath = QStringLiteral("[ab].txt");
     }
     const DiffText diff = QCoro::waitFor(GitService::workingDiff(change, repo.path()));
     QCOMPARE(diff.omittedLines, 0);
@@ -196,6 +202,8 @@ void GitQueriesTest::workingDiff()
         QVERIFY2(diffLines.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + diff.text));
     if (kind == QStringLiteral("untracked"))
         QCOMPARE(diffLines.filter(QRegularExpression(QStringLiteral("^\\+[a-z]"))).size(), 3);
+    if (kind == QStringLiteral("pattern"))
+        QVERIFY2(!diff.text.contains(QStringLiteral("changed too")) && !diff.text.contains(QStringLiteral("b/a.txt")), qPrintable(diff.text));
 }
 
 void GitQueriesTest::externalDiffProgramNotRun()
