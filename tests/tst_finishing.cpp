@@ -57,6 +57,8 @@ private Q_SLOTS:
     void untrackedStashOverExistingFiles();
     void bisectEnded();
     void keyboardStaysInThePanel();
+    void stashPushedFromATerminalIsNotTouched_data();
+    void stashPushedFromATerminalIsNotTouched();
     void rebaseSidesTheUsersWayRound_data();
     void rebaseSidesTheUsersWayRound();
 
@@ -669,6 +671,45 @@ void FinishingTest::keyboardStaysInThePanel()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(repo.path() + QStringLiteral("/.git/MERGE_HEAD")), 20000);
     QCOMPARE(repo.git({QStringLiteral("show"), QStringLiteral("HEAD:b.txt")}), QStringLiteral("topic\n"));
+}
+
+void FinishingTest::stashPushedFromATerminalIsNotTouched_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("적용") << QStringLiteral("stashApply");
+    QTest::newRow("꺼내기") << QStringLiteral("stashPop");
+    QTest::newRow("삭제") << QStringLiteral("stashDrop");
+}
+
+void FinishingTest::stashPushedFromATerminalIsNotTouched()
+{
+    // The list read, then a stash pushed from a terminal: stash@{0} now
+    // names the terminal's. The first row's button never acts on that one.
+    QFETCH(QString, button);
+    TestRepo repo;
+    repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    for (const char *what : {"older", "listed"}) {
+        repo.write(QStringLiteral("a.txt"), QByteArray(what) + '\n');
+        repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-m"), QString::fromLatin1(what)});
+    }
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_COMPARE(w.state().stashes().size(), 2);
+    QPushButton *use = nullptr;
+    QTRY_VERIFY((use = w.findChild<QPushButton *>(button)) && use->isVisible() && use->isEnabled());
+    repo.write(QStringLiteral("terminal.txt"), "terminal\n");
+    repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("from a terminal")});
+    const QString terminalStash = repo.git({QStringLiteral("rev-parse"), QStringLiteral("stash@{0}")}).trimmed();
+    QTest::mouseClick(use, Qt::LeftButton);
+    if (button == QStringLiteral("stashDrop")) {
+        QMessageBox *ask = nullptr;
+        QTRY_VERIFY((ask = w.findChild<QMessageBox *>(QStringLiteral("stashDropConfirm"))) && ask->isVisible());
+        QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("stashDropYes")), Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating(), 10000);
+    // The terminal's stash is where it was, and nothing of it reached the work tree.
+    QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("stash@{0}")}).trimmed(), terminalStash);
+    QVERIFY(!QFile::exists(repo.file(QStringLiteral("terminal.txt"))));
 }
 
 void FinishingTest::rebaseSidesTheUsersWayRound_data()
