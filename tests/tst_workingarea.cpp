@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 #include <fcntl.h>
@@ -105,6 +106,7 @@ void WorkingAreaTest::leavingDetachedHead_data()
     QTest::newRow("own commit, kept on a branch") << QStringLiteral("own") << QStringLiteral("keep");
     QTest::newRow("own commit, switched anyway") << QStringLiteral("own") << QStringLiteral("anyway");
     QTest::newRow("own commit, cancelled") << QStringLiteral("own") << QStringLiteral("cancel");
+    QTest::newRow("own commit, kept under a name that exists") << QStringLiteral("own") << QStringLiteral("taken");
     QTest::newRow("a commit a remote-tracking branch holds") << QStringLiteral("remote") << QString();
     QTest::newRow("at a tag on main") << QStringLiteral("tag") << QString();
 }
@@ -165,6 +167,20 @@ void WorkingAreaTest::leavingDetachedHead()
         QTest::mouseClick(dialog->keepButton(), Qt::LeftButton);
         QTRY_COMPARE(current(), QStringLiteral("main"));
         QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("rescued")}), adrift);
+    } else if (answer == QStringLiteral("taken")) {
+        // The branch cannot be made: HEAD stays on the commits, and the user is told.
+        QPointer<LeaveDetachedDialog> asked(dialog);
+        dialog->nameField()->selectAll();
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("main"));
+        const bool offered = dialog->keepButton()->isEnabled();
+        if (offered)
+            QTest::mouseClick(dialog->keepButton(), Qt::LeftButton);
+        // git's refusal shown, or the name refused before git runs.
+        QTRY_VERIFY(offered ? w.errorAlert() != nullptr : (asked && asked->isVisible()));
+        QTRY_VERIFY(!w.state().isOperating());
+        QCOMPARE(current(), QString());
+        QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), adrift);
+        return;
     } else if (answer == QStringLiteral("anyway")) {
         QTest::mouseClick(dialog->switchButton(), Qt::LeftButton);
         QTRY_COMPARE(current(), QStringLiteral("main"));
