@@ -47,6 +47,7 @@ private Q_SLOTS:
     void leavingDetachedHead_data();
     void leavingDetachedHead();
     void stagedFileEditedElsewhere();
+    void commitRefusedWhenStagedContentChanged();
     void stagedElsewhereBeforeTheClick();
     void commitPastUnfinishedWork_data();
     void commitPastUnfinishedWork();
@@ -194,6 +195,30 @@ void WorkingAreaTest::leavingDetachedHead()
         QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), adrift);
     }
     QVERIFY(!w.errorAlert());
+}
+
+void WorkingAreaTest::commitRefusedWhenStagedContentChanged()
+{
+    // The same file staged again from a terminal with other content: the
+    // names and letters are as the window read them, the content is not.
+    TestRepo repo(QStringLiteral("restaged"));
+    repo.init().write(QStringLiteral("a.txt"), "one\n").commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), "seen in the window\n");
+    repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    auto o = open(repo.path());
+    DetailWindow &w = *o->window;
+    QTRY_COMPARE(w.state().stagedCount(), 1);
+    repo.write(QStringLiteral("a.txt"), "staged from a terminal\n");
+    repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    const QString head = git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    QTest::keyClicks(w.composer().messageField(), QStringLiteral("what I saw"));
+    QTRY_VERIFY(w.composer().commitButton()->isEnabled());
+    QTest::mouseClick(w.composer().commitButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w.state().note().isEmpty());
+    QVERIFY2(w.state().note().contains(QStringLiteral("스테이징된 내용이 바뀌어")), qPrintable(w.state().note()));
+    QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), head);
+    // The message stays for the commit the user makes after looking again.
+    QCOMPARE(w.composer().messageField()->toPlainText(), QStringLiteral("what I saw"));
 }
 
 void WorkingAreaTest::stagedFileEditedElsewhere()
