@@ -42,6 +42,7 @@ private Q_SLOTS:
     void findGitRepos();
     void externalChangesArePickedUp();
     void opensWithTheSavedState();
+    void loadingCardsAreNotSaved();
     void savedStateNotTaken_data();
     void savedStateNotTaken();
 
@@ -427,6 +428,26 @@ void RepoStoreTest::externalChangesArePickedUp()
     // And its own next change keeps the other's entry.
     live.setGroup(QStringLiteral("g"), live.entries().first());
     QCOMPARE(RegistryFile::decode(f.fileContents()).entries.size(), 2);
+}
+
+// Quit before a repository's first read: the saved state holds nothing for
+// it (a placeholder would open next time as a card read as clean).
+void RepoStoreTest::loadingCardsAreNotSaved()
+{
+    TestRepo read(QStringLiteral("read"));
+    read.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    TestRepo unread(QStringLiteral("unread"));
+    unread.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    StoreFixture f;
+    f.store = std::make_unique<RepoStore>(f.config(), RepoStore::Options{f.storePath(), true, std::chrono::seconds(10), cacheFile(f)});
+    const RepoEntry first = f.store->addPaths({read.path()}, std::nullopt).first();
+    QTRY_VERIFY(f.store->snapshot(first.id) && !f.store->snapshot(first.id)->isLoading && !f.store->isRefreshing(first.id));
+    const RepoEntry second = f.store->addPaths({unread.path()}, std::nullopt).first();
+    QVERIFY(f.store->snapshot(second.id) && f.store->snapshot(second.id)->isLoading);
+    f.store.reset(); // quit now: the state is written as the store goes
+    const SnapshotCache::Snapshots saved = SnapshotCache::load(cacheFile(f));
+    QVERIFY(saved.contains(read.path()));
+    QVERIFY(!saved.contains(unread.path()));
 }
 
 QTEST_GUILESS_MAIN(RepoStoreTest)
