@@ -759,6 +759,7 @@ void DetailStateTest::readableText_data()
     QTest::newRow("ANSI colours from a hook") << QStringLiteral("\x1b[31mFAIL\x1b[0m: lint") << QStringLiteral("FAIL: lint");
     QTest::newRow("a bell and a backspace") << QStringLiteral("a\x07" "b\x08" "c") << QStringLiteral("a\u2407" "b\u2408" "c");
     QTest::newRow("a right-to-left override") << QStringLiteral("x\u202Eyz") << QStringLiteral("x\\u202eyz");
+    QTest::newRow("bidirectional isolates") << QStringLiteral("a\u2066b\u2069c") << QStringLiteral("a\\u2066b\\u2069c");
     QTest::newRow("carriage returns") << QStringLiteral("a\r\nb") << QStringLiteral("a\n\nb");
     QTest::newRow("Hangul and tabs stay") << QStringLiteral("한글\t브랜치") << QStringLiteral("한글\t브랜치");
 }

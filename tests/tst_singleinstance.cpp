@@ -350,6 +350,8 @@ void SingleInstanceTest::askPassQuestions_data()
                                                     "Are you sure you want to continue connecting (yes/no/[fingerprint])? "
                                                  << "confirm" << int(K::HostKey) << "The authenticity";
     QTest::newRow("control characters shown, not obeyed") << "Pass\x1b[2J\u202eword: " << "" << int(K::Secret) << "Pass\\u001b[2J\\u202eword:";
+    QTest::newRow("bidirectional isolates shown as codes") << "Pass\u2066word\u2067for\u2068x\u2069: " << "" << int(K::Secret)
+                                                           << "Pass\\u2066word\\u2067for\\u2068x\\u2069:";
     QTest::newRow("10,000 characters, cut") << QString(10000, u'x') << "" << int(K::Secret) << QString(600, u'x') + u'…';
 }
 
