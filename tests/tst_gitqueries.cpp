@@ -298,6 +298,8 @@ void GitQueriesTest::condensedDiff_data()
     QTest::newRow("all changed: both sides") << 10000 << 10000 << false << 4000 << true;
     QTest::newRow("a small hunk first stays whole") << 3000 << 3000 << true << 4000 << true;
     QTest::newRow("only added") << 0 << 9000 << false << 4000 << true;
+    // git ends its output with a line end: an empty last line, a run of one.
+    QTest::newRow("all changed, ended as git ends it") << -10000 << 10000 << false << 4000 << true;
 }
 
 void GitQueriesTest::condensedDiff()
@@ -307,6 +309,9 @@ void GitQueriesTest::condensedDiff()
     QFETCH(bool, smallFirst);
     QFETCH(int, cap);
     QFETCH(bool, condensed);
+    // A negative count: that many removed, and the text ends with a line end.
+    const bool endsWithLineEnd = removed < 0;
+    removed = std::abs(removed);
     QStringList lines{QStringLiteral("diff --git a/a.txt b/a.txt"), QStringLiteral("index 1..2 100644"), QStringLiteral("--- a/a.txt"),
                       QStringLiteral("+++ b/a.txt")};
     if (smallFirst)
@@ -317,6 +322,8 @@ void GitQueriesTest::condensedDiff()
         lines << QStringLiteral("-row %1").arg(i);
     for (int i = 0; i < added; ++i)
         lines << QStringLiteral("+ROW %1").arg(i);
+    if (endsWithLineEnd)
+        lines << QString();
     const QString text = lines.join(u'\n');
     const CondensedDiff c = condenseDiff(text, cap);
     const QStringList shown = c.text.split(u'\n');
@@ -334,6 +341,8 @@ void GitQueriesTest::condensedDiff()
     }
     if (smallFirst)
         QCOMPARE(c.verbatimLines, bigHunk); // the small hunk whole, cut where the big one starts
+    // The room is used: short runs whole, what they leave to the long ones.
+    QVERIFY2(shown.size() >= cap * 9 / 10, qPrintable(QStringLiteral("%1 of %2 lines used").arg(shown.size()).arg(cap)));
     // Every line of git's is either shown or counted.
     QCOMPARE(qint64(shown.size() - c.omissionRows.size()) + c.leftOut, qint64(lines.size()));
     if (removed > 0)

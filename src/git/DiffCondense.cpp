@@ -105,10 +105,28 @@ CondensedDiff condenseDiff(const QString &text, int cap)
         runs.append({i, end - i, false});
         i = end;
     }
+    // The room shared out: runs shorter than their share are shown whole,
+    // what they leave goes to the long ones, each cut to the same length
+    // (and a row of ours saying how many follow).
     const auto headers = int(std::count_if(runs.cbegin(), runs.cend(), [](const Run &r) { return r.header; }));
-    const int bodies = std::max(1, int(runs.size()) - headers);
-    const int room = std::max(0, cap - verbatim - headers - bodies - 1);
-    const int perRun = std::max(3, room / bodies);
+    QList<int> lengths;
+    for (const Run &run : std::as_const(runs)) {
+        if (!run.header)
+            lengths.append(run.length);
+    }
+    std::sort(lengths.begin(), lengths.end());
+    int room = std::max(0, cap - verbatim - headers - 1);
+    auto left = int(lengths.size());
+    int perRun = 3;
+    for (const int length : std::as_const(lengths)) {
+        const int share = room / std::max(left, 1);
+        if (length > share) {
+            perRun = std::max(3, share - 1);
+            break;
+        }
+        room -= length;
+        --left;
+    }
 
     for (qsizetype r = 0; r < runs.size(); ++r) {
         const Run &run = runs.at(r);
