@@ -647,11 +647,7 @@ void FinishingTest::keyboardStaysInThePanel()
     // By keys alone: each Space rebuilds the panel, and the keyboard is on
     // the same button of the next conflict, then on 계속.
     TestRepo repo;
-    repo.init().write(QStringLiteral("a.txt"), "base\n").write(QStringLiteral("b.txt"), "base\n").commit(QStringLiteral("base"));
-    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
-    repo.write(QStringLiteral("a.txt"), "topic\n").write(QStringLiteral("b.txt"), "topic\n").commit(QStringLiteral("topic"));
-    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
-    repo.write(QStringLiteral("a.txt"), "main\n").write(QStringLiteral("b.txt"), "main\n").commit(QStringLiteral("main"));
+    repo.diverged({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
     repo.git({QStringLiteral("merge"), QStringLiteral("topic")}, true);
     auto o = open(repo);
     DetailWindow &w = *o->window;
@@ -727,11 +723,7 @@ void FinishingTest::rebaseSidesTheUsersWayRound()
     QFETCH(QString, button);
     QFETCH(QString, kept);
     TestRepo repo;
-    repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
-    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
-    repo.write(QStringLiteral("a.txt"), "topic\n").commit(QStringLiteral("topic change"));
-    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
-    repo.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main change"));
+    repo.diverged({QStringLiteral("a.txt")});
     repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("topic")});
     repo.git({QStringLiteral("rebase"), QStringLiteral("main")}, true);
     auto o = open(repo);

@@ -244,24 +244,6 @@ QString g(const char *text)
     return QString::fromUtf8(text);
 }
 
-// main and topic change the same files from one base; `files` names them.
-void divergedOn(TestRepo &repo, const QStringList &files)
-{
-    repo.init();
-    for (const QString &f : files)
-        repo.write(f, "base\n");
-    repo.commit(g("base"));
-    repo.makeBareRemote();
-    repo.git({g("switch"), g("-q"), g("-c"), g("topic")});
-    for (const QString &f : files)
-        repo.write(f, "topic\n");
-    repo.commit(g("topic change"));
-    repo.git({g("switch"), g("-q"), g("main")});
-    for (const QString &f : files)
-        repo.write(f, "main\n");
-    repo.commit(g("main change"));
-}
-
 } // namespace
 
 void LayoutGuardTest::initTestCase()
@@ -278,7 +260,7 @@ void LayoutGuardTest::initTestCase()
     };
     {
         TestRepo &r = make("merge-2");
-        divergedOn(r, {g("a.txt"), g("b.txt")});
+        r.diverged({g("a.txt"), g("b.txt")}, true);
         r.git({g("merge"), g("topic")}, true);
     }
     {
@@ -286,18 +268,18 @@ void LayoutGuardTest::initTestCase()
         QStringList files;
         for (int i = 0; i < 12; ++i)
             files << QStringLiteral("c%1-%2.txt").arg(i, 2, 10, QLatin1Char('0')).arg(QString(142, u'x'));
-        divergedOn(r, files);
+        r.diverged(files, true);
         r.git({g("merge"), g("topic")}, true);
     }
     {
         TestRepo &r = make("rebase");
-        divergedOn(r, {g("a.txt")});
+        r.diverged({g("a.txt")}, true);
         r.git({g("switch"), g("-q"), g("topic")});
         r.git({g("rebase"), g("main")}, true);
     }
     {
         TestRepo &r = make("cherry-pick-sequence");
-        divergedOn(r, {g("a.txt")});
+        r.diverged({g("a.txt")}, true);
         r.git({g("switch"), g("-q"), g("topic")});
         r.write(g("later.txt"), "later\n").commit(g("later"));
         r.git({g("switch"), g("-q"), g("main")});
@@ -491,7 +473,7 @@ void LayoutGuardTest::conflictFinishedWithTheMouse()
     // lands on the widget found under that point, as a person's would.
     useLanguage(true);
     TestRepo repo(g("by-mouse"));
-    divergedOn(repo, {g("a.txt"), g("b.txt")});
+    repo.diverged({g("a.txt"), g("b.txt")}, true);
     repo.git({g("merge"), g("topic")}, true);
     auto o = openWindow(repo.path());
     DetailWindow &w = *o->window;

@@ -128,6 +128,25 @@ TestRepo &TestRepo::branch(const QString &name)
     return *this;
 }
 
+TestRepo &TestRepo::diverged(const QStringList &files, bool remote)
+{
+    init();
+    for (const QString &f : files)
+        write(f, "base\n");
+    commit(QStringLiteral("base"));
+    if (remote)
+        makeBareRemote();
+    branch(QStringLiteral("topic"));
+    for (const QString &f : files)
+        write(f, "topic\n");
+    commit(QStringLiteral("topic change"));
+    git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    for (const QString &f : files)
+        write(f, "main\n");
+    commit(QStringLiteral("main change"));
+    return *this;
+}
+
 QString TestRepo::makeBareRemote()
 {
     const QString bare = m_root->path() + u'/' + QFileInfo(m_path).fileName() + QStringLiteral("-remote.git");

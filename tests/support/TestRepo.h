@@ -52,6 +52,10 @@ public:
     // Stages everything and commits; returns the new hash.
     QString commit(const QString &message);
     TestRepo &branch(const QString &name);
+    // A new repository where main and topic change `files` from one base
+    // ("base", "topic", "main" in each), main checked out; with a bare
+    // remote as origin when `remote`. Merging or rebasing then conflicts.
+    TestRepo &diverged(const QStringList &files, bool remote = false);
     // A bare clone beside this repository, set as "origin" and upstream of the current branch.
     QString makeBareRemote();
     // A clone of `url` in a new folder under this fixture's temporary root.
