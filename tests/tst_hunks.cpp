@@ -452,6 +452,21 @@ void HunksTest::longChangeShownWithBothSides()
     QTRY_VERIFY(lineOf(w, QStringLiteral("+ROW 11")) >= 0);
     clickLine(w, lineOf(w, QStringLiteral("+ROW 11")));
     QVERIFY(!bar(w).currentTarget().valid());
+    // The file in the editor the settings name, by the bar's other button.
+    const QString opened = repo.scratch(QStringLiteral("tools")) + QStringLiteral("/opened");
+    const QString editor = repo.scratch(QStringLiteral("tools")) + QStringLiteral("/editor.sh");
+    QFile script(editor);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // The record written whole, as its last step.
+    script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(opened) + ".part' && mv '" + QFile::encodeName(opened)
+                 + ".part' '" + QFile::encodeName(opened) + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    o->fixture.config().setValue(QStringLiteral("editorCommand"), editor);
+    auto *inEditor = view.findChild<QPushButton *>(QStringLiteral("openLongDiffFile"));
+    QVERIFY(inEditor && inEditor->isVisible());
+    QTest::mouseClick(inEditor, Qt::LeftButton);
+    QTRY_COMPARE(readFile(opened), QFile::encodeName(repo.file(QStringLiteral("a.txt"))));
     // Whole, by the bar's button.
     auto *whole = view.findChild<QPushButton *>(QStringLiteral("showWholeDiff"));
     QTRY_VERIFY(whole->isVisible());
