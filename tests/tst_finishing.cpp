@@ -672,30 +672,66 @@ void FinishingTest::keyboardStaysInThePanel()
 void FinishingTest::stashPushedFromATerminalIsNotTouched_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("적용") << QStringLiteral("stashApply");
-    QTest::newRow("꺼내기") << QStringLiteral("stashPop");
-    QTest::newRow("삭제") << QStringLiteral("stashDrop");
+    QTest::addColumn<QString>("moment"); // when the terminal pushes: "before the click", or just before git's "apply" or "drop" runs
+    QTest::newRow("적용, the list moved before the click") << QStringLiteral("stashApply") << QStringLiteral("before the click");
+    QTest::newRow("적용, a stash pushed as git applies") << QStringLiteral("stashApply") << QStringLiteral("apply");
+    QTest::newRow("꺼내기, a stash pushed as git applies") << QStringLiteral("stashPop") << QStringLiteral("apply");
+    QTest::newRow("꺼내기, a stash pushed as git drops") << QStringLiteral("stashPop") << QStringLiteral("drop");
+    QTest::newRow("삭제, the list moved before the click") << QStringLiteral("stashDrop") << QStringLiteral("before the click");
+    QTest::newRow("삭제, a stash pushed as git drops") << QStringLiteral("stashDrop") << QStringLiteral("drop");
 }
 
 void FinishingTest::stashPushedFromATerminalIsNotTouched()
 {
-    // The list read, then a stash pushed from a terminal: stash@{0} now
-    // names the terminal's. The first row's button never acts on that one.
+    // The second of two stashes is picked; a terminal pushes a third, so
+    // names move by one. Whenever it lands, the window acts on the stash
+    // the user picked, and the list ends as plain git would leave it.
     QFETCH(QString, button);
+    QFETCH(QString, moment);
     TestRepo repo;
     repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
-    for (const char *what : {"older", "listed"}) {
+    for (const char *what : {"picked", "newer"}) {
         repo.write(QStringLiteral("a.txt"), QByteArray(what) + '\n');
         repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-m"), QString::fromLatin1(what)});
     }
+    const QString picked = head(repo, QStringLiteral("stash@{1}"));
+    const QString newer = head(repo, QStringLiteral("stash@{0}"));
+    // The terminal: a git first on the PATH that pushes a stash of its own
+    // just before the window's own stash command runs.
+    const QString tools = repo.scratch(QStringLiteral("terminal"));
+    const QString race = tools + QStringLiteral("/armed");
+    QFile wrapper(tools + QStringLiteral("/git"));
+    QVERIFY(wrapper.open(QIODevice::WriteOnly));
+    wrapper.write("#!/bin/sh\ncase \"$*\" in *'stash " + moment.toUtf8() + "'*)\n  if [ -e '" + QFile::encodeName(race)
+                  + "' ]; then rm -f '" + QFile::encodeName(race)
+                  + "'; echo terminal > terminal.txt; /usr/bin/git stash push -q -u -m 'from a terminal' -- terminal.txt; fi;;\nesac\n"
+                    "exec /usr/bin/git \"$@\"\n");
+    wrapper.close();
+    wrapper.setPermissions(wrapper.permissions() | QFile::ExeOwner);
+    GitCLI::setExecutableForTesting(wrapper.fileName());
+    auto unwrap = qScopeGuard([] { GitCLI::setExecutableForTesting(QString()); });
+
     auto o = open(repo);
     DetailWindow &w = *o->window;
     QTRY_COMPARE(w.state().stashes().size(), 2);
-    QPushButton *use = nullptr;
-    QTRY_VERIFY((use = w.findChild<QPushButton *>(button)) && use->isVisible() && use->isEnabled());
-    repo.write(QStringLiteral("terminal.txt"), "terminal\n");
-    repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("from a terminal")});
-    const QString terminalStash = repo.git({QStringLiteral("rev-parse"), QStringLiteral("stash@{0}")}).trimmed();
+    auto rowButton = [&w, &button] {
+        // The button on the row that lists the picked stash ("picked"), whichever row that is now.
+        for (QPushButton *b : w.findChildren<QPushButton *>(button)) {
+            if (b->isVisible() && b->isEnabled() && b->accessibleDescription().contains(QStringLiteral("picked")))
+                return b;
+        }
+        return static_cast<QPushButton *>(nullptr);
+    };
+    QTRY_VERIFY(rowButton());
+    QPushButton *use = rowButton();
+    if (moment == QStringLiteral("before the click")) {
+        repo.write(QStringLiteral("terminal.txt"), "terminal\n");
+        repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("-m"),
+                  QStringLiteral("from a terminal"), QStringLiteral("--"), QStringLiteral("terminal.txt")});
+    } else {
+        QFile armed(race);
+        QVERIFY(armed.open(QIODevice::WriteOnly));
+    }
     QTest::mouseClick(use, Qt::LeftButton);
     if (button == QStringLiteral("stashDrop")) {
         QMessageBox *ask = nullptr;
@@ -703,9 +739,22 @@ void FinishingTest::stashPushedFromATerminalIsNotTouched()
         QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("stashDropYes")), Qt::LeftButton);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating(), 10000);
-    // The terminal's stash is where it was, and nothing of it reached the work tree.
-    QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("stash@{0}")}).trimmed(), terminalStash);
+    QVERIFY2(!w.errorAlert(), qPrintable(w.errorAlert() ? w.errorAlert()->details() : QString()));
+    QVERIFY(!QFile::exists(race));
+    // Plain git's result for the picked stash, with the terminal's on top.
+    const QString terminal = head(repo, QStringLiteral("stash@{0}"));
+    QStringList expected{terminal, newer};
+    if (button == QStringLiteral("stashApply"))
+        expected.append(picked);
+    QCOMPARE(repo.git({QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("--format=%H")}).trimmed().split(u'\n'), expected);
+    QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s"), terminal}).trimmed(),
+             QStringLiteral("On main: from a terminal"));
+    QFile file(repo.file(QStringLiteral("a.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), button == QStringLiteral("stashDrop") ? QByteArray("base\n") : QByteArray("picked\n"));
     QVERIFY(!QFile::exists(repo.file(QStringLiteral("terminal.txt"))));
+    // The rows follow the disk: the terminal's stash is listed too.
+    QTRY_COMPARE(w.state().stashes().size(), int(expected.size()));
 }
 
 void FinishingTest::rebaseSidesTheUsersWayRound_data()

@@ -31,6 +31,8 @@
 #include <QUrl>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTcpServer>
+#include <QLocale>
 #include <qcoro/qcorotask.h>
 
 using namespace velmara;
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void failedFetchIsMarked_data();
     void failedFetchIsMarked();
     void loginWaitsForTheUser();
+    void serverThatComesBackIsFetchedAgain();
     void fetchNowFromTheCard();
     void userRunsNeverQueueBehindTheBackground();
     void passwordAskedInTheWindow();
@@ -171,6 +174,55 @@ void RemotesTest::failedFetchIsMarked()
     const RepoSnapshot fixed = fetchedAndRead(store, entry);
     QVERIFY2(!fixed.fetchProblem, qPrintable(fixed.fetchProblem ? fixed.fetchProblem->details : QString()));
     QVERIFY(fixed.lastFetchedAt);
+}
+
+void RemotesTest::serverThatComesBackIsFetchedAgain()
+{
+    // A server that refused the connection is tried again by the background
+    // with no user action (only a login waits for the user); the last
+    // success is when a fetch worked, and a failure after it leaves it be.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const int port = probe.serverPort();
+    probe.close();
+    auto r = registered(QStringLiteral("returning"),
+                        QStringLiteral("http://alice:pass%20word%20%ED%95%9C@127.0.0.1:%1/r.git").arg(port));
+    RepoStore &store = r->store();
+    const RepoEntry entry = r->entry;
+    RepoSnapshot s = fetchedAndRead(store, entry);
+    QVERIFY(s.fetchProblem);
+    QCOMPARE(s.fetchProblem->words, QStringLiteral("서버가 연결을 거부했습니다"));
+    QVERIFY2(!s.lastFetchedAt, "a clone never fetched has no last success");
+    QDateTime succeeded;
+    {
+        GitHttpServer back(QStringLiteral("alice"), QStringLiteral("pass word 한"), port);
+        QVERIFY2(back.isRunning(), "the server did not come back on its port");
+        back.addRepository(QStringLiteral("r.git"), m_source->path());
+        s = fetchedAndRead(store, entry);
+        QVERIFY2(!s.fetchProblem, qPrintable(s.fetchProblem ? s.fetchProblem->details : QString()));
+        QVERIFY(s.lastFetchedAt);
+        succeeded = *s.lastFetchedAt;
+    }
+    // Gone again: the user's own fetch fails; the card's last success stays.
+    const GitCLI::Output failed = QCoro::waitFor(store.fetchNow(entry));
+    QVERIFY(failed.code != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isRefreshing(entry.id), 10000);
+    s = *store.snapshot(entry.id);
+    QVERIFY(s.fetchProblem);
+    QCOMPARE(s.lastFetchedAt, std::optional<QDateTime>(succeeded));
+    const QList<WorkBadge> badges = workBadges(s);
+    QVERIFY(!badges.isEmpty());
+    QVERIFY2(badges.first().help.contains(QLocale().toString(succeeded.toLocalTime(), QLocale::ShortFormat)), qPrintable(badges.first().help));
+    // The terminal's status with --fetch: the same failure, no later success.
+    QProcess status;
+    status.start(qEnvironmentVariable("VELMARA_BINARY"),
+                 {QStringLiteral("status"), QStringLiteral("--json"), QStringLiteral("--fetch"), r->repo.path()});
+    QVERIFY(status.waitForFinished(30000));
+    const QJsonObject row = QJsonDocument::fromJson(status.readAllStandardOutput()).array().first().toObject();
+    QVERIFY(row.value(QStringLiteral("fetchError")).isObject());
+    const double said = row.value(QStringLiteral("lastFetchedAt")).toDouble();
+    QVERIFY2(said > 0 && said <= double(succeeded.toMSecsSinceEpoch()) / 1000.0 + 0.001,
+             qPrintable(QStringLiteral("%1 against %2").arg(said, 0, 'f', 3).arg(succeeded.toMSecsSinceEpoch())));
 }
 
 void RemotesTest::loginWaitsForTheUser()
@@ -437,6 +489,10 @@ void RemotesTest::sshQuestions_data()
     using K = GitFailure::Kind;
     QTest::newRow("a new host key accepted by its button, then the passphrase") << "none" << "accept" << false << -1;
     QTest::newRow("a new host key refused: nothing written") << "none" << "cancel" << false << int(K::Cancelled);
+    // ssh asks for the passphrase three times: with the host key, a fourth
+    // question, which the window refuses; ssh's own failure is what is said.
+    QTest::newRow("a wrong passphrase every time: three questions, then ssh's failure") << "none" << "accept, then wrong" << false
+                                                                                         << int(K::Authentication);
     QTest::newRow("a changed host key is never offered") << "another key" << "" << false << int(K::HostKeyChanged);
     QTest::newRow("the background meets a new host key: no question") << "none" << "" << true << int(K::HostKeyUnknown);
 }
@@ -490,6 +546,13 @@ void RemotesTest::sshQuestions()
         QVERIFY(prompter.current()->findChild<QLabel *>(QStringLiteral("askPassPrompt"))->text().contains(QStringLiteral("SHA256:")));
         QVERIFY(!prompter.current()->acceptButton()->isDefault());
         QVERIFY(answerDialog(prompter, QString(), host == QStringLiteral("cancel")));
+        if (host == QStringLiteral("accept, then wrong")) {
+            for (int i = 0; i < 2; ++i) {
+                QTRY_VERIFY_WITH_TIMEOUT(prompter.current() && prompter.current()->isVisible(), 20000);
+                QCOMPARE(prompter.current()->field()->echoMode(), QLineEdit::Password);
+                QVERIFY(answerDialog(prompter, QStringLiteral("not the passphrase")));
+            }
+        }
         if (host == QStringLiteral("accept")) {
             // Then the key's passphrase, hidden, never stored by us.
             QTRY_VERIFY_WITH_TIMEOUT(prompter.current() && prompter.current()->isVisible(), 20000);
@@ -512,7 +575,9 @@ void RemotesTest::sshQuestions()
     QCOMPARE(int(explained.kind), failure);
     if (host.isEmpty())
         QCOMPARE(asked, 0);
-    if (known == QStringLiteral("none"))
+    if (host == QStringLiteral("accept, then wrong"))
+        QCOMPARE(asked, AskPassBroker::maxAsksPerRun);
+    if (known == QStringLiteral("none") && host != QStringLiteral("accept, then wrong"))
         QVERIFY2(remembered.isEmpty(), qPrintable(remembered));
 }
 

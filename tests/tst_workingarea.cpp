@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void leavingDetachedHead_data();
     void leavingDetachedHead();
     void stagedFileEditedElsewhere();
+    void commitRefusedWhenStagedContentChanged_data();
     void commitRefusedWhenStagedContentChanged();
     void stagedElsewhereBeforeTheClick();
     void commitPastUnfinishedWork_data();
@@ -197,10 +199,23 @@ void WorkingAreaTest::leavingDetachedHead()
     QVERIFY(!w.errorAlert());
 }
 
+void WorkingAreaTest::commitRefusedWhenStagedContentChanged_data()
+{
+    QTest::addColumn<QString>("terminal"); // what the terminal did after the window read
+    QTest::addColumn<QString>("note");
+    QTest::newRow("the same file staged again with other content") << QStringLiteral("restage")
+                                                                   << QStringLiteral("스테이징된 내용이 바뀌어");
+    // The staged list itself is as the window read it: only the operation is new.
+    QTest::newRow("a rebase stopped at a break") << QStringLiteral("rebase break") << QStringLiteral("진행 중인 작업이 바뀌어");
+    QTest::newRow("a mailbox that did not apply") << QStringLiteral("am") << QStringLiteral("진행 중인 작업이 바뀌어");
+}
+
 void WorkingAreaTest::commitRefusedWhenStagedContentChanged()
 {
-    // The same file staged again from a terminal with other content: the
-    // names and letters are as the window read them, the content is not.
+    // What the window read is not what git holds when 커밋 is pressed: no
+    // commit; the window reads again and the message waits.
+    QFETCH(QString, terminal);
+    QFETCH(QString, note);
     TestRepo repo(QStringLiteral("restaged"));
     repo.init().write(QStringLiteral("a.txt"), "one\n").commit(QStringLiteral("base"));
     repo.write(QStringLiteral("a.txt"), "seen in the window\n");
@@ -208,17 +223,42 @@ void WorkingAreaTest::commitRefusedWhenStagedContentChanged()
     auto o = open(repo.path());
     DetailWindow &w = *o->window;
     QTRY_COMPARE(w.state().stagedCount(), 1);
-    repo.write(QStringLiteral("a.txt"), "staged from a terminal\n");
-    repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    if (terminal == QStringLiteral("restage")) {
+        repo.write(QStringLiteral("a.txt"), "staged from a terminal\n");
+        repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    } else {
+        // git starts these only on a clean index: the terminal puts the
+        // staged change aside and back around them, as it was.
+        repo.git({QStringLiteral("stash")});
+        if (terminal == QStringLiteral("am")) {
+            QTemporaryDir mailbox;
+            QFile patch(mailbox.filePath(QStringLiteral("bad.patch")));
+            QVERIFY(patch.open(QIODevice::WriteOnly));
+            patch.write("From 0 Mon Sep 17 00:00:00 2001\nFrom: A <a@b.c>\nSubject: [PATCH] x\n\n---\n"
+                        "diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n@@ -1 +1 @@\n-nothing like it\n+x\n");
+            patch.close();
+            repo.git({QStringLiteral("am"), patch.fileName()}, true);
+        } else {
+            repo.git({QStringLiteral("-c"), QStringLiteral("sequence.editor=sed -i 1ibreak"), QStringLiteral("rebase"), QStringLiteral("-i"),
+                      QStringLiteral("HEAD")});
+        }
+        repo.git({QStringLiteral("stash"), QStringLiteral("pop"), QStringLiteral("--index")});
+        QCOMPARE(git(repo, {QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-status")}), QStringLiteral("M\ta.txt"));
+    }
     const QString head = git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
     QTest::keyClicks(w.composer().messageField(), QStringLiteral("what I saw"));
     QTRY_VERIFY(w.composer().commitButton()->isEnabled());
     QTest::mouseClick(w.composer().commitButton(), Qt::LeftButton);
     QTRY_VERIFY(!w.state().note().isEmpty());
-    QVERIFY2(w.state().note().contains(QStringLiteral("스테이징된 내용이 바뀌어")), qPrintable(w.state().note()));
+    QVERIFY2(w.state().note().contains(note), qPrintable(w.state().note()));
     QCOMPARE(git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), head);
     // The message stays for the commit the user makes after looking again.
     QCOMPARE(w.composer().messageField()->toPlainText(), QStringLiteral("what I saw"));
+    if (terminal != QStringLiteral("restage")) {
+        // The operation read now: an ordinary commit is not offered beside it.
+        QTRY_VERIFY(w.state().snapshot().operation.has_value());
+        QVERIFY(!w.composer().commitButton()->isEnabled());
+    }
 }
 
 void WorkingAreaTest::stagedFileEditedElsewhere()
@@ -296,8 +336,8 @@ void WorkingAreaTest::commitPastUnfinishedWork_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason"); // a part of why 커밋 is off once the conflict is staged; empty: it is on
     QTest::newRow("a merge") << QStringLiteral("merge") << QString();
-    QTest::newRow("a rebase stopped on a conflict") << QStringLiteral("rebase") << QStringLiteral("git rebase --continue");
-    QTest::newRow("a cherry-pick sequence after a plain commit") << QStringLiteral("pick sequence") << QStringLiteral("git cherry-pick --continue");
+    QTest::newRow("a rebase stopped on a conflict") << QStringLiteral("rebase") << QStringLiteral("리베이스 중: 일반 커밋을 만들 수 없습니다. 충돌을 해결해 스테이징한 뒤 위의 '계속'을 누르세요");
+    QTest::newRow("a cherry-pick sequence after a plain commit") << QStringLiteral("pick sequence") << QStringLiteral("체리픽 중: 일반 커밋을 만들 수 없습니다. 충돌을 해결해 스테이징한 뒤 위의 '계속'을 누르세요");
 }
 
 void WorkingAreaTest::commitPastUnfinishedWork()

@@ -333,10 +333,6 @@ With no match, or several equally good ones, lists the candidates and exits with
         </translation>
     </message>
     <message>
-        <source>%1: 일반 커밋을 만들 수 없습니다. 충돌을 해결해 스테이징한 뒤 터미널에서 &apos;%2 --continue&apos;를 실행하세요</source>
-        <translation>%1: an ordinary commit cannot be made now. Resolve and stage the conflicts, then run &apos;%2 --continue&apos; in a terminal</translation>
-    </message>
-    <message>
         <source>스테이징된 내용이 바뀌어 다시 읽었습니다. 확인한 뒤 다시 커밋하세요</source>
         <translation>What is staged changed and was read again. Check it, then commit again</translation>
     </message>
@@ -398,6 +394,22 @@ With no match, or several equally good ones, lists the candidates and exits with
     <message>
         <source>이 파일은 변환 프로그램(textconv)을 거쳐 보이므로 헝크나 줄로 나눌 수 없습니다. 파일 전체로 스테이징하세요</source>
         <translation>This file is shown through a converter (textconv), so it cannot be split into hunks or lines. Stage the whole file</translation>
+    </message>
+    <message>
+        <source>되돌리는 중…</source>
+        <translation>Putting back…</translation>
+    </message>
+    <message>
+        <source>충돌이 나서 멈췄습니다. 충돌한 파일을 하나씩 해결한 뒤 계속하세요</source>
+        <translation>Stopped at a conflict. Resolve the conflicted files one by one, then continue</translation>
+    </message>
+    <message>
+        <source>%1: 일반 커밋을 만들 수 없습니다. 충돌을 해결해 스테이징한 뒤 위의 &apos;계속&apos;을 누르세요</source>
+        <translation>%1: an ordinary commit cannot be made now. Resolve the conflicts, stage them, then press Continue above</translation>
+    </message>
+    <message>
+        <source>진행 중인 작업이 바뀌어 다시 읽었습니다. 확인한 뒤 다시 커밋하세요</source>
+        <translation>The operation in progress changed and the repository was read again. Check it, then commit again</translation>
     </message>
 </context>
 <context>
@@ -727,6 +739,25 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <source>이 브랜치와 원격이 서로 다른 커밋을 갖고 있습니다. 작업 트리는 그대로입니다. 리베이스로 당기면 이 브랜치의 커밋을 원격 커밋 위에 다시 적용하고, 병합으로 당기면 병합 커밋으로 합칩니다.</source>
         <translation>This branch and the remote each have commits the other lacks. The working tree is unchanged. Pull with rebase replays this branch&apos;s commits on top of the remote&apos;s; pull with merge joins them in a merge commit.</translation>
     </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Put Back</translation>
+    </message>
+    <message numerus="yes">
+        <source>외 %n개</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>스태시를 일부만 적용했습니다</source>
+        <translation>The stash was applied only in part</translation>
+    </message>
+    <message>
+        <source>git이 나머지를 거절하기 전에 이 파일들을 바꿨습니다: %1. 스태시는 목록에 그대로 있습니다. 되돌리기를 누르면 이 파일들을 적용 전으로 돌려놓습니다. 그대로 두고 나머지를 직접 옮겨도 됩니다.</source>
+        <translation>git changed these files before it refused the rest: %1. The stash is still in the list. Put Back returns these files to how they were before the apply. You may also keep them and carry over the rest yourself.</translation>
+    </message>
 </context>
 <context>
     <name>GitService</name>
@@ -757,6 +788,26 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     <message>
         <source>%1은(는) 목록을 읽은 뒤 다른 스태시가 되었습니다(목록의 것은 %2). 아무것도 하지 않았습니다. 다시 읽은 목록에서 고르세요.</source>
         <translation>%1 became a different stash after the list was read (the listed one is %2). Nothing was done. Choose again from the list as read now.</translation>
+    </message>
+    <message>
+        <source>스태시 목록을 읽지 못했습니다.</source>
+        <translation>The stash list could not be read.</translation>
+    </message>
+    <message>
+        <source>git이 어느 스태시를 지웠는지 알 수 없습니다: %1</source>
+        <translation>git did not say which stash it dropped: %1</translation>
+    </message>
+    <message>
+        <source>다른 프로그램이 스태시 목록을 바꾸는 중이라 순서를 되돌리지 못했습니다. 지워진 스태시는 없습니다. git stash list로 확인하세요.</source>
+        <translation>Another program is changing the stash list, so its order could not be put back. No stash was lost. Check with git stash list.</translation>
+    </message>
+    <message>
+        <source>스태시 목록이 계속 바뀌어 지우지 않았습니다. 잠시 뒤 다시 하세요.</source>
+        <translation>The stash list kept changing, so nothing was dropped. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>스태시를 적용했지만 목록에서 지우지 못했습니다. </source>
+        <translation>The stash was applied but could not be removed from the list. </translation>
     </message>
 </context>
 <context>

@@ -48,7 +48,7 @@ QString padded(const QString &text, int width)
     return text + QString(std::max(0, width - displayWidth(text)), u' ');
 }
 
-QCoro::Task<StatusCommand::Row> readOne(QString path, bool fetchFirst)
+QCoro::Task<StatusCommand::Row> readOne(QString path, bool fetchFirst, std::optional<QDateTime> savedFetchedAt)
 {
     GitCLI::Output fetched;
     if (fetchFirst)
@@ -58,6 +58,11 @@ QCoro::Task<StatusCommand::Row> readOne(QString path, bool fetchFirst)
     // A fetch that failed leaves counts as of the last one: said, never passed off as fresh.
     if (fetchFirst)
         snapshot.fetchProblem = GitService::fetchProblemOf(fetched, snapshot.remoteURL.value_or(QString()));
+    if (fetchFirst && !snapshot.fetchProblem)
+        snapshot.lastFetchedAt = QDateTime::currentDateTimeUtc();
+    else if (savedFetchedAt)
+        // The window's own record of its last fetch that worked.
+        snapshot.lastFetchedAt = RepoSnapshot::laterFetch(snapshot.lastFetchedAt, savedFetchedAt);
     StatusCommand::Row row;
     row.path = path;
     row.name = QFileInfo(path).fileName();
@@ -189,13 +194,16 @@ QCoro::Task<int> StatusCommand::run(QStringList arguments)
         }
     } else {
         // What the window saved names each commit's date and subject: no git run for those.
-        SnapshotCache::rememberLastCommits(SnapshotCache::load(SnapshotCache::defaultPath()));
+        const SnapshotCache::Snapshots saved = SnapshotCache::load(SnapshotCache::defaultPath());
+        SnapshotCache::rememberLastCommits(saved);
         // Every read starts now; the runner's queue decides how many git
         // children actually run at once.
         std::vector<QCoro::Task<Row>> reads;
         reads.reserve(size_t(paths.size()));
-        for (const QString &path : std::as_const(paths))
-            reads.push_back(readOne(path, fetchFirst));
+        for (const QString &path : std::as_const(paths)) {
+            const auto it = saved.constFind(path);
+            reads.push_back(readOne(path, fetchFirst, it != saved.cend() ? it->snapshot.lastFetchedAt : std::nullopt));
+        }
         for (auto &read : reads) {
             Row row = co_await read;
             rows.append(std::move(row));

@@ -73,6 +73,13 @@ public:
         bool stdoutLossy = false;
         // Standard output as it came, under RunOptions::keepBytes.
         QByteArray stdoutBytes;
+        // A step that ended with files in conflict (a merge, rebase, pick or
+        // stash that stopped): a stop to resolve, not a failure.
+        bool stoppedAtConflicts = false;
+        // What a failed step changed all the same (a stash apply that
+        // restored some files before git refused the rest), as git names
+        // them: said, and offered to be put back.
+        QList<QByteArray> touchedPaths;
 
         bool completed() const { return ending == RunEnding::Exited; }
         friend bool operator==(const Output &, const Output &) = default;

@@ -1,5 +1,6 @@
 #include "GitDirState.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,6 +40,24 @@ std::optional<QString> rebasingBranch(const QString &gitDir)
         return std::nullopt; // "detached HEAD": there is no branch to name
     }
     return std::nullopt;
+}
+
+std::optional<QDateTime> remoteRefsMovedAt(const QString &commonDir)
+{
+    if (commonDir.isEmpty())
+        return std::nullopt;
+    std::optional<QDateTime> latest;
+    // A remote with thousands of branches is looked at in part: the newest
+    // of the first few thousand logs is close enough for "last fetched".
+    int looked = 0;
+    QDirIterator logs(commonDir + QStringLiteral("/logs/refs/remotes"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (logs.hasNext() && looked++ < 4000) {
+        logs.next();
+        const QDateTime moved = logs.fileInfo().lastModified().toUTC();
+        if (moved.isValid() && (!latest || moved > *latest))
+            latest = moved;
+    }
+    return latest;
 }
 
 bool sequencerWithoutHead(const QString &gitDir)

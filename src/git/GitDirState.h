@@ -2,6 +2,7 @@
 
 #include "model/RepoSnapshot.h"
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -21,6 +22,11 @@ bool sequencerWithoutHead(const QString &gitDir);
 // The branch a rebase under way is rebasing (git keeps its name while HEAD
 // is detached on the commits being replayed), or nothing.
 std::optional<QString> rebasingBranch(const QString &gitDir);
+// When a remote-tracking branch was last moved (a fetch or a push that
+// brought something), from the times of their reflogs in the common git
+// directory; nothing when no remote-tracking branch has a log. FETCH_HEAD is
+// no witness: git rewrites it as a fetch starts, failed or not.
+std::optional<QDateTime> remoteRefsMovedAt(const QString &commonDir);
 // The operation git's long status names in its heading lines, if any.
 std::optional<RepoOperation> operationInStatus(const QString &longStatus);
 

@@ -96,6 +96,7 @@ QString GitFailure::actionLabel(Action action)
     case Action::Retry: return FailureText::tr("다시 시도");
     case Action::PullRebase: return FailureText::tr("리베이스로 당기기");
     case Action::PullMerge: return FailureText::tr("병합으로 당기기");
+    case Action::PutBack: return FailureText::tr("되돌리기");
     case Action::None: break;
     }
     return {};
@@ -116,6 +117,17 @@ GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool 
 
     if (out.ending == RunEnding::Cancelled) {
         set(Kind::Cancelled, FailureText::tr("취소됨"), FailureText::tr("요청한 대로 멈췄습니다. 바뀐 것은 없습니다."));
+    } else if (!out.touchedPaths.isEmpty()) {
+        QStringList names;
+        for (const QByteArray &path : out.touchedPaths.mid(0, 8))
+            names.append(readable(QString::fromUtf8(path), 300));
+        if (out.touchedPaths.size() > 8)
+            names.append(FailureText::tr("외 %n개", nullptr, int(out.touchedPaths.size() - 8)));
+        set(Kind::PartlyApplied, FailureText::tr("스태시를 일부만 적용했습니다"),
+            FailureText::tr("git이 나머지를 거절하기 전에 이 파일들을 바꿨습니다: %1. 스태시는 목록에 그대로 있습니다. "
+                            "되돌리기를 누르면 이 파일들을 적용 전으로 돌려놓습니다. 그대로 두고 나머지를 직접 옮겨도 됩니다.")
+                .arg(names.join(QStringLiteral(", "))),
+            Action::PutBack);
     } else if (has(all, "No space left on device")) {
         set(Kind::DiskFull, FailureText::tr("디스크 공간이 부족합니다"),
             FailureText::tr("git이 파일을 쓰지 못했습니다. 공간을 비운 뒤 다시 시도하세요."), Action::Retry);

@@ -33,8 +33,9 @@ struct GitFailure {
         Certificate,       // TLS: the server's certificate is not trusted
         ReadOnlyRemote,    // the remote takes no pushes at all (git://)
         TimedOut,          // the remote stopped answering
+        PartlyApplied,     // a stash apply that failed after changing some files
     };
-    enum class Action { None, Pull, PushSettingUpstream, Retry, PullRebase, PullMerge };
+    enum class Action { None, Pull, PushSettingUpstream, Retry, PullRebase, PullMerge, PutBack };
     // The command that failed, for the cases that depend on it.
     enum class Command { Other, Fetch, Pull, Push, Commit, Stage, Switch };
 

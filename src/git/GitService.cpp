@@ -215,9 +215,9 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
 
     snap.hasRemotes = inspection->hasRemotes;
     snap.operation = co_await operationOf(folder, inspection->gitDir);
-    // git writes FETCH_HEAD each time a fetch brings what it asked for.
-    if (const QFileInfo fetchHead(inspection->gitDir + QStringLiteral("/FETCH_HEAD")); fetchHead.exists())
-        snap.lastFetchedAt = fetchHead.lastModified().toUTC();
+    // What the disk can say of the last fetch; the store keeps the times of
+    // its own fetches that worked, which no reflog shows when nothing came.
+    snap.lastFetchedAt = GitDirState::remoteRefsMovedAt(inspection->commonDir);
     // A rebase detaches HEAD while it replays: name the branch it rebases.
     if (snap.operation == RepoOperation::Rebase && snap.detached) {
         if (const auto rebasing = GitDirState::rebasingBranch(inspection->gitDir))

@@ -158,6 +158,17 @@ public:
     enum class Finish { Continue, Skip, Abort };
     static QCoro::Task<GitCLI::Output> finishOperation(RepoOperation operation, Finish how, QString folder,
                                                         QPointer<RunCancel> cancel = {});
+    // Conflict markers git finds left in files (`diff --check`, so a
+    // conflict-marker-size attribute counts as git counts it): in the
+    // working files of `gitPaths`, or in what is staged against HEAD.
+    struct Marker {
+        QString path;
+        int line = 0;
+    };
+    static QCoro::Task<QList<Marker>> leftoverMarkers(QList<QByteArray> gitPaths, bool staged, QString folder);
+    static QList<Marker> parseCheck(const QString &output);
+    // `out` marked as stopped when it failed and left unmerged paths behind.
+    static QCoro::Task<GitCLI::Output> markedIfStopped(GitCLI::Output out, QString folder);
     // Whether git offers `--skip` for it.
     static bool canSkip(RepoOperation operation);
     // One conflicted path resolved with one side as git names it ("ours" is
@@ -171,12 +182,17 @@ public:
     static QCoro::Task<GitCLI::Output> publish(QString branch, QString remote, QString name, QString folder,
                                                QPointer<RunCancel> cancel = {});
     // Stashes: the working tree's changes put aside (the untracked files
-    // too on request), and one of them applied, popped or dropped. A stash
-    // is named as listed and must still be the commit `oid`: a list read
-    // before another stash came would name a different one.
+    // too on request), and one of them applied, popped or dropped: always
+    // the one whose commit is `oid`, whatever its name is by the time git
+    // acts (a terminal may push another in between).
     static QCoro::Task<GitCLI::Output> stashPush(QString message, bool untracked, QString folder);
     enum class StashUse { Apply, Pop, Drop };
     static QCoro::Task<GitCLI::Output> useStash(StashInfo stash, StashUse use, QString folder);
+    // The stash whose commit is `stash.oid` dropped, wherever it is in the list now.
+    static QCoro::Task<GitCLI::Output> dropStash(StashInfo stash, QString folder);
+    // What a failed apply changed put back: tracked files to the index,
+    // files it created removed.
+    static QCoro::Task<GitCLI::Output> putBack(QList<QByteArray> paths, QString folder);
     // A pull that may merge or rebase: `pull --rebase` or `pull --no-rebase`.
     static QCoro::Task<GitCLI::Output> pullBy(bool rebase, QString folder, QPointer<RunCancel> cancel = {});
     // Commits on each side of HEAD and its upstream, read now: {here, there}.

@@ -83,7 +83,8 @@ struct RepoSnapshot {
     qint64 detachedCommits = 0;
     QList<WorktreeInfo> worktrees;
     std::optional<FetchProblem> fetchProblem;
-    // When git last wrote what a fetch brought (FETCH_HEAD), if ever.
+    // When a fetch last worked, if ever: Velmara's own fetches, or the
+    // remote-tracking branches last moved. A failed fetch leaves it be.
     std::optional<QDateTime> lastFetchedAt;
 
     // Commits of the current branch that exist nowhere else, when it has no
@@ -110,6 +111,16 @@ struct RepoSnapshot {
     // less urgent; nothing to show gives noAttention.
     int attentionRank() const;
     static constexpr int noAttention = 100;
+    // The later of two "last fetch worked" times: what a new read found on
+    // disk never takes back a success known before.
+    static std::optional<QDateTime> laterFetch(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+    {
+        if (!a || !a->isValid())
+            return b;
+        if (!b || !b->isValid())
+            return a;
+        return std::max(*a, *b);
+    }
 };
 
 } // namespace velmara

@@ -256,9 +256,10 @@ void AskPassBroker::receive(const AskPass::Question &question, qint64 peerPid, Q
         refuse();
         return;
     }
-    // A server that asks again after every answer gets three tries, then a clear failure.
+    // A server that asks again after every answer gets three tries. The
+    // fourth is refused without a word to the user, and the run ends with
+    // ssh's or git's own failure: nobody cancelled it.
     if (run->cancelled || ++run->asks > maxAsksPerRun) {
-        run->cancelled = true;
         refuse();
         return;
     }

@@ -103,7 +103,7 @@ public:
     // A token for one run the user started in `repository`; closed when the run ends.
     QString open(const QString &repository);
     void close(const QString &token);
-    // The user cancelled one of this run's questions (or it asked too often).
+    // The user cancelled one of this run's questions.
     bool wasCancelled(const QString &token) const;
     void markCancelled(const QString &token)
     {

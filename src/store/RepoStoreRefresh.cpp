@@ -126,21 +126,29 @@ QCoro::Task<> RepoStore::refreshAsync(RepoEntry entry, bool fetchFirst)
     const bool askedFor = fetchFirst && m_fetchAskedFor.remove(id);
     const bool waitsForUser = !askedFor && problem != m_fetchProblems.cend() && problem->needsLogin
                               && (!before || !before->remoteURL || *before->remoteURL == problem->remoteURL);
+    std::optional<QDateTime> fetchedAt;
     if (fetchFirst && !waitsForUser) {
         const GitCLI::Output fetched = co_await GitService::backgroundFetch(entry.path);
         if (!self)
             co_return;
         // The counts compare with the last fetched state either way; a
         // failure says so on the card instead of passing for fresh.
-        if (const auto failed = GitService::fetchProblemOf(fetched, before && before->remoteURL ? *before->remoteURL : QString()))
+        if (const auto failed = GitService::fetchProblemOf(fetched, before && before->remoteURL ? *before->remoteURL : QString())) {
             m_fetchProblems.insert(id, *failed);
-        else
+        } else {
             m_fetchProblems.remove(id);
+            fetchedAt = QDateTime::currentDateTimeUtc();
+        }
     }
     RepoSnapshot fresh = co_await GitService::snapshot(entry.path);
     if (!self)
         co_return;
     fresh.isLoading = false;
+    // The last success known before (this session's, or the saved one) stays
+    // unless the disk or this fetch shows a later one.
+    const std::optional<RepoSnapshot> known = snapshot(id);
+    fresh.lastFetchedAt = RepoSnapshot::laterFetch(RepoSnapshot::laterFetch(fresh.lastFetchedAt, fetchedAt),
+                                                   known ? known->lastFetchedAt : std::nullopt);
 
     // A repository removed while it was being read gets no snapshot back.
     if (indexOf(id) >= 0 || m_snapshots.contains(id) || m_visits.contains(id)) {

@@ -10,11 +10,11 @@
 
 namespace velmara::test {
 
-GitHttpServer::GitHttpServer(const QString &user, const QString &password) : m_user(user), m_password(password)
+GitHttpServer::GitHttpServer(const QString &user, const QString &password, int port) : m_user(user), m_password(password)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(VELMARA_TEST_SUPPORT_DIR "/git_http_server.py"), m_root.path(), user, password});
+    m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELMARA_TEST_SUPPORT_DIR "/git_http_server.py"), m_root.path(),
+                                                         user, password, QString::number(port)});
     if (!m_process.waitForStarted(5000))
         return;
     (void)QTest::qWaitFor([this] {

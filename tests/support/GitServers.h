@@ -14,7 +14,8 @@ namespace velmara::test {
 class GitHttpServer
 {
 public:
-    GitHttpServer(const QString &user, const QString &password);
+    // On `port` when given (a server that comes back where it was), else on any free one.
+    GitHttpServer(const QString &user, const QString &password, int port = 0);
     ~GitHttpServer();
     bool isRunning() const { return m_port > 0; }
     int port() const { return m_port; }

@@ -15,6 +15,7 @@ import subprocess
 import sys
 
 root, user, password = sys.argv[1:4]
+port = int(sys.argv[4]) if len(sys.argv) > 4 else 0
 expected = "Basic " + base64.b64encode(f"{user}:{password}".encode()).decode()
 
 
@@ -85,6 +86,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         say(f"REQ {self.command} {path} {status}")
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
 say(f"PORT {server.server_address[1]}")
 server.serve_forever()

@@ -55,8 +55,12 @@ RepoSnapshot DetailState::snapshot() const
 
 QString DetailState::snapshotKey(const RepoSnapshot &s)
 {
+    // Whatever the window lists beside the counts: stashes, the operation
+    // under way, the commit HEAD is on, work on other branches.
     return QStringList{s.hasUpstream ? QStringLiteral("true") : QStringLiteral("false"), QString::number(s.ahead),
-                       QString::number(s.behind), QString::number(s.changedCount), s.branch}
+                       QString::number(s.behind), QString::number(s.changedCount), s.branch, QString::number(s.stashCount),
+                       s.operation ? caseName(*s.operation) : QString(), QString::fromLatin1(s.headOid),
+                       QString::number(s.otherBranchCommits), QString::number(s.localOnlyCommits.value_or(-1))}
         .join(u'-');
 }
 
@@ -200,6 +204,14 @@ void DetailState::runErrorAction(bool second)
         if (m_lastAction)
             QCoro::connect(runOperation(m_lastLabel, m_lastAction, m_lastCommand), this, [](const GitCLI::Output &) {});
         break;
+    case GitFailure::Action::PutBack: {
+        const QString folder = m_entry.path;
+        const QList<QByteArray> paths = std::exchange(m_putBackPaths, {});
+        Operation back = [folder, paths](QPointer<RunCancel>) { return GitService::putBack(paths, folder); };
+        QCoro::connect(runOperation(QCoreApplication::translate("DetailState", "되돌리는 중…"), back, GitFailure::Command::Other), this,
+                       [](const GitCLI::Output &) {});
+        break;
+    }
     case GitFailure::Action::None: break;
     }
 }
@@ -284,14 +296,21 @@ QCoro::Task<> DetailState::loadDetails()
     // A merge stopped on conflicts: the box holds the message git prepared,
     // once, and never over what the user typed.
     if (snap.operation != RepoOperation::Merge) {
+        // The merge is over (계속, 중단, or a terminal): its message goes
+        // with it, unless the user made it their own.
+        if (m_preparedMessageShown && m_commitMessage == m_preparedMessage)
+            setCommitMessage(QString());
         m_preparedMessageShown = false;
+        m_preparedMessage.clear();
     } else if (!m_preparedMessageShown && m_commitMessage.trimmed().isEmpty()) {
         const QString prepared = co_await GitService::preparedMessage(folder);
         if (!current())
             co_return;
         m_preparedMessageShown = true;
-        if (m_commitMessage.trimmed().isEmpty())
+        if (m_commitMessage.trimmed().isEmpty()) {
             setCommitMessage(prepared);
+            m_preparedMessage = m_commitMessage;
+        }
     }
     if (work != m_branchWork || stashes != m_stashes) {
         m_branchWork = std::move(work);
@@ -427,10 +446,14 @@ QCoro::Task<GitCLI::Output> DetailState::runOperation(QString label, Operation a
     if (out.ending == RunEnding::Cancelled) {
         // Asked for: a note, not an error.
         setNote(QCoreApplication::translate("DetailState", "취소됨"));
+    } else if (out.stoppedAtConflicts) {
+        // git stopped where it needs the user: the panel shows the new stop.
+        setNote(QCoreApplication::translate("DetailState", "충돌이 나서 멈췄습니다. 충돌한 파일을 하나씩 해결한 뒤 계속하세요"));
     } else if (out.code != 0) {
         const GitFailure failure = co_await explain(out, command);
         if (!self)
             co_return out;
+        m_putBackPaths = out.touchedPaths;
         setError(failure);
     }
     m_store.refresh(m_entry, false);

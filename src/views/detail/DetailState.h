@@ -153,9 +153,11 @@ public:
     // Finishing what git stopped in the middle of, pulls that merge or
     // rebase, publishing and stashes (DetailStateFinishing.cpp).
     QList<WorkingChange> conflicts() const;
-    QCoro::Task<GitCLI::Output> finishOperation(GitService::Finish how);
+    // 계속 and 해결됨으로 표시 look for conflict markers first and ask
+    // (markersLeft) unless `evenWithMarkers`.
+    QCoro::Task<GitCLI::Output> finishOperation(GitService::Finish how, bool evenWithMarkers = false);
     QCoro::Task<GitCLI::Output> takeSide(WorkingChange conflict, bool mine);
-    QCoro::Task<GitCLI::Output> markResolved(WorkingChange conflict);
+    QCoro::Task<GitCLI::Output> markResolved(WorkingChange conflict, bool evenWithMarkers = false);
     void openInEditor(const WorkingChange &change);
     // Commits on each side of the branch and its upstream, read at the click.
     QCoro::Task<std::optional<std::pair<qint64, qint64>>> divergence();
@@ -239,6 +241,9 @@ Q_SIGNALS:
     // Where to publish a branch: the window shows the remotes to choose from.
     void publishAsked(const QString &branch, const QStringList &remotes);
     void visitChanged();
+    // Conflict markers are still in a file about to be marked resolved
+    // (`conflict` set) or in what 계속 would commit: the window asks.
+    void markersLeft(const QString &path, int line, const std::optional<WorkingChange> &conflict);
 
 private:
     QCoro::Task<GitCLI::Output> runRemoteCommand(QString label, QStringList arguments);
@@ -298,6 +303,10 @@ private:
     bool m_diskReadAgain = false;
     // The merge whose prepared message was put in the box already.
     bool m_preparedMessageShown = false;
+    // The prepared message as put in the box: still so when the merge ends, it is cleared.
+    QString m_preparedMessage;
+    // What the last failed step changed all the same, for the error's 되돌리기.
+    QList<QByteArray> m_putBackPaths;
     // A commit is checking what is staged before it runs: a second click waits.
     bool m_commitChecking = false;
     bool m_hunkApplying = false;

@@ -93,13 +93,26 @@ QList<WorkingChange> DetailState::conflicts() const
     return out;
 }
 
-QCoro::Task<GitCLI::Output> DetailState::finishOperation(GitService::Finish how)
+QCoro::Task<GitCLI::Output> DetailState::finishOperation(GitService::Finish how, bool evenWithMarkers)
 {
     const std::optional<RepoOperation> operation = snapshot().operation;
     if (!operation)
         co_return GitCLI::Output{};
     const QString folder = m_entry.path;
     const RepoOperation op = *operation;
+    if (how == GitService::Finish::Continue && !evenWithMarkers && op != RepoOperation::Bisect) {
+        // What 계속 commits is what is staged: markers there would go into history.
+        QPointer<DetailState> self(this);
+        const QList<GitService::Marker> markers = co_await GitService::leftoverMarkers(QList<QByteArray>(), true, folder);
+        if (!self)
+            co_return GitCLI::Output{};
+        if (!markers.isEmpty()) {
+            Q_EMIT markersLeft(markers.first().path, markers.first().line, std::nullopt);
+            GitCLI::Output asked{1, QString(), QString()};
+            asked.ending = RunEnding::Refused;
+            co_return asked;
+        }
+    }
     const QString label = how == GitService::Finish::Continue ? QCoreApplication::translate("DetailState", "계속하는 중…")
                           : how == GitService::Finish::Skip   ? QCoreApplication::translate("DetailState", "건너뛰는 중…")
                                                               : QCoreApplication::translate("DetailState", "중단하는 중…");
@@ -121,9 +134,23 @@ QCoro::Task<GitCLI::Output> DetailState::takeSide(WorkingChange conflict, bool m
     co_return out;
 }
 
-QCoro::Task<GitCLI::Output> DetailState::markResolved(WorkingChange conflict)
+QCoro::Task<GitCLI::Output> DetailState::markResolved(WorkingChange conflict, bool evenWithMarkers)
 {
     const QString folder = m_entry.path;
+    if (!evenWithMarkers) {
+        QPointer<DetailState> self(this);
+        // g++ 12 mishandles braced temporaries inside co_await: named first.
+        const QList<QByteArray> paths{conflict.gitPath};
+        const QList<GitService::Marker> markers = co_await GitService::leftoverMarkers(paths, false, folder);
+        if (!self)
+            co_return GitCLI::Output{};
+        if (!markers.isEmpty()) {
+            Q_EMIT markersLeft(markers.first().path, markers.first().line, conflict);
+            GitCLI::Output asked{1, QString(), QString()};
+            asked.ending = RunEnding::Refused;
+            co_return asked;
+        }
+    }
     const QString label = QCoreApplication::translate("DetailState", "'%1' 해결 중…").arg(conflict.path);
     Operation run = [conflict, folder](QPointer<RunCancel>) { return GitService::stage(QList<QByteArray>{conflict.gitPath}, folder); };
     GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Stage);

@@ -75,12 +75,14 @@ QCoro::Task<> DetailState::reloadWorking()
 
 bool DetailState::isStaged(const WorkingChange &change)
 {
-    return change.indexStatus != u' ' && change.indexStatus != u'?';
+    // An unmerged path's two letters are the sides of the conflict, not a
+    // staged part: it is neither staged nor counted until resolved.
+    return !change.unmerged && change.indexStatus != u' ' && change.indexStatus != u'?';
 }
 
 bool DetailState::isFullyStaged(const WorkingChange &change)
 {
-    return change.worktreeStatus == u' ' && change.indexStatus != u'?';
+    return !change.unmerged && change.worktreeStatus == u' ' && change.indexStatus != u'?';
 }
 
 QChar DetailState::shownLetter(const WorkingChange &change)
@@ -122,8 +124,8 @@ QString DetailState::commitBlockedReason() const
     if (!operation || *operation == RepoOperation::Merge || *operation == RepoOperation::Bisect)
         return {};
     // A commit here would be an ordinary one beside the operation, which then still waits.
-    return QCoreApplication::translate("DetailState", "%1: 일반 커밋을 만들 수 없습니다. 충돌을 해결해 스테이징한 뒤 터미널에서 '%2 --continue'를 실행하세요")
-        .arg(label(*operation), command(*operation));
+    return QCoreApplication::translate("DetailState", "%1: 일반 커밋을 만들 수 없습니다. 충돌을 해결해 스테이징한 뒤 위의 '계속'을 누르세요")
+        .arg(label(*operation));
 }
 
 QList<std::pair<QByteArray, QByteArray>> DetailState::stagedSignature(const QList<WorkingChange> &changes)
@@ -154,12 +156,15 @@ QCoro::Task<> DetailState::commitStaged()
     if (!self)
         co_return;
     m_commitChecking = false;
-    if (stagedSignature(now) != stagedSignature(m_workingChanges) || operation != snapshot().operation) {
+    const bool operationChanged = operation != snapshot().operation;
+    if (stagedSignature(now) != stagedSignature(m_workingChanges) || operationChanged) {
         m_workingChanges = std::move(now);
         Q_EMIT workingChangesChanged();
         syncSelectionAfterReload();
         m_store.refresh(m_entry, false);
-        setNote(QCoreApplication::translate("DetailState", "스테이징된 내용이 바뀌어 다시 읽었습니다. 확인한 뒤 다시 커밋하세요"));
+        setNote(operationChanged
+                    ? QCoreApplication::translate("DetailState", "진행 중인 작업이 바뀌어 다시 읽었습니다. 확인한 뒤 다시 커밋하세요")
+                    : QCoreApplication::translate("DetailState", "스테이징된 내용이 바뀌어 다시 읽었습니다. 확인한 뒤 다시 커밋하세요"));
         co_return;
     }
     if (!canCommit())

@@ -87,6 +87,7 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     connect(m_state, &DetailState::errorChanged, this, &DetailWindow::showError);
     connect(m_state, &DetailState::leaveDetachedAsked, this, &DetailWindow::askLeaveDetached);
     connect(m_state, &DetailState::pullChoiceAsked, this, &DetailWindow::askPull);
+    connect(m_state, &DetailState::markersLeft, this, &DetailWindow::askAboutMarkers);
     connect(m_state, &DetailState::publishAsked, this, [this](const QString &branch, const QStringList &remotes) {
         auto *dialog = new PublishDialog(branch, remotes, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -222,6 +223,41 @@ void DetailWindow::askPullWithCounts(bool rebase)
         });
         ask->open();
     });
+}
+
+void DetailWindow::askAboutMarkers(const QString &path, int line, const std::optional<WorkingChange> &conflict)
+{
+    const QString words = conflict ? tr("'%1'의 %2번째 줄에 충돌 표시(<<<<<<<, =======, >>>>>>>)가 남아 있습니다. 표시를 지우고 "
+                                        "고친 뒤에 해결됨으로 표시하세요.")
+                                         .arg(path)
+                                         .arg(line)
+                                   : tr("스테이징된 '%1'의 %2번째 줄에 충돌 표시(<<<<<<<, =======, >>>>>>>)가 남아 있습니다. "
+                                        "계속하면 이 표시가 커밋됩니다.")
+                                         .arg(path)
+                                         .arg(line);
+    auto *ask = new QMessageBox(QMessageBox::Warning, tr("충돌 표시가 남아 있습니다"), words, QMessageBox::NoButton, this);
+    ask->setObjectName(QStringLiteral("markersQuestion"));
+    ask->setTextFormat(Qt::PlainText);
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *edit = ask->addButton(tr("편집기에서 열기"), QMessageBox::AcceptRole);
+    edit->setObjectName(QStringLiteral("markersEdit"));
+    QPushButton *anyway = ask->addButton(conflict ? tr("그래도 해결됨으로 표시") : tr("그래도 계속"), QMessageBox::DestructiveRole);
+    anyway->setObjectName(QStringLiteral("markersAnyway"));
+    ask->addButton(tr("취소"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("markersKeep"));
+    ask->setDefaultButton(edit);
+    DetailState *state = m_state;
+    WorkingChange file;
+    file.path = path;
+    if (conflict)
+        file = *conflict;
+    connect(edit, &QPushButton::clicked, state, [state, file] { state->openInEditor(file); });
+    connect(anyway, &QPushButton::clicked, state, [state, conflict] {
+        if (conflict)
+            QCoro::connect(state->markResolved(*conflict, true), state, [](const GitCLI::Output &) {});
+        else
+            QCoro::connect(state->finishOperation(GitService::Finish::Continue, true), state, [](const GitCLI::Output &) {});
+    });
+    ask->open();
 }
 
 void DetailWindow::showError()

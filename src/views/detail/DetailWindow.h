@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/RepoEntry.h"
+#include "model/WorkingChange.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <optional>
 
 class QStackedWidget;
 
@@ -67,6 +69,8 @@ private:
     // A pull that merges or rebases, asked first with the counts read now.
     void askPull(bool rebase);
     void askPullWithCounts(bool rebase);
+    // Conflict markers left where the user is about to say it is resolved.
+    void askAboutMarkers(const QString &path, int line, const std::optional<WorkingChange> &conflict);
 
     DetailState *m_state;
     Settings *m_settings = nullptr;

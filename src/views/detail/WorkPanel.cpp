@@ -257,6 +257,7 @@ void WorkPanel::rebuild()
             show->setObjectName(QStringLiteral("stashShow"));
             show->setAccessibleName(tr("%1: %2").arg(st.name, tr("보기")));
             show->setToolTip(tr("이 스태시의 파일과 diff를 봅니다"));
+            show->setAccessibleDescription(line->text());
             connect(show, &QPushButton::clicked, this, [this, st] { m_state.showStash(st); });
             rowButtons->addWidget(show);
             const std::pair<QString, GitService::StashUse> uses[] = {{tr("적용"), GitService::StashUse::Apply},
@@ -268,6 +269,8 @@ void WorkPanel::rebuild()
                                  : use == GitService::StashUse::Pop ? QStringLiteral("stashPop")
                                                                     : QStringLiteral("stashDrop"));
                 b->setAccessibleName(tr("%1: %2").arg(st.name, text));
+                // Which stash, by its words: the name moves when another is pushed.
+                b->setAccessibleDescription(line->text());
                 b->setEnabled(!m_state.isOperating());
                 const GitService::StashUse chosen = use;
                 connect(b, &QPushButton::clicked, this, [this, st, chosen] { useStash(st, chosen); });
