@@ -2,6 +2,7 @@
 #include "TestRepo.h"
 
 #include "views/common/ElidedLabel.h"
+#include "views/detail/CommitComposer.h"
 #include "views/detail/CommitPane.h"
 #include "views/detail/ConflictPanel.h"
 #include "views/detail/DiffPane.h"
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void conflictKinds();
     void refusedStepKeepsTheOperation_data();
     void refusedStepKeepsTheOperation();
+    void untrackedStashOverExistingFiles_data();
     void untrackedStashOverExistingFiles();
     void bisectEnded();
     void keyboardStaysInThePanel();
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void stashPushedFromATerminalIsNotTouched();
     void rebaseSidesTheUsersWayRound_data();
     void rebaseSidesTheUsersWayRound();
+    void markersLeftAreAskedAbout_data();
+    void markersLeftAreAskedAbout();
 
 private:
     static std::unique_ptr<OpenedWindow> open(TestRepo &repo) { return openWindow(repo.path()); }
@@ -115,6 +119,10 @@ void FinishingTest::mergeConflictResolvedLikeGit()
     auto o = open(repo);
     DetailWindow &w = *o->window;
     QTRY_VERIFY(panelButton(w, QStringLiteral("takeTheirs")));
+    // The conflicted file is neither counted nor drawn as staged; t.txt, merged cleanly, is.
+    QTRY_COMPARE(w.state().stagedCount(), 1);
+    QCOMPARE(DetailState::stageIcon(w.state().conflicts().first()), QStringLiteral("square"));
+    QTRY_VERIFY(w.composer().messageField()->toPlainText().startsWith(QStringLiteral("Merge branch 'topic'")));
     // The state in words, the file named, git's raw hint gone.
     QVERIFY(w.findChild<QLabel *>(QStringLiteral("operationState"))->text().contains(QStringLiteral("충돌한 파일 1개")));
     QCOMPARE(w.findChild<ElidedLabel *>(QStringLiteral("conflictFile"))->text(), QStringLiteral("a.txt"));
@@ -146,6 +154,8 @@ void FinishingTest::mergeConflictResolvedLikeGit()
     QTest::mouseClick(panelButton(w, QStringLiteral("continueOperation")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && !w.state().snapshot().operation, 10000);
     QVERIFY(!w.state().error());
+    // The merge's message went with the merge: the next commit is not titled as one.
+    QTRY_COMPARE(w.composer().messageField()->toPlainText(), QString());
 
     // History as plain git made it: the same tree, two parents, git's message.
     QCOMPARE(head(repo, QStringLiteral("HEAD^{tree}")), head(byGit, QStringLiteral("HEAD^{tree}")));
@@ -200,10 +210,12 @@ void FinishingTest::rebaseSkippedThenAborted()
     QVERIFY(w.findChild<QLabel *>(QStringLiteral("conflictSides"))->text().contains(QStringLiteral("반대")));
     const QString firstStop = head(repo, QStringLiteral("REBASE_HEAD"));
     QTest::mouseClick(panelButton(w, QStringLiteral("skipStep")), Qt::LeftButton);
-    // The second stop: the other commit, still a rebase.
+    // The second stop: the other commit, still a rebase; said as a stop, not an error.
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().snapshot().operation == RepoOperation::Rebase
                                  && head(repo, QStringLiteral("REBASE_HEAD")) != firstStop,
                              10000);
+    QVERIFY2(!w.errorAlert() && !w.state().error(), qPrintable(w.state().error() ? w.state().error()->details : QString()));
+    QCOMPARE(w.state().note(), QStringLiteral("충돌이 나서 멈췄습니다. 충돌한 파일을 하나씩 해결한 뒤 계속하세요"));
     QTRY_VERIFY(panelButton(w, QStringLiteral("abortOperation")));
     QTest::mouseClick(panelButton(w, QStringLiteral("abortOperation")), Qt::LeftButton);
     // Asked first, naming what is undone; nothing happens until confirmed.
@@ -595,26 +607,65 @@ void FinishingTest::refusedStepKeepsTheOperation()
     QCOMPARE(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--untracked-files=no")}), QString());
 }
 
+void FinishingTest::untrackedStashOverExistingFiles_data()
+{
+    QTest::addColumn<QString>("since");   // what the user did after stashing: "same new file", or "changed a tracked file"
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("putBack");    // 되돌리기 pressed in the error
+    QTest::newRow("적용 over a file of the same name: the change applied is said, and put back") << "same new file" << "stashApply" << true;
+    QTest::newRow("꺼내기 refused after the new file came back: said, and put back") << "changed a tracked file" << "stashPop" << true;
+    QTest::newRow("적용 refused after the new file came back: said, and kept") << "changed a tracked file" << "stashApply" << false;
+}
+
 void FinishingTest::untrackedStashOverExistingFiles()
 {
-    // A stash holding a new file, applied when a file of that name exists again.
+    // A stash holding a new file and a change. git may refuse it after it
+    // has already restored the new file: the window says exactly that.
+    QFETCH(QString, since);
+    QFETCH(QString, button);
+    QFETCH(bool, putBack);
     TestRepo repo(QStringLiteral("untracked-again"));
     repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
-    repo.write(QStringLiteral("new.txt"), "stashed\n");
+    repo.write(QStringLiteral("a.txt"), "stashed\n").write(QStringLiteral("new-widget.txt"), "stashed\n");
     repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u")});
-    repo.write(QStringLiteral("new.txt"), "written since\n");
+    if (since == QStringLiteral("same new file"))
+        repo.write(QStringLiteral("new-widget.txt"), "written since\n");
+    else
+        repo.write(QStringLiteral("a.txt"), "local\n");
+    const QString status = repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")});
     auto o = open(repo);
     DetailWindow &w = *o->window;
-    QPushButton *apply = nullptr;
-    QTRY_VERIFY((apply = w.findChild<QPushButton *>(QStringLiteral("stashApply"))) && apply->isVisible() && apply->isEnabled());
-    QTest::mouseClick(apply, Qt::LeftButton);
-    // Refused as git refuses it, naming the file; nothing overwritten, the stash kept.
+    QPushButton *use = nullptr;
+    QTRY_VERIFY((use = w.findChild<QPushButton *>(button)) && use->isVisible() && use->isEnabled());
+    QTest::mouseClick(use, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.errorAlert(), 10000);
-    QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("new.txt")), qPrintable(w.errorAlert()->details()));
-    QFile file(repo.file(QStringLiteral("new.txt")));
+    // The stash is kept either way, and nothing the user wrote is overwritten.
+    QCOMPARE(repo.git({QStringLiteral("stash"), QStringLiteral("list")}).count(u'\n'), 1);
+    QFile file(repo.file(since == QStringLiteral("same new file") ? QStringLiteral("new-widget.txt") : QStringLiteral("a.txt")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("written since\n"));
-    QCOMPARE(w.state().stashes().size(), 1);
+    QCOMPARE(file.readAll(), since == QStringLiteral("same new file") ? QByteArray("written since\n") : QByteArray("local\n"));
+    const GitFailure failure = *w.state().error();
+    // git's own words under 자세히, naming what it refused.
+    QVERIFY2(w.errorAlert()->details().contains(since == QStringLiteral("same new file") ? QStringLiteral("new-widget.txt") : QStringLiteral("a.txt")),
+             qPrintable(w.errorAlert()->details()));
+    // Never "nothing changed": what git did change before it refused (the
+    // tracked change in one case, the new file in the other) is named, and
+    // can be put back.
+    const QString touched = since == QStringLiteral("same new file") ? QStringLiteral("a.txt") : QStringLiteral("new-widget.txt");
+    QCOMPARE(failure.kind, GitFailure::Kind::PartlyApplied);
+    QCOMPARE(failure.title, QStringLiteral("스태시를 일부만 적용했습니다"));
+    QVERIFY2(failure.explanation.contains(touched), qPrintable(failure.explanation));
+    QVERIFY(!failure.explanation.contains(QStringLiteral("아무것도 바꾸지")));
+    QVERIFY(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}) != status);
+    QPushButton *back = w.errorAlert()->findChild<QPushButton *>(QStringLiteral("errorAction"));
+    QVERIFY(back && back->isVisible());
+    QCOMPARE(back->text(), QStringLiteral("되돌리기"));
+    if (!putBack)
+        return;
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}), status, 10000);
+    QTRY_VERIFY(!w.state().isOperating());
+    QVERIFY(!w.errorAlert());
 }
 
 void FinishingTest::bisectEnded()
@@ -755,6 +806,86 @@ void FinishingTest::stashPushedFromATerminalIsNotTouched()
     QVERIFY(!QFile::exists(repo.file(QStringLiteral("terminal.txt"))));
     // The rows follow the disk: the terminal's stash is listed too.
     QTRY_COMPARE(w.state().stashes().size(), int(expected.size()));
+}
+
+void FinishingTest::markersLeftAreAskedAbout_data()
+{
+    QTest::addColumn<QString>("button");    // "markResolved" on the file, or "continueOperation" with it staged from a terminal
+    QTest::addColumn<QByteArray>("content"); // a.txt as the user left it
+    QTest::addColumn<QString>("attributes"); // .gitattributes, or empty
+    QTest::addColumn<QString>("answer");     // the question's button, empty when none may come
+    const QByteArray markers("main\n<<<<<<< HEAD\nmine\n=======\ntheirs\n>>>>>>> topic\n");
+    QTest::newRow("marked resolved with markers: cancelled, not staged") << "markResolved" << markers << QString() << "markersKeep";
+    QTest::newRow("marked resolved with markers: even so") << "markResolved" << markers << QString() << "markersAnyway";
+    QTest::newRow("marked resolved with markers: opened in the editor") << "markResolved" << markers << QString() << "markersEdit";
+    QTest::newRow("계속 with markers staged: nothing committed") << "continueOperation" << markers << QString() << "markersKeep";
+    QTest::newRow("seven = signs in a file whose markers are longer") << "markResolved" << QByteArray("title\n=======\ntext\n")
+                                                                       << QStringLiteral("a.txt conflict-marker-size=12\n") << QString();
+}
+
+void FinishingTest::markersLeftAreAskedAbout()
+{
+    // A file still holding git's conflict markers is not marked resolved,
+    // nor committed by 계속, without the user saying so; git's own check
+    // decides what a marker is.
+    QFETCH(QString, button);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, attributes);
+    QFETCH(QString, answer);
+    TestRepo repo;
+    repo.init();
+    if (!attributes.isEmpty())
+        repo.write(QStringLiteral(".gitattributes"), attributes.toUtf8());
+    repo.write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
+    repo.write(QStringLiteral("a.txt"), "topic\n").commit(QStringLiteral("topic"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    repo.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main"));
+    repo.git({QStringLiteral("merge"), QStringLiteral("topic")}, true);
+    const QString editor = repo.scratch(QStringLiteral("tools")) + QStringLiteral("/editor.sh");
+    const QString opened = editor + QStringLiteral(".opened");
+    QFile script(editor);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(opened) + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    repo.write(QStringLiteral("a.txt"), content);
+    if (button == QStringLiteral("continueOperation"))
+        repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    const QString before = head(repo);
+
+    auto o = open(repo);
+    o->fixture.config().setValue(QStringLiteral("editorCommand"), editor);
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(panelButton(w, button) && panelButton(w, button)->isEnabled());
+    QTest::mouseClick(panelButton(w, button), Qt::LeftButton);
+    if (answer.isEmpty()) {
+        // Not a marker by the file's own size: resolved at once.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().conflicts().isEmpty(), 10000);
+        QVERIFY(!w.findChild<QMessageBox *>(QStringLiteral("markersQuestion")));
+        return;
+    }
+    QMessageBox *ask = nullptr;
+    QTRY_VERIFY((ask = w.findChild<QMessageBox *>(QStringLiteral("markersQuestion"))) && ask->isVisible());
+    QVERIFY2(ask->text().contains(QStringLiteral("'a.txt'의 2번째 줄")), qPrintable(ask->text()));
+    QTest::mouseClick(ask->findChild<QPushButton *>(answer), Qt::LeftButton);
+    QTRY_VERIFY(!w.findChild<QMessageBox *>(QStringLiteral("markersQuestion")));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating(), 10000);
+    const QString staged = repo.git({QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("--"), QStringLiteral("a.txt")});
+    if (answer == QStringLiteral("markersAnyway")) {
+        QTRY_VERIFY(w.state().conflicts().isEmpty());
+        // Said once more before the commit: the markers are staged now.
+        QVERIFY(!staged.contains(QStringLiteral(" 1\t")));
+        return;
+    }
+    if (answer == QStringLiteral("markersEdit")) {
+        QTRY_COMPARE(QFile::exists(opened), true);
+    }
+    // Nothing staged or committed behind the user's back.
+    QCOMPARE(head(repo), before);
+    QCOMPARE(w.state().snapshot().operation, RepoOperation::Merge);
+    if (button == QStringLiteral("markResolved"))
+        QVERIFY2(staged.contains(QStringLiteral(" 1\t")), qPrintable(staged)); // still unmerged
 }
 
 void FinishingTest::rebaseSidesTheUsersWayRound_data()

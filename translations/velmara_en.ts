@@ -2160,6 +2160,30 @@ so you can see at a glance which projects have work to push.</translation>
         <source>취소</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos;의 %2번째 줄에 충돌 표시(&lt;&lt;&lt;&lt;&lt;&lt;&lt;, =======, &gt;&gt;&gt;&gt;&gt;&gt;&gt;)가 남아 있습니다. 표시를 지우고 고친 뒤에 해결됨으로 표시하세요.</source>
+        <translation>Line %2 of &apos;%1&apos; still holds a conflict marker (&lt;&lt;&lt;&lt;&lt;&lt;&lt;, =======, &gt;&gt;&gt;&gt;&gt;&gt;&gt;). Remove the markers and fix the text, then mark it resolved.</translation>
+    </message>
+    <message>
+        <source>스테이징된 &apos;%1&apos;의 %2번째 줄에 충돌 표시(&lt;&lt;&lt;&lt;&lt;&lt;&lt;, =======, &gt;&gt;&gt;&gt;&gt;&gt;&gt;)가 남아 있습니다. 계속하면 이 표시가 커밋됩니다.</source>
+        <translation>Line %2 of the staged &apos;%1&apos; still holds a conflict marker (&lt;&lt;&lt;&lt;&lt;&lt;&lt;, =======, &gt;&gt;&gt;&gt;&gt;&gt;&gt;). Continuing would commit it.</translation>
+    </message>
+    <message>
+        <source>충돌 표시가 남아 있습니다</source>
+        <translation>Conflict markers are left</translation>
+    </message>
+    <message>
+        <source>편집기에서 열기</source>
+        <translation>Open in Editor</translation>
+    </message>
+    <message>
+        <source>그래도 해결됨으로 표시</source>
+        <translation>Mark Resolved Anyway</translation>
+    </message>
+    <message>
+        <source>그래도 계속</source>
+        <translation>Continue Anyway</translation>
+    </message>
 </context>
 <context>
     <name>velmara::DiffPane</name>
