@@ -667,16 +667,21 @@ void DetailWindowTest::pullRefusedKeepsTheTree()
     std::unique_ptr<TestRepo> other = repo.clone(url, QStringLiteral("other"));
     other->commit(QStringLiteral("theirs"));
     other->git({QStringLiteral("push"), QStringLiteral("-q")});
-    QCoro::waitFor(w.state().fetch());
-    QTRY_COMPARE(w.state().snapshot().behind, 1);
     const QString head = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
     // The user's own pull setting would merge a divergent pull: Pull is a fast-forward or nothing.
     repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("pull.rebase"), QStringLiteral("false")});
     auto unset = qScopeGuard([&] { repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), QStringLiteral("pull.rebase")}); });
+    // Known to have diverged: Pull asks which way at once (the user's merge
+    // first), never merging by itself; 취소 leaves everything.
+    QCoro::waitFor(w.state().fetch());
+    QTRY_COMPARE(w.state().snapshot().behind, 1);
     QTest::mouseClick(w.header().remoteButtons()->pullButton(), Qt::LeftButton);
-    QTRY_VERIFY(w.errorAlert());
-    QCOMPARE(w.errorAlert()->title(), QStringLiteral("빨리 감기로 당길 수 없습니다"));
-    QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("fast-forward")), qPrintable(w.errorAlert()->details()));
+    QMessageBox *ask = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((ask = w.findChild<QMessageBox *>(QStringLiteral("pullQuestion"))) && ask->isVisible(), 10000);
+    QVERIFY(!w.errorAlert());
+    QCOMPARE(ask->findChild<QPushButton *>(QStringLiteral("pullConfirm"))->text(), QStringLiteral("병합으로 당기기"));
+    QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("pullKeep")), Qt::LeftButton);
+    QTRY_VERIFY(!w.findChild<QMessageBox *>(QStringLiteral("pullQuestion")));
     QTRY_VERIFY(!w.state().isOperating());
     QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}), head);
     QCOMPARE(repo.git({QStringLiteral("rev-list"), QStringLiteral("--merges"), QStringLiteral("--count"), QStringLiteral("HEAD")}).trimmed(), QStringLiteral("0"));

@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace velmara;
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void rejectedPushPulled_data();
     void rejectedPushPulled();
     void incomingListedBeforePull();
+    void divergedPullOffersBothWays();
     void stashSavedAppliedWithConflictDropped();
     void publishNewBranch_data();
     void publishNewBranch();
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void refusedStepKeepsTheOperation();
     void untrackedStashOverExistingFiles_data();
     void untrackedStashOverExistingFiles();
+    void bisectEnded_data();
     void bisectEnded();
     void keyboardStaysInThePanel();
     void stashPushedFromATerminalIsNotTouched_data();
@@ -130,6 +133,25 @@ void FinishingTest::mergeConflictResolvedLikeGit()
     QVERIFY(!panelButton(w, QStringLiteral("skipStep"))); // a merge has no skip
     QCOMPARE(QAccessible::queryAccessibleInterface(panelButton(w, QStringLiteral("takeTheirs")))->text(QAccessible::Name),
              QStringLiteral("상대 것 사용"));
+
+    // No editor named anywhere: said, with the way to the settings.
+    const QByteArray visual = qgetenv("VISUAL"), editorVariable = qgetenv("EDITOR");
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
+    auto restoreEditor = qScopeGuard([&] {
+        if (!visual.isNull())
+            qputenv("VISUAL", visual);
+        if (!editorVariable.isNull())
+            qputenv("EDITOR", editorVariable);
+    });
+    QSignalSpy settingsAsked(&w, &DetailWindow::settingsRequested);
+    QTest::mouseClick(panelButton(w, QStringLiteral("editConflict")), Qt::LeftButton);
+    QMessageBox *noEditor = nullptr;
+    QTRY_VERIFY((noEditor = w.findChild<QMessageBox *>(QStringLiteral("editorMissing"))) && noEditor->isVisible());
+    QVERIFY2(noEditor->text().contains(QStringLiteral("편집기가 정해져 있지 않습니다")), qPrintable(noEditor->text()));
+    QTest::mouseClick(noEditor->findChild<QPushButton *>(QStringLiteral("editorMissingSettings")), Qt::LeftButton);
+    QCOMPARE(settingsAsked.size(), 1);
+    QTRY_VERIFY(!w.findChild<QMessageBox *>(QStringLiteral("editorMissing")));
 
     // Opened in the editor the settings name, with the file's full path.
     const QString tools = repo.scratch(QStringLiteral("tools"));
@@ -239,11 +261,13 @@ void FinishingTest::rejectedPushPulled_data()
     QTest::addColumn<bool>("rebase");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("note"); // what the window says it did
     QTest::newRow("by rebase") << true << QStringLiteral("커밋 2개를 원격의 새 커밋 3개 위에")
                                << QStringList{QStringLiteral("mine 2"), QStringLiteral("mine 1"), QStringLiteral("theirs 3"),
-                                              QStringLiteral("theirs 2"), QStringLiteral("theirs 1"), QStringLiteral("base")};
+                                              QStringLiteral("theirs 2"), QStringLiteral("theirs 1"), QStringLiteral("base")}
+                               << QStringLiteral("리베이스로 당겼습니다: 이 브랜치의 커밋 2개를 원격의 새 커밋 위에 다시 적용했습니다");
     QTest::newRow("by merge, pull.rebase set") << false << QStringLiteral("원격의 새 커밋 3개를 main에 병합 커밋 하나로 합칩니다. main에만 있는 커밋 2개는")
-                                               << QStringList{};
+                                               << QStringList{} << QStringLiteral("병합으로 당겼습니다: 원격의 새 커밋 3개를 병합 커밋 하나로 합쳤습니다");
 }
 
 void FinishingTest::rejectedPushPulled()
@@ -251,6 +275,7 @@ void FinishingTest::rejectedPushPulled()
     QFETCH(bool, rebase);
     QFETCH(QString, question);
     QFETCH(QStringList, log);
+    QFETCH(QString, note);
     TestRepo repo(QStringLiteral("mine"));
     repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
     const QString remote = repo.makeBareRemote();
@@ -288,6 +313,7 @@ void FinishingTest::rejectedPushPulled()
     QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("pullConfirm")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().snapshot().behind == 0 && w.state().snapshot().ahead == (rebase ? 2 : 3), 15000);
     QVERIFY(!w.state().error());
+    QTRY_COMPARE(w.state().note(), note);
     if (rebase) {
         QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("--format=%s")}).split(u'\n', Qt::SkipEmptyParts), log);
     } else {
@@ -303,6 +329,38 @@ void FinishingTest::rejectedPushPulled()
     QVERIFY(!w.state().error());
     // The remote holds exactly what is here.
     QCOMPARE(head(repo, QStringLiteral("origin/main")), head(repo));
+}
+
+void FinishingTest::divergedPullOffersBothWays()
+{
+    // The window already shows the branch diverged: Pull asks which way at
+    // once, with both ways and the counts, instead of failing first.
+    TestRepo repo(QStringLiteral("diverged"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    const QString remote = repo.makeBareRemote();
+    std::unique_ptr<TestRepo> other = repo.clone(remote, QStringLiteral("theirs"));
+    for (int i = 1; i <= 3; ++i)
+        other->write(QStringLiteral("t%1.txt").arg(i), "t\n").commit(QStringLiteral("theirs %1").arg(i));
+    other->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
+    for (int i = 1; i <= 2; ++i)
+        repo.write(QStringLiteral("m%1.txt").arg(i), "m\n").commit(QStringLiteral("mine %1").arg(i));
+    repo.git({QStringLiteral("fetch"), QStringLiteral("-q")});
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QTRY_VERIFY(w.state().snapshot().ahead == 2 && w.state().snapshot().behind == 3);
+    RemoteButtons &buttons = *w.header().remoteButtons();
+    QTRY_VERIFY(buttons.pullButton()->isEnabled());
+    QTest::mouseClick(buttons.pullButton(), Qt::LeftButton);
+    QMessageBox *ask = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((ask = w.findChild<QMessageBox *>(QStringLiteral("pullQuestion"))) && ask->isVisible(), 10000);
+    QVERIFY(!w.errorAlert());
+    QCOMPARE(ask->findChild<QPushButton *>(QStringLiteral("pullConfirm"))->text(), QStringLiteral("리베이스로 당기기"));
+    QCOMPARE(ask->findChild<QPushButton *>(QStringLiteral("pullOtherWay"))->text(), QStringLiteral("병합으로 당기기"));
+    QVERIFY2(ask->text().contains(QStringLiteral("커밋 2개를 원격의 새 커밋 3개 위에")), qPrintable(ask->text()));
+    QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("pullOtherWay")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.state().snapshot().behind == 0, 15000);
+    QVERIFY(!w.state().error());
+    QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD^2")}).trimmed(), head(repo, QStringLiteral("origin/main")));
 }
 
 void FinishingTest::incomingListedBeforePull()
@@ -668,21 +726,52 @@ void FinishingTest::untrackedStashOverExistingFiles()
     QVERIFY(!w.errorAlert());
 }
 
+void FinishingTest::bisectEnded_data()
+{
+    QTest::addColumn<QStringList>("marks"); // the buttons pressed before 끝내기
+    QTest::addColumn<QString>("note");      // a part of the note after the last mark
+    QTest::newRow("ended at once") << QStringList() << QString();
+    // Pressed until git names the first bad commit (at most as many times as there are commits).
+    QTest::newRow("marked bad until found") << QStringList(6, QStringLiteral("bisectBad")) << QStringLiteral("처음 나쁜 커밋을 찾았습니다");
+    QTest::newRow("one skipped") << QStringList{QStringLiteral("bisectSkip")} << QStringLiteral("표시하세요");
+}
+
 void FinishingTest::bisectEnded()
 {
+    // A bisect is marked from the panel as git's own commands mark it, and
+    // ended back where it started.
+    QFETCH(QStringList, marks);
+    QFETCH(QString, note);
     TestRepo repo(QStringLiteral("bisecting"));
     repo.init();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 8; ++i)
         repo.write(QStringLiteral("a.txt"), QByteArray::number(i) + '\n').commit(QStringLiteral("c%1").arg(i));
     repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
     const QString tip = head(repo);
-    shell(repo, "git bisect start -q 2>/dev/null || git bisect start >/dev/null; git bisect bad >/dev/null; git bisect good HEAD~3 >/dev/null");
+    shell(repo, "git bisect start -q 2>/dev/null || git bisect start >/dev/null; git bisect bad >/dev/null; git bisect good HEAD~7 >/dev/null");
     QVERIFY(head(repo) != tip);
     auto o = open(repo);
     DetailWindow &w = *o->window;
     QTRY_VERIFY(panelButton(w, QStringLiteral("abortOperation")));
     QVERIFY(!panelButton(w, QStringLiteral("continueOperation")));
     QCOMPARE(panelButton(w, QStringLiteral("abortOperation"))->text(), QStringLiteral("bisect 끝내기"));
+    for (const QString &mark : marks) {
+        if (!note.isEmpty() && w.state().note().contains(note))
+            break;
+        const QString before = head(repo);
+        const int logged = repo.git({QStringLiteral("bisect"), QStringLiteral("log")}).count(u'\n');
+        QTRY_VERIFY(panelButton(w, mark) && panelButton(w, mark)->isEnabled());
+        QTest::mouseClick(panelButton(w, mark), Qt::LeftButton);
+        // What git did is said once it is done; git's own log of the bisect holds the mark.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && !w.state().note().isEmpty(), 10000);
+        QVERIFY(repo.git({QStringLiteral("bisect"), QStringLiteral("log")}).count(u'\n') > logged);
+        QVERIFY(!w.state().error());
+        if (!w.state().note().contains(QStringLiteral("처음 나쁜 커밋")))
+            QVERIFY(head(repo) != before); // the next commit to test is checked out
+    }
+    if (!note.isEmpty())
+        QVERIFY2(w.state().note().contains(note), qPrintable(w.state().note()));
+    QTRY_VERIFY(panelButton(w, QStringLiteral("abortOperation")));
     QTest::mouseClick(panelButton(w, QStringLiteral("abortOperation")), Qt::LeftButton);
     QMessageBox *ask = nullptr;
     QTRY_VERIFY((ask = w.findChild<QMessageBox *>(QStringLiteral("abortQuestion"))) && ask->isVisible());
@@ -712,9 +801,10 @@ void FinishingTest::keyboardStaysInThePanel()
                 && QApplication::focusWidget()->isVisible());
     QCOMPARE(QApplication::focusWidget()->accessibleDescription(), QStringLiteral("b.txt"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTRY_VERIFY(w.state().conflicts().isEmpty());
-    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QStringLiteral("continueOperation")
-                && QApplication::focusWidget()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w.state().conflicts().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QStringLiteral("continueOperation")
+                                 && QApplication::focusWidget()->isEnabled(),
+                             20000);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(repo.path() + QStringLiteral("/.git/MERGE_HEAD")), 20000);
     QCOMPARE(repo.git({QStringLiteral("show"), QStringLiteral("HEAD:b.txt")}), QStringLiteral("topic\n"));

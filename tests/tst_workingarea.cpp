@@ -144,11 +144,13 @@ void WorkingAreaTest::leavingDetachedHead()
     QTest::mouseClick(&button, Qt::LeftButton);
     BranchPopup &popup = *button.popup();
     QTRY_VERIFY(popup.isVisible());
-    // git's "(HEAD detached at …)" in the user's words.
+    // git's "(HEAD detached at …)" in the user's words; once HEAD has moved
+    // on ("detached from"), named by the commit it is on now.
     if (head == QStringLiteral("tag"))
         QTRY_VERIFY(rowShowing(popup.list(), QStringLiteral("분리된 HEAD (v1)")) >= 0);
     else
-        QTRY_VERIFY(rowStartingWith(popup.list(), QStringLiteral("분리된 HEAD (")) >= 0);
+        QTRY_VERIFY2(rowStartingWith(popup.list(), QStringLiteral("분리된 HEAD (%1, ").arg(shortHead)) >= 0,
+                     qPrintable(popup.list()->model()->index(0, 0).data().toString()));
     const int mainRow = rowShowing(popup.list(), QStringLiteral("main"));
     QVERIFY(mainRow >= 0);
     QTest::mouseClick(popup.list()->viewport(), Qt::LeftButton, {}, rowCentre(popup.list(), mainRow));

@@ -411,6 +411,35 @@ With no match, or several equally good ones, lists the candidates and exits with
         <source>진행 중인 작업이 바뀌어 다시 읽었습니다. 확인한 뒤 다시 커밋하세요</source>
         <translation>The operation in progress changed and the repository was read again. Check it, then commit again</translation>
     </message>
+    <message>
+        <source>bisect 표시 중…</source>
+        <translation>Marking the bisect…</translation>
+    </message>
+    <message>
+        <source>처음 나쁜 커밋을 찾았습니다: %1. 다 봤으면 bisect 끝내기를 누르세요</source>
+        <translation>The first bad commit was found: %1. When you have looked at it, press End Bisect</translation>
+    </message>
+    <message numerus="yes">
+        <source>지금 꺼낸 커밋을 확인한 뒤 표시하세요. 남은 커밋 %n개</source>
+        <translation>
+            <numerusform>Test the commit now checked out, then mark it. %n commit left</numerusform>
+            <numerusform>Test the commit now checked out, then mark it. %n commits left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>리베이스로 당겼습니다: 이 브랜치의 커밋 %n개를 원격의 새 커밋 위에 다시 적용했습니다</source>
+        <translation>
+            <numerusform>Pulled with rebase: %n commit of this branch replayed on top of the remote&apos;s new commits</numerusform>
+            <numerusform>Pulled with rebase: %n commits of this branch replayed on top of the remote&apos;s new commits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>병합으로 당겼습니다: 원격의 새 커밋 %n개를 병합 커밋 하나로 합쳤습니다</source>
+        <translation>
+            <numerusform>Pulled with merge: the remote&apos;s %n new commit joined in one merge commit</numerusform>
+            <numerusform>Pulled with merge: the remote&apos;s %n new commits joined in one merge commit</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>DiffCondense</name>
@@ -948,10 +977,6 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <source>&apos;내 것&apos;은 지금 브랜치 %1, &apos;상대 것&apos;은 적용하려는 패치입니다.</source>
         <translation>&apos;Mine&apos; is the current branch %1; &apos;theirs&apos; is the patch being applied.</translation>
     </message>
-    <message>
-        <source>이분 탐색 중입니다. 끝내면 시작하기 전의 브랜치로 돌아갑니다.</source>
-        <translation>A bisect is under way. Ending it returns to the branch you started from.</translation>
-    </message>
     <message numerus="yes">
         <source>충돌한 파일 %n개: 파일마다 한쪽을 고르거나 편집기에서 고친 뒤 해결됨으로 표시하세요. 모두 해결하면 계속할 수 있습니다.</source>
         <translation>
@@ -1002,6 +1027,10 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     <message>
         <source>병합으로 당길까요? 원격의 새 커밋 %3개를 %1에 병합 커밋 하나로 합칩니다. %1에만 있는 커밋 %2개는 그대로입니다. 충돌이 나면 멈추고 여기서 해결하거나 중단할 수 있습니다.</source>
         <translation>Pull with merge? The remote&apos;s %3 new commits are joined into %1 with one merge commit; the %2 commits only on %1 stay as they are. On a conflict it stops, and you can resolve it here or abort.</translation>
+    </message>
+    <message>
+        <source>이분 탐색 중입니다. 꺼낸 커밋을 확인해 좋음이나 나쁨으로 표시하세요. 끝내면 시작하기 전의 브랜치로 돌아갑니다.</source>
+        <translation>Bisecting. Test the commit checked out and mark it Good or Bad. Ending goes back to the branch you started on.</translation>
     </message>
 </context>
 <context>
@@ -1653,6 +1682,10 @@ Without paths, every registered repository is read.
         <source>분리된 HEAD</source>
         <translation>Detached HEAD</translation>
     </message>
+    <message>
+        <source>분리된 HEAD (%1, %2에서 옮겨 옴)</source>
+        <translation>Detached HEAD (%1, moved on from %2)</translation>
+    </message>
 </context>
 <context>
     <name>velmara::BranchMenu</name>
@@ -1842,6 +1875,26 @@ Without paths, every registered repository is read.
             <numerusform>%n more: pick them in the changes below to see their diff; they move up here as others are resolved</numerusform>
             <numerusform>%n more: pick them in the changes below to see their diff; they move up here as others are resolved</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>좋음</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>지금 꺼낸 커밋에는 문제가 없습니다</source>
+        <translation>The commit checked out now does not have the problem</translation>
+    </message>
+    <message>
+        <source>나쁨</source>
+        <translation>Bad</translation>
+    </message>
+    <message>
+        <source>지금 꺼낸 커밋에 문제가 있습니다</source>
+        <translation>The commit checked out now has the problem</translation>
+    </message>
+    <message>
+        <source>지금 꺼낸 커밋은 확인할 수 없어 건너뜁니다</source>
+        <translation>The commit checked out now cannot be tested: skip it</translation>
     </message>
 </context>
 <context>
@@ -2183,6 +2236,22 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>그래도 계속</source>
         <translation>Continue Anyway</translation>
+    </message>
+    <message>
+        <source>Pull</source>
+        <translation>Pull</translation>
+    </message>
+    <message>
+        <source>열 편집기가 없습니다</source>
+        <translation>No editor to open it in</translation>
+    </message>
+    <message>
+        <source>설정 열기</source>
+        <translation>Open Settings</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

@@ -92,8 +92,13 @@ QList<BranchInfo> parseLocalBranches(const QString &output)
         if (name.isEmpty())
             continue;
         BranchInfo branch{name.toString(), line.left(tab) == u"*", false};
-        if (second >= 0)
-            branch.track = rest.mid(second + 1).toString();
+        if (second >= 0) {
+            const QStringView after = rest.mid(second + 1);
+            const qsizetype third = after.indexOf(u'\t');
+            branch.track = (third < 0 ? after : after.left(third)).toString();
+            if (third >= 0)
+                branch.commit = after.mid(third + 1).toString();
+        }
         branches.append(std::move(branch));
     }
     return branches;

@@ -22,7 +22,7 @@ QList<WorkingChange> parseWorkingChanges(const QByteArray &output);
 
 // "branch" with this format: marker, tab, name, tab, the upstream's track
 // ("ahead 1, behind 2", "gone"). Branch names hold no tabs.
-inline constexpr char16_t localBranchFormat[] = u"--format=%(HEAD)\t%(refname:short)\t%(upstream:track,nobracket)";
+inline constexpr char16_t localBranchFormat[] = u"--format=%(HEAD)\t%(refname:short)\t%(upstream:track,nobracket)\t%(objectname:short)";
 QList<BranchInfo> parseLocalBranches(const QString &output);
 // "branch -r --format=%(refname:short)": one name a line; a remote's
 // symbolic "…/HEAD" is skipped.

@@ -59,6 +59,30 @@ QCoro::Task<GitCLI::Output> GitService::finishOperation(RepoOperation operation,
     co_return out;
 }
 
+QCoro::Task<GitCLI::Output> GitService::bisectMark(BisectMark mark, QString folder, QPointer<RunCancel> cancel)
+{
+    QStringList args{QStringLiteral("bisect"), mark == BisectMark::Good  ? QStringLiteral("good")
+                                               : mark == BisectMark::Bad ? QStringLiteral("bad")
+                                                                         : QStringLiteral("skip")};
+    RunOptions options = RunOptions::user();
+    options.cancel = std::move(cancel);
+    GitCLI::Output out = co_await GitCLI::run(std::move(args), std::move(folder), options);
+    co_return out;
+}
+
+QString GitService::bisectFound(const QString &output)
+{
+    static const QRegularExpression found(QStringLiteral("^([0-9a-f]{7,64}) is the first bad commit$"), QRegularExpression::MultilineOption);
+    return found.match(output).captured(1);
+}
+
+int GitService::bisectLeft(const QString &output)
+{
+    static const QRegularExpression left(QStringLiteral("^Bisecting: (\\d+) revisions? left to test"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = left.match(output);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 QList<GitService::Marker> GitService::parseCheck(const QString &output)
 {
     // "path:line: leftover conflict marker"; whitespace complaints are not ours to raise.
@@ -366,6 +390,14 @@ QCoro::Task<std::optional<QString>> GitService::headCommit(QString folder)
     if (out.code != 0 || !out.completed() || out.stdout.trimmed().isEmpty())
         co_return std::nullopt;
     co_return out.stdout.trimmed();
+}
+
+QCoro::Task<bool> GitService::isMergeCommit(QString commit, QString folder)
+{
+    const QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                           QStringLiteral("--end-of-options"), commit + QStringLiteral("^2")};
+    const GitCLI::Output out = co_await GitCLI::run(args, std::move(folder));
+    co_return out.code == 0 && out.completed() && !out.stdout.trimmed().isEmpty();
 }
 
 QCoro::Task<std::optional<qint64>> GitService::commitsBetween(std::optional<QString> from, QString to, QString folder)

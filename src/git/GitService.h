@@ -169,6 +169,13 @@ public:
     static QList<Marker> parseCheck(const QString &output);
     // `out` marked as stopped when it failed and left unmerged paths behind.
     static QCoro::Task<GitCLI::Output> markedIfStopped(GitCLI::Output out, QString folder);
+    // A bisect's step: the commit checked out marked good, bad or untestable.
+    enum class BisectMark { Good, Bad, Skip };
+    static QCoro::Task<GitCLI::Output> bisectMark(BisectMark mark, QString folder, QPointer<RunCancel> cancel = {});
+    // What git said after a mark: the first bad commit's line once found,
+    // else how many commits are left to test (-1 when it did not say).
+    static QString bisectFound(const QString &output);
+    static int bisectLeft(const QString &output);
     // Whether git offers `--skip` for it.
     static bool canSkip(RepoOperation operation);
     // One conflicted path resolved with one side as git names it ("ours" is
@@ -201,6 +208,8 @@ public:
     static QCoro::Task<std::optional<QString>> headCommit(QString folder);
     // How many commits `to` has that `from` has not (all of `to`'s without `from`).
     static QCoro::Task<std::optional<qint64>> commitsBetween(std::optional<QString> from, QString to, QString folder);
+    // Whether `commit` has more than one parent.
+    static QCoro::Task<bool> isMergeCommit(QString commit, QString folder);
     // The user set pull.rebase to false: a pull that cannot fast-forward merges first.
     static QCoro::Task<bool> prefersMerge(QString folder);
     // A fixed argument list the user asked for ("add -A", "fetch --prune",

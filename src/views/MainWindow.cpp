@@ -186,6 +186,7 @@ void MainWindow::openDetail(const RepoEntry &entry)
     if (m_detail)
         m_detail->close();
     auto *detail = new DetailWindow(m_store, m_settings, entry, this);
+    connect(detail, &DetailWindow::settingsRequested, this, &MainWindow::openSettings);
     detail->setAttribute(Qt::WA_DeleteOnClose);
     m_detail = detail;
     // The keyboard comes back to where it was (the card that opened it)

@@ -104,11 +104,16 @@ QString BranchListModel::trackText(const QString &track)
     return parts.join(u' ');
 }
 
-QString BranchListModel::shownName(const QString &name)
+QString BranchListModel::shownName(const QString &name, const QString &commit)
 {
     // git names a HEAD that is on no branch in English inside parentheses.
     if (!name.startsWith(u'(') || !name.endsWith(u')'))
         return name;
+    // "from": HEAD has moved since it was detached there; it is named by
+    // the commit it is on now, and where it came from as git says it.
+    static const QRegularExpression movedOn(QStringLiteral("^\\(HEAD detached from (.+)\\)$"));
+    if (const auto m = movedOn.match(name); m.hasMatch() && !commit.isEmpty())
+        return tr("분리된 HEAD (%1, %2에서 옮겨 옴)").arg(commit, m.captured(1));
     static const QRegularExpression detached(QStringLiteral("^\\(HEAD detached (?:at|from) (.+)\\)$"));
     static const QRegularExpression rebasing(QStringLiteral("^\\(no branch, rebasing (.+)\\)$"));
     static const QRegularExpression bisecting(QStringLiteral("^\\(no branch, bisect started on (.+)\\)$"));
@@ -137,9 +142,9 @@ QVariant BranchListModel::data(const QModelIndex &index, int role) const
     const BranchInfo &b = m_all.at(r.branch);
     switch (role) {
     case Qt::DisplayRole:
-    case NameRole: return shownName(b.name);
+    case NameRole: return shownName(b.name, b.commit);
     case Qt::AccessibleTextRole: {
-        QStringList words{shownName(b.name)};
+        QStringList words{shownName(b.name, b.commit)};
         if (b.isCurrent)
             words.append(tr("현재 브랜치"));
         if (b.isRemote)
@@ -149,7 +154,7 @@ QVariant BranchListModel::data(const QModelIndex &index, int role) const
             words.append(track);
         return words.join(QStringLiteral(", "));
     }
-    case Qt::ToolTipRole: return shownName(b.name);
+    case Qt::ToolTipRole: return shownName(b.name, b.commit);
     case KindRole: return int(Kind::Branch);
     case TrackRole: return trackText(b.track);
     case RemoteRole: return b.isRemote;

@@ -18,7 +18,7 @@ public:
     enum class Kind { Heading, Branch };
     enum Role { KindRole = Qt::UserRole + 1, NameRole, TrackRole, RemoteRole, CurrentRole };
     // A branch's name as shown; git's "(HEAD detached at 6056371)" in the user's words.
-    static QString shownName(const QString &name);
+    static QString shownName(const QString &name, const QString &commit = QString());
 
     explicit BranchListModel(QObject *parent = nullptr);
 

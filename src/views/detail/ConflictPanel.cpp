@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include <qcoro/qcorotask.h>
 
 namespace velmara {
@@ -118,6 +120,22 @@ ConflictPanel::ConflictPanel(DetailState &state, QWidget *parent) : QFrame(paren
                 QCoro::connect(m_state.finishOperation(GitService::Finish::Skip), &m_state, [](const GitCLI::Output &) {});
             });
             actions->addWidget(skip);
+        }
+    }
+    if (op == RepoOperation::Bisect) {
+        // The commit git checked out, marked as the user found it.
+        const std::tuple<QString, QString, QString, GitService::BisectMark> marks[] = {
+            {tr("좋음"), QStringLiteral("bisectGood"), tr("지금 꺼낸 커밋에는 문제가 없습니다"), GitService::BisectMark::Good},
+            {tr("나쁨"), QStringLiteral("bisectBad"), tr("지금 꺼낸 커밋에 문제가 있습니다"), GitService::BisectMark::Bad},
+            {tr("건너뛰기"), QStringLiteral("bisectSkip"), tr("지금 꺼낸 커밋은 확인할 수 없어 건너뜁니다"), GitService::BisectMark::Skip}};
+        for (const auto &[text, name, tip, mark] : marks) {
+            QPushButton *b = button(text, name, tip, this);
+            b->setEnabled(!state.isOperating());
+            const GitService::BisectMark chosen = mark;
+            connect(b, &QPushButton::clicked, this, [this, chosen] {
+                QCoro::connect(m_state.markBisect(chosen), &m_state, [](const GitCLI::Output &) {});
+            });
+            actions->addWidget(b);
         }
     }
     QPushButton *abort = button(OperationRules::abortLabel(op), QStringLiteral("abortOperation"), QString(), this);

@@ -157,6 +157,8 @@ public:
     // (markersLeft) unless `evenWithMarkers`.
     QCoro::Task<GitCLI::Output> finishOperation(GitService::Finish how, bool evenWithMarkers = false);
     QCoro::Task<GitCLI::Output> takeSide(WorkingChange conflict, bool mine);
+    // A bisect's checked-out commit marked; the note says what git found or how much is left.
+    QCoro::Task<GitCLI::Output> markBisect(GitService::BisectMark mark);
     QCoro::Task<GitCLI::Output> markResolved(WorkingChange conflict, bool evenWithMarkers = false);
     void openInEditor(const WorkingChange &change);
     // Commits on each side of the branch and its upstream, read at the click.
@@ -238,12 +240,17 @@ Q_SIGNALS:
     void leaveDetachedAsked();
     // A pull that merges or rebases was chosen: the window asks before it runs.
     void pullChoiceAsked(bool rebase);
+    // Pull on a branch already known to have diverged: both ways offered at
+    // once, the user's pull.rebase way first.
+    void pullEitherWayAsked(bool rebaseFirst);
     // Where to publish a branch: the window shows the remotes to choose from.
     void publishAsked(const QString &branch, const QStringList &remotes);
     void visitChanged();
     // Conflict markers are still in a file about to be marked resolved
     // (`conflict` set) or in what 계속 would commit: the window asks.
     void markersLeft(const QString &path, int line, const std::optional<WorkingChange> &conflict);
+    // 편집기에서 열기 with no editor to open: why, in words.
+    void editorMissing(const QString &why);
 
 private:
     QCoro::Task<GitCLI::Output> runRemoteCommand(QString label, QStringList arguments);

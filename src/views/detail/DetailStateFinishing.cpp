@@ -22,6 +22,14 @@ QCoro::Task<GitCLI::Output> DetailState::pull()
 {
     QPointer<DetailState> self(this);
     const QString folder = m_entry.path;
+    // Known to have diverged: a fast-forward cannot work, so the choice
+    // comes first rather than after git's refusal.
+    if (const RepoSnapshot snap = snapshot(); snap.hasUpstream && snap.ahead > 0 && snap.behind > 0 && !snap.operation) {
+        const bool merge = co_await GitService::prefersMerge(folder);
+        if (self)
+            Q_EMIT pullEitherWayAsked(!merge);
+        co_return GitCLI::Output{};
+    }
     // What it brought is what HEAD moved by: the pull fetches first, so
     // the count the window knew may be behind the remote.
     const std::optional<QString> before = co_await GitService::headCommit(folder);
@@ -122,6 +130,22 @@ QCoro::Task<GitCLI::Output> DetailState::finishOperation(GitService::Finish how,
     co_return out;
 }
 
+QCoro::Task<GitCLI::Output> DetailState::markBisect(GitService::BisectMark mark)
+{
+    const QString folder = m_entry.path;
+    const QString label = QCoreApplication::translate("DetailState", "bisect 표시 중…");
+    Operation run = [mark, folder](QPointer<RunCancel> cancel) { return GitService::bisectMark(mark, folder, cancel); };
+    QPointer<DetailState> self(this);
+    GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Other);
+    if (!self || out.code != 0 || !out.completed())
+        co_return out;
+    if (const QString found = GitService::bisectFound(out.stdout); !found.isEmpty())
+        setNote(QCoreApplication::translate("DetailState", "처음 나쁜 커밋을 찾았습니다: %1. 다 봤으면 bisect 끝내기를 누르세요").arg(found.left(12)));
+    else if (const int left = GitService::bisectLeft(out.stdout); left >= 0)
+        setNote(QCoreApplication::translate("DetailState", "지금 꺼낸 커밋을 확인한 뒤 표시하세요. 남은 커밋 %n개", nullptr, left));
+    co_return out;
+}
+
 QCoro::Task<GitCLI::Output> DetailState::takeSide(WorkingChange conflict, bool mine)
 {
     const std::optional<RepoOperation> operation = snapshot().operation;
@@ -159,6 +183,12 @@ QCoro::Task<GitCLI::Output> DetailState::markResolved(WorkingChange conflict, bo
 
 void DetailState::openInEditor(const WorkingChange &change)
 {
+    // No editor to open it in: said here, with the way to name one.
+    QString why;
+    if (!Launcher::editorProgram(m_settings, &why)) {
+        Q_EMIT editorMissing(why);
+        return;
+    }
     Launcher::shared().openFileInEditor(m_entry.path, QDir(m_entry.path).filePath(change.path), m_settings);
 }
 
@@ -176,9 +206,33 @@ QCoro::Task<GitCLI::Output> DetailState::pullBy(bool rebase)
     QPointer<DetailState> self(this);
     const QUuid id = m_entry.id;
     RepoStore *store = &m_store;
+    const std::optional<QString> before = co_await GitService::headCommit(folder);
+    if (!self)
+        co_return GitCLI::Output{};
     GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Pull);
     if (self && out.ending != RunEnding::Cancelled && (out.code == 0 || GitFailure::explain(out, GitFailure::Command::Pull).isRemoteProblem()))
         store->noteFetch(id, out);
+    if (!self || out.code != 0 || !out.completed())
+        co_return out;
+    // What it did, in a line: commits replayed, a merge commit made, or commits simply received.
+    const std::optional<QString> after = co_await GitService::headCommit(folder);
+    if (!self || !after || after == before)
+        co_return out;
+    const std::optional<qint64> brought = co_await GitService::commitsBetween(before, *after, folder);
+    std::optional<qint64> replaced = 0;
+    if (before)
+        replaced = co_await GitService::commitsBetween(*after, *before, folder);
+    const bool merged = !rebase && co_await GitService::isMergeCommit(*after, folder);
+    if (!self || !brought || !replaced)
+        co_return out;
+    if (rebase && *replaced > 0)
+        setNote(QCoreApplication::translate("DetailState", "리베이스로 당겼습니다: 이 브랜치의 커밋 %n개를 원격의 새 커밋 위에 다시 적용했습니다", nullptr,
+                                            int(*replaced)));
+    else if (const int joined = int(*brought) - 1; merged)
+        // What it brought less the merge commit itself.
+        setNote(QCoreApplication::translate("DetailState", "병합으로 당겼습니다: 원격의 새 커밋 %n개를 병합 커밋 하나로 합쳤습니다", nullptr, joined));
+    else
+        setNote(QCoreApplication::translate("DetailState", "Pull 완료: 커밋 %n개를 받았습니다", nullptr, int(*brought)));
     co_return out;
 }
 

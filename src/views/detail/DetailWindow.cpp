@@ -86,8 +86,10 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     showMode();
     connect(m_state, &DetailState::errorChanged, this, &DetailWindow::showError);
     connect(m_state, &DetailState::leaveDetachedAsked, this, &DetailWindow::askLeaveDetached);
-    connect(m_state, &DetailState::pullChoiceAsked, this, &DetailWindow::askPull);
+    connect(m_state, &DetailState::pullChoiceAsked, this, [this](bool rebase) { askPull(rebase); });
+    connect(m_state, &DetailState::pullEitherWayAsked, this, [this](bool rebaseFirst) { askPull(rebaseFirst, true); });
     connect(m_state, &DetailState::markersLeft, this, &DetailWindow::askAboutMarkers);
+    connect(m_state, &DetailState::editorMissing, this, &DetailWindow::sayEditorMissing);
     connect(m_state, &DetailState::publishAsked, this, [this](const QString &branch, const QStringList &remotes) {
         auto *dialog = new PublishDialog(branch, remotes, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -188,36 +190,47 @@ void DetailWindow::askLeaveDetached()
     dialog->open();
 }
 
-void DetailWindow::askPull(bool rebase)
+void DetailWindow::askPull(bool rebase, bool bothWays)
 {
     // The counts are the remote's as it is now: fetched first (a rejected
     // push leaves the remote-tracking branch where it was).
     QPointer<DetailWindow> self(this);
-    QCoro::connect(m_state->fetch(), this, [self, rebase](const GitCLI::Output &fetched) {
+    QCoro::connect(m_state->fetch(), this, [self, rebase, bothWays](const GitCLI::Output &fetched) {
         if (self && fetched.code == 0 && fetched.completed())
-            self->askPullWithCounts(rebase);
+            self->askPullWithCounts(rebase, bothWays);
     });
 }
 
-void DetailWindow::askPullWithCounts(bool rebase)
+void DetailWindow::askPullWithCounts(bool rebase, bool bothWays)
 {
     QPointer<DetailWindow> self(this);
-    QCoro::connect(m_state->divergence(), this, [self, rebase](const std::optional<std::pair<qint64, qint64>> &counts) {
+    QCoro::connect(m_state->divergence(), this, [self, rebase, bothWays](const std::optional<std::pair<qint64, qint64>> &counts) {
         if (!self)
             return;
         const QString branch = self->m_state->snapshot().branch;
+        const qint64 here = counts ? counts->first : 0;
+        const qint64 there = counts ? counts->second : 0;
         const QString title = GitFailure::actionLabel(rebase ? GitFailure::Action::PullRebase : GitFailure::Action::PullMerge);
-        auto *ask = new QMessageBox(QMessageBox::Question, title,
-                                    OperationRules::pullQuestion(rebase, branch, counts ? counts->first : 0, counts ? counts->second : 0),
-                                    QMessageBox::NoButton, self);
+        const QString otherTitle = GitFailure::actionLabel(rebase ? GitFailure::Action::PullMerge : GitFailure::Action::PullRebase);
+        QString words = OperationRules::pullQuestion(rebase, branch, here, there);
+        if (bothWays)
+            words += QStringLiteral("\n\n") + OperationRules::pullQuestion(!rebase, branch, here, there);
+        auto *ask = new QMessageBox(QMessageBox::Question, bothWays ? tr("Pull") : title, words, QMessageBox::NoButton, self);
         ask->setObjectName(QStringLiteral("pullQuestion"));
         ask->setTextFormat(Qt::PlainText);
         ask->setAttribute(Qt::WA_DeleteOnClose);
         QPushButton *go = ask->addButton(title, QMessageBox::AcceptRole);
         go->setObjectName(QStringLiteral("pullConfirm"));
+        DetailState *state = self->m_state;
+        if (bothWays) {
+            QPushButton *other = ask->addButton(otherTitle, QMessageBox::AcceptRole);
+            other->setObjectName(QStringLiteral("pullOtherWay"));
+            connect(other, &QPushButton::clicked, state, [state, rebase] {
+                QCoro::connect(state->pullBy(!rebase), state, [](const GitCLI::Output &) {});
+            });
+        }
         ask->addButton(tr("취소"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("pullKeep"));
         ask->setDefaultButton(go);
-        DetailState *state = self->m_state;
         connect(go, &QPushButton::clicked, state, [state, rebase] {
             QCoro::connect(state->pullBy(rebase), state, [](const GitCLI::Output &) {});
         });
@@ -258,6 +271,20 @@ void DetailWindow::askAboutMarkers(const QString &path, int line, const std::opt
             QCoro::connect(state->finishOperation(GitService::Finish::Continue, true), state, [](const GitCLI::Output &) {});
     });
     ask->open();
+}
+
+void DetailWindow::sayEditorMissing(const QString &why)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, tr("열 편집기가 없습니다"), why, QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("editorMissing"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *settings = box->addButton(tr("설정 열기"), QMessageBox::AcceptRole);
+    settings->setObjectName(QStringLiteral("editorMissingSettings"));
+    box->addButton(tr("닫기"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("editorMissingClose"));
+    box->setDefaultButton(settings);
+    connect(settings, &QPushButton::clicked, this, &DetailWindow::settingsRequested);
+    box->open();
 }
 
 void DetailWindow::showError()

@@ -58,6 +58,10 @@ public:
     // `ideal` and `largest`.
     static QSize openingSize(const Settings &settings, const QRect &room);
 
+Q_SIGNALS:
+    // The settings window, asked for from here (an editor to name).
+    void settingsRequested();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -67,10 +71,11 @@ private:
     void showError();
     void askLeaveDetached();
     // A pull that merges or rebases, asked first with the counts read now.
-    void askPull(bool rebase);
-    void askPullWithCounts(bool rebase);
+    void askPull(bool rebase, bool bothWays = false);
+    void askPullWithCounts(bool rebase, bool bothWays);
     // Conflict markers left where the user is about to say it is resolved.
     void askAboutMarkers(const QString &path, int line, const std::optional<WorkingChange> &conflict);
+    void sayEditorMissing(const QString &why);
 
     DetailState *m_state;
     Settings *m_settings = nullptr;

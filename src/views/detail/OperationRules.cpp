@@ -41,7 +41,7 @@ Sides sides(RepoOperation operation, const QString &branch)
 QString state(RepoOperation operation, qsizetype conflicts)
 {
     if (operation == RepoOperation::Bisect)
-        return Text::tr("이분 탐색 중입니다. 끝내면 시작하기 전의 브랜치로 돌아갑니다.");
+        return Text::tr("이분 탐색 중입니다. 꺼낸 커밋을 확인해 좋음이나 나쁨으로 표시하세요. 끝내면 시작하기 전의 브랜치로 돌아갑니다.");
     if (conflicts > 0)
         return Text::tr("충돌한 파일 %n개: 파일마다 한쪽을 고르거나 편집기에서 고친 뒤 해결됨으로 표시하세요. 모두 해결하면 계속할 수 있습니다.",
                         nullptr, int(conflicts));
