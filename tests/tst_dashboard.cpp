@@ -19,6 +19,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
+#include <QFileInfo>
+#include <QDir>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
@@ -68,6 +71,7 @@ private Q_SLOTS:
     void dragReorderSavesOnce();
     void rebuildKeepsRowsOnTheirRepository();
     void cardMenu();
+    void missingFolderFoundAgain();
     void launchSwitches();
     void openRepoSpellings_data();
     void openRepoSpellings();
@@ -721,6 +725,60 @@ void DashboardTest::cardMenu()
             a->trigger();
     }
     QVERIFY(store.entries().isEmpty());
+}
+
+void DashboardTest::missingFolderFoundAgain()
+{
+    // A registered folder moved away: the card says it is missing (no
+    // fetch tried), its menu finds it again by a folder chosen by keys.
+    StoreFixture f;
+    TestRepo root;
+    root.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    RepoStore &store = f.make();
+    const RepoEntry e = store.addPaths({root.path()}, std::nullopt).first();
+    QTRY_VERIFY(store.snapshot(e.id) && !store.isRefreshing(e.id));
+    const QString movedTo = root.scratch(QStringLiteral("moved")) + QStringLiteral("/a");
+    QVERIFY(QDir().rename(e.path, movedTo));
+    QSignalSpy finished(&store, &RepoStore::refreshFinished);
+    store.refresh(e, true);
+    QTRY_VERIFY(!finished.isEmpty() && !store.isRefreshing(e.id));
+    RepoSnapshot s = *store.snapshot(e.id);
+    QVERIFY(s.missing);
+    QVERIFY(!s.fetchProblem);
+    QVERIFY(s.errorMessage && s.errorMessage->startsWith(QStringLiteral("폴더가 없습니다")));
+
+    DashboardView view(store, f.config());
+    view.resize(1000, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    CardGridView &grid = view.grid();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    QTest::keyClick(grid.viewport(), Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *locate = menu->findChild<QAction *>(QStringLiteral("locateFolder"));
+    QVERIFY(locate);
+    QCOMPARE(locate->text(), QStringLiteral("폴더 찾기…"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(locate).center());
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = view.findChild<QFileDialog *>(QStringLiteral("locatePanel"))) && dialog->isVisible());
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    // It opens beside where the folder was. Walking the folders is Qt's
+    // dialog's own; the name is typed and Return pressed.
+    QCOMPARE(dialog->directory().absolutePath(), QFileInfo(e.path).absolutePath());
+    dialog->setDirectory(QFileInfo(movedTo).absolutePath());
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("a"));
+    if (QWidget *popup = QApplication::activePopupWidget())
+        QTest::keyClick(popup, Qt::Key_Escape);
+    QTest::keyClick(name, Qt::Key_Return);
+    // The same entry, now at the new place, read again.
+    QTRY_COMPARE(store.entries().first().path, movedTo);
+    QCOMPARE(store.entries().first().id, e.id);
+    QTRY_VERIFY(store.snapshot(e.id) && !store.snapshot(e.id)->missing);
+    QVERIFY2(!store.snapshot(e.id)->errorMessage, qPrintable(store.snapshot(e.id)->errorMessage.value_or(QString())));
 }
 
 void DashboardTest::launchSwitches()

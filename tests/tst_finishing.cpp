@@ -59,6 +59,7 @@ private Q_SLOTS:
     void refusedStepKeepsTheOperation();
     void untrackedStashOverExistingFiles_data();
     void untrackedStashOverExistingFiles();
+    void lockedIndexSaidAsAnotherGit();
     void bisectEnded_data();
     void bisectEnded();
     void keyboardStaysInThePanel();
@@ -724,6 +725,32 @@ void FinishingTest::untrackedStashOverExistingFiles()
     QTRY_COMPARE_WITH_TIMEOUT(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}), status, 10000);
     QTRY_VERIFY(!w.state().isOperating());
     QVERIFY(!w.errorAlert());
+}
+
+void FinishingTest::lockedIndexSaidAsAnotherGit()
+{
+    // git's stash apply fails without a word while another git program
+    // holds the index: said as that, with 다시 시도 once it is gone.
+    TestRepo repo(QStringLiteral("locked"));
+    repo.init().write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), "stashed\n");
+    repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q")});
+    auto o = open(repo);
+    DetailWindow &w = *o->window;
+    QPushButton *apply = nullptr;
+    QTRY_VERIFY((apply = w.findChild<QPushButton *>(QStringLiteral("stashApply"))) && apply->isVisible() && apply->isEnabled());
+    QFile lock(repo.path() + QStringLiteral("/.git/index.lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && w.errorAlert(), 10000);
+    QCOMPARE(w.errorAlert()->title(), QStringLiteral("다른 git 작업이 진행 중입니다"));
+    QVERIFY2(w.errorAlert()->details().contains(QStringLiteral("index.lock")), qPrintable(w.errorAlert()->details()));
+    QCOMPARE(w.errorAlert()->actionButton()->text(), QStringLiteral("다시 시도"));
+    QVERIFY(lock.remove());
+    QTest::mouseClick(w.errorAlert()->actionButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating() && repo.git({QStringLiteral("diff"), QStringLiteral("--name-only")}).trimmed() == QStringLiteral("a.txt"), 10000);
+    QVERIFY(!w.state().error());
 }
 
 void FinishingTest::bisectEnded_data()

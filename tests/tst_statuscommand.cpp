@@ -2,6 +2,7 @@
 #include "store/SnapshotCache.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,7 +217,8 @@ void StatusCommandTest::attention_data()
     QTest::newRow("one done, one with a branch not pushed")
         << QStringList{QStringLiteral("done"), QStringLiteral("branch")} << 1 << QStringList{QStringLiteral("branch")};
     QTest::newRow("only a bisect under way") << QStringList{QStringLiteral("bisect")} << 1 << QStringList{QStringLiteral("bisect")};
-    QTest::newRow("a folder that cannot be read") << QStringList{QStringLiteral("missing")} << 1 << QStringList{QStringLiteral("missing")};
+    QTest::newRow("a folder that is gone") << QStringList{QStringLiteral("missing")} << 1 << QStringList{QStringLiteral("missing")};
+    QTest::newRow("a folder replaced by a file") << QStringList{QStringLiteral("file")} << 1 << QStringList{QStringLiteral("file")};
 }
 
 void StatusCommandTest::attention()
@@ -228,7 +230,7 @@ void StatusCommandTest::attention()
     QStringList paths;
     for (const QString &kind : kinds) {
         auto repo = std::make_unique<TestRepo>(kind);
-        if (kind != QStringLiteral("missing")) {
+        if (kind != QStringLiteral("missing") && kind != QStringLiteral("file")) {
             repo->init().write(QStringLiteral("a"), "a\n").commit(QStringLiteral("base"));
             const QString url = repo->makeBareRemote();
             if (kind == QStringLiteral("stash")) {
@@ -249,6 +251,10 @@ void StatusCommandTest::attention()
             }
         } else {
             QDir(repo->path()).removeRecursively();
+            if (kind == QStringLiteral("file")) {
+                QFile file(repo->path());
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
         }
         paths.append(repo->path());
         repos.push_back(std::move(repo));
@@ -256,8 +262,15 @@ void StatusCommandTest::attention()
     const Result r = velmara(QStringList{QStringLiteral("status"), QStringLiteral("--attention"), QStringLiteral("--json")} + paths);
     QCOMPARE(r.code, code);
     QStringList names;
-    for (const QJsonValue &row : QJsonDocument::fromJson(r.out).array())
-        names.append(row.toObject().value(QStringLiteral("name")).toString());
+    for (const QJsonValue &row : QJsonDocument::fromJson(r.out).array()) {
+        const QJsonObject o = row.toObject();
+        names.append(o.value(QStringLiteral("name")).toString());
+        // Said as missing, never read as an empty repository or the one above it.
+        const bool gone = names.last() == QStringLiteral("missing") || names.last() == QStringLiteral("file");
+        QCOMPARE(o.value(QStringLiteral("missing")).toBool(), gone);
+        if (gone)
+            QVERIFY(o.value(QStringLiteral("errorMessage")).toString().startsWith(QStringLiteral("폴더가 없습니다")));
+    }
     QCOMPARE(names, listed);
 }
 
@@ -305,6 +318,8 @@ void StatusCommandTest::pathByName_data()
     QTest::newRow("a name ten repositories share") << QStringLiteral("shared") << 1 << QStringLiteral("10");
     QTest::newRow("nothing by that name") << QStringLiteral("zzz") << 1 << QStringLiteral("맞는 저장소가 없습니다");
     QTest::newRow("no name given") << QString() << 2 << QStringLiteral("사용법");
+    // Registered, but deleted since: there is no path to go to.
+    QTest::newRow("a registered folder that is gone") << QStringLiteral("gone") << 1 << QStringLiteral("등록된 폴더가 없습니다");
 }
 
 void StatusCommandTest::pathByName()
@@ -312,10 +327,19 @@ void StatusCommandTest::pathByName()
     QFETCH(QString, query);
     QFETCH(int, code);
     QFETCH(QString, printed);
+    // The folders exist (but "gone"), under a root of the test's own.
+    QTemporaryDir root;
     QStringList paths{QStringLiteral("/work/api"), QStringLiteral("/work/api-gateway"), QStringLiteral("/work/frontend"),
-                      QStringLiteral("/work/문서 저장소")};
+                      QStringLiteral("/work/문서 저장소"), QStringLiteral("/work/gone")};
     for (int i = 0; i < 10; ++i)
         paths.append(QStringLiteral("/work/%1/shared").arg(i));
+    for (QString &path : paths) {
+        path.prepend(root.path());
+        if (!path.endsWith(QStringLiteral("/gone")))
+            QVERIFY(QDir().mkpath(path));
+    }
+    if (code == 0)
+        printed.prepend(root.path());
     QByteArray contents = "[";
     for (qsizetype i = 0; i < paths.size(); ++i)
         contents += (i ? "," : "") + QByteArray("{\"id\":\"") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()

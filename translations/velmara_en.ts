@@ -440,6 +440,10 @@ With no match, or several equally good ones, lists the candidates and exits with
             <numerusform>Pulled with merge: the remote&apos;s %n new commits joined in one merge commit</numerusform>
         </translation>
     </message>
+    <message>
+        <source>다른 git 프로그램이 잠금 파일을 쥐고 있습니다: %1</source>
+        <translation>Another git program holds the lock file: %1</translation>
+    </message>
 </context>
 <context>
     <name>DiffCondense</name>
@@ -511,6 +515,10 @@ Opens the detail window of the repository that matches NAME.
 Prints the path of the repository that matches NAME. For example: cd &quot;$(velmara path api)&quot;
 </translation>
     </message>
+    <message>
+        <source>%1: 등록된 폴더가 없습니다 (지워졌거나 옮겨졌습니다). velmara remove로 목록에서 지울 수 있습니다</source>
+        <translation>%1: the registered folder is not there (deleted or moved). velmara remove takes it off the list</translation>
+    </message>
 </context>
 <context>
     <name>FolderPanels</name>
@@ -549,6 +557,22 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     <message>
         <source>스캔</source>
         <translation>Scan</translation>
+    </message>
+    <message>
+        <source>폴더 찾기</source>
+        <translation>Locate Folder</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 있던 저장소가 지금 있는 폴더를 선택하세요</source>
+        <translation>Choose the folder where the repository that was at &apos;%1&apos; is now</translation>
+    </message>
+    <message>
+        <source>선택</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -837,6 +861,10 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     <message>
         <source>스태시를 적용했지만 목록에서 지우지 못했습니다. </source>
         <translation>The stash was applied but could not be removed from the list. </translation>
+    </message>
+    <message>
+        <source>폴더가 없습니다. 지워졌거나 옮겨졌습니다: 폴더 찾기…로 새 위치를 알려 주거나 목록에서 제거하세요</source>
+        <translation>The folder is not there: it was deleted or moved. Use Locate Folder… to give its new place, or remove it from the list</translation>
     </message>
 </context>
 <context>
@@ -2154,6 +2182,10 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>지금 Fetch</source>
         <translation>Fetch Now</translation>
+    </message>
+    <message>
+        <source>폴더 찾기…</source>
+        <translation>Locate Folder…</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "FindCommand.h"
 
+#include <QFileInfo>
+
 #include "Console.h"
 
 #include "store/RegistryFile.h"
@@ -25,8 +27,15 @@ std::optional<RepoEntry> find(const QStringList &arguments, const QString &comma
     }
     const RegistryFile::Contents contents = RegistryFile::read(RegistryFile::defaultPath());
     QList<RepoEntry> tied;
-    if (const auto entry = RepoSearch::best(contents.entries, arguments.first(), &tied))
-        return entry;
+    if (const auto entry = RepoSearch::best(contents.entries, arguments.first(), &tied)) {
+        if (QFileInfo(entry->path).isDir())
+            return entry;
+        // Registered, but the folder is gone: no path to go to.
+        *exitCode = 1;
+        print(stderr, FindText::tr("%1: 등록된 폴더가 없습니다 (지워졌거나 옮겨졌습니다). velmara remove로 목록에서 지울 수 있습니다")
+                          .arg(terminalPath(entry->path)) + u'\n');
+        return std::nullopt;
+    }
     *exitCode = 1;
     if (tied.isEmpty()) {
         print(stderr, FindText::tr("'%1'에 맞는 저장소가 없습니다 (velmara list로 등록된 저장소를 볼 수 있습니다)").arg(terminalText(arguments.first())) + u'\n');

@@ -131,7 +131,7 @@ GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool 
     } else if (has(all, "No space left on device")) {
         set(Kind::DiskFull, FailureText::tr("디스크 공간이 부족합니다"),
             FailureText::tr("git이 파일을 쓰지 못했습니다. 공간을 비운 뒤 다시 시도하세요."), Action::Retry);
-    } else if (has(all, ".lock': File exists") || has(all, "Another git process seems to be running")) {
+    } else if (has(all, ".lock': File exists") || has(all, "Another git process seems to be running") || all.contains(QStringLiteral("/index.lock"))) {
         set(Kind::Locked, FailureText::tr("다른 git 작업이 진행 중입니다"),
             FailureText::tr("다른 git 프로그램이 이 저장소를 쓰고 있어 잠겨 있습니다. 그 작업이 끝난 뒤 다시 시도하세요. "
                             "남은 프로그램이 없는데도 계속되면, 오류 내용에 적힌 .lock 파일을 지우면 됩니다."),

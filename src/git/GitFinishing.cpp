@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <QCoreApplication>
@@ -390,6 +391,16 @@ QCoro::Task<std::optional<QString>> GitService::headCommit(QString folder)
     if (out.code != 0 || !out.completed() || out.stdout.trimmed().isEmpty())
         co_return std::nullopt;
     co_return out.stdout.trimmed();
+}
+
+QCoro::Task<QString> GitService::heldIndexLock(QString folder)
+{
+    const QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("index.lock")};
+    const GitCLI::Output out = co_await GitCLI::run(args, folder);
+    if (out.code != 0 || !out.completed())
+        co_return QString();
+    const QString lock = QDir(folder).absoluteFilePath(out.stdout.trimmed());
+    co_return QFileInfo::exists(lock) ? lock : QString();
 }
 
 QCoro::Task<bool> GitService::isMergeCommit(QString commit, QString folder)

@@ -128,9 +128,21 @@ QCoro::Task<std::optional<RepoOperation>> GitService::operationOf(QString folder
     co_return out.code == 0 ? GitDirState::operationInStatus(out.stdout) : std::nullopt;
 }
 
+QString GitService::missingFolderMessage()
+{
+    return GitServiceText::tr("폴더가 없습니다. 지워졌거나 옮겨졌습니다: 폴더 찾기…로 새 위치를 알려 주거나 목록에서 제거하세요");
+}
+
 QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
 {
     RepoSnapshot snap;
+    // A folder that is gone is not asked about: git would read the nearest
+    // repository above it, or say "not a repository".
+    if (!QFileInfo(folder).isDir()) {
+        snap.missing = true;
+        snap.errorMessage = missingFolderMessage();
+        co_return snap;
+    }
 
     // Where the repository is and what its config says, from git, kept
     // while none of the files it came from changed.

@@ -40,6 +40,8 @@ public:
     // each, one after another; what git said about the folder itself is
     // kept between reads). Never fails: problems end up in the snapshot.
     static QCoro::Task<RepoSnapshot> snapshot(QString folder);
+    // What a card and `status` say for a registered folder that is not there.
+    static QString missingFolderMessage();
     // The repository's linked working trees, each with its branch, changes and operation.
     static QCoro::Task<QList<WorktreeInfo>> linkedWorktrees(QString folder);
     // A commit's date and subject never change: once read (or known from the
@@ -208,6 +210,9 @@ public:
     static QCoro::Task<std::optional<QString>> headCommit(QString folder);
     // How many commits `to` has that `from` has not (all of `to`'s without `from`).
     static QCoro::Task<std::optional<qint64>> commitsBetween(std::optional<QString> from, QString to, QString folder);
+    // The index's lock file when another git program holds it (some
+    // commands fail without a word then), else empty.
+    static QCoro::Task<QString> heldIndexLock(QString folder);
     // Whether `commit` has more than one parent.
     static QCoro::Task<bool> isMergeCommit(QString commit, QString folder);
     // The user set pull.rebase to false: a pull that cannot fast-forward merges first.

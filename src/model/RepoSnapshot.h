@@ -57,6 +57,9 @@ struct RepoSnapshot {
     bool hasUpstream = false;
     std::optional<QString> remoteURL;
     std::optional<QString> errorMessage;
+    // The registered folder is not there (deleted, moved, or a file now):
+    // said as missing, never read as an empty repository.
+    bool missing = false;
     bool isLoading = false;
     // Known from an earlier run's saved state, as read at this time, and not
     // read again yet: shown with the refreshing mark, never as current.

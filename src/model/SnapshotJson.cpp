@@ -75,6 +75,7 @@ QJsonObject toJson(const RepoSnapshot &s)
     object.insert(QStringLiteral("hasUpstream"), s.hasUpstream);
     object.insert(QStringLiteral("remoteURL"), optionalText(s.remoteURL));
     object.insert(QStringLiteral("errorMessage"), optionalText(s.errorMessage));
+    object.insert(QStringLiteral("missing"), s.missing);
     object.insert(QStringLiteral("isLoading"), s.isLoading);
     object.insert(QStringLiteral("state"), caseName(s.state()));
     // Work beyond the current branch's push and pull.
@@ -130,6 +131,7 @@ std::optional<RepoSnapshot> fromJson(const QJsonObject &object)
     s.hasUpstream = r.flag("hasUpstream");
     s.remoteURL = r.optionalText("remoteURL");
     s.errorMessage = r.optionalText("errorMessage");
+    s.missing = r.flag("missing");
     if (const QJsonValue v = object.value(QStringLiteral("localOnlyCommits")); !v.isNull() && !v.isUndefined())
         s.localOnlyCommits = r.count("localOnlyCommits");
     s.otherBranchCommits = r.count("otherBranchCommits");

@@ -267,6 +267,33 @@ void RepoStore::remove(const RepoEntry &entry)
     rebuildWatcher();
 }
 
+std::optional<RepoStore::Refusal> RepoStore::relocate(const RepoEntry &entry, const QString &folder)
+{
+    const QString path = standardizedPath(folder);
+    if (const auto refusal = checkFolder(path))
+        return refusal;
+    if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const RepoEntry &e) { return e.path == path && e.id != entry.id; }))
+        return Refusal::AlreadyRegistered;
+    std::optional<RepoEntry> moved;
+    changeRegistry([&] {
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.at(i).id == entry.id) {
+                m_unwatched.remove(m_entries.at(i).path);
+                m_entries[i].path = path;
+                moved = m_entries.at(i);
+                Q_EMIT entryUpdated(i);
+            }
+        }
+    });
+    if (!moved)
+        return std::nullopt;
+    m_ignoredFolders.forget(entry.id);
+    m_fetchProblems.remove(entry.id);
+    refresh(*moved, false);
+    rebuildWatcher();
+    return std::nullopt;
+}
+
 RepoEntry RepoStore::visit(const QString &path, const std::optional<QString> &group)
 {
     if (const std::optional<RepoEntry> registered = entryAt(path))

@@ -97,6 +97,10 @@ public:
     // Why `path` cannot be a working copy (missing, or no ".git" in it).
     static std::optional<Refusal> checkFolder(const QString &path);
     static QString refusalText(Refusal reason);
+    // A registered folder found elsewhere (it was moved): the entry keeps
+    // its id, group and place, and points at `folder`. The reason when it
+    // cannot (not a working copy, or registered already).
+    std::optional<Refusal> relocate(const RepoEntry &entry, const QString &folder);
     // Registers working copies not yet known; returns the new entries and,
     // when asked, the folders left out with the reason.
     QList<RepoEntry> addPaths(const QStringList &folders, const std::optional<QString> &group,

@@ -127,7 +127,8 @@ QCoro::Task<> RepoStore::refreshAsync(RepoEntry entry, bool fetchFirst)
     const bool waitsForUser = !askedFor && problem != m_fetchProblems.cend() && problem->needsLogin
                               && (!before || !before->remoteURL || *before->remoteURL == problem->remoteURL);
     std::optional<QDateTime> fetchedAt;
-    if (fetchFirst && !waitsForUser) {
+    // A folder that is gone has nothing to fetch into: the card says it is missing.
+    if (fetchFirst && !waitsForUser && QFileInfo(entry.path).isDir()) {
         const GitCLI::Output fetched = co_await GitService::backgroundFetch(entry.path);
         if (!self)
             co_return;

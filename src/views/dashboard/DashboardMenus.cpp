@@ -81,6 +81,11 @@ QMenu *DashboardView::buildCardMenu(const RepoEntry &entry, QWidget *parent)
         if (m_store.indexOf(entry.id) >= 0)
             m_store.refresh(entry, false);
     });
+    if (const auto snap = m_store.snapshot(entry.id); snap && snap->missing) {
+        // The folder went away: where it went, or off the list (below).
+        QAction *locate = menu->addAction(tr("폴더 찾기…"), this, [this, entry] { FolderPanels::presentLocate(m_store, entry, this); });
+        locate->setObjectName(QStringLiteral("locateFolder"));
+    }
     if (const auto snap = m_store.snapshot(entry.id); snap && snap->fetchProblem) {
         // The background does not try again after a failure that wants a
         // login: the user's own fetch may ask for it.

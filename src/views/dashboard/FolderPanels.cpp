@@ -8,7 +8,9 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QGridLayout>
+#include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace velmara::FolderPanels {
@@ -91,6 +93,36 @@ QFileDialog *presentScan(RepoStore &store, const std::optional<QString> &group, 
         watcher->setFuture(QtConcurrent::run([root] { return RepoStore::findGitRepos(root, 3); }));
     });
     // Non-modal: the dashboard stays usable while the panel is open.
+    dialog->show();
+    return dialog;
+}
+
+QFileDialog *presentLocate(RepoStore &store, const RepoEntry &entry, QWidget *parent)
+{
+    QFileDialog *dialog = makeDialog(PanelText::tr("폴더 찾기"),
+                                     PanelText::tr("'%1'에 있던 저장소가 지금 있는 폴더를 선택하세요").arg(entry.path),
+                                     PanelText::tr("선택"), false, parent);
+    dialog->setObjectName(QStringLiteral("locatePanel"));
+    // Start near where it was: moved folders are usually close by.
+    QDir near(entry.path);
+    while (!near.exists() && near.cdUp()) {
+    }
+    dialog->setDirectory(near);
+    QPointer<RepoStore> weak(&store);
+    QPointer<QWidget> over(parent);
+    QObject::connect(dialog, &QFileDialog::accepted, dialog, [dialog, weak, entry, over] {
+        const QStringList chosen = dialog->selectedFiles();
+        if (chosen.isEmpty() || !weak)
+            return;
+        if (const auto refusal = weak->relocate(entry, chosen.first())) {
+            auto *box = new QMessageBox(QMessageBox::Warning, PanelText::tr("폴더 찾기"),
+                                        PanelText::tr("%1: %2").arg(chosen.first(), RepoStore::refusalText(*refusal)), QMessageBox::Ok, over);
+            box->setObjectName(QStringLiteral("locateRefused"));
+            box->setTextFormat(Qt::PlainText);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        }
+    });
     dialog->show();
     return dialog;
 }

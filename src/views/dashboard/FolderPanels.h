@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/RepoEntry.h"
+
 #include <QString>
 #include <optional>
 
@@ -16,6 +18,8 @@ namespace FolderPanels {
 
 QFileDialog *presentAdd(RepoStore &store, const std::optional<QString> &group, QWidget *parent);
 QFileDialog *presentScan(RepoStore &store, const std::optional<QString> &group, QWidget *parent);
+// Where a registered folder went: the one chosen takes the entry's place.
+QFileDialog *presentLocate(RepoStore &store, const RepoEntry &entry, QWidget *parent);
 
 QString addMessage(const std::optional<QString> &group);
 QString scanMessage(const std::optional<QString> &group);

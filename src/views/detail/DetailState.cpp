@@ -450,7 +450,16 @@ QCoro::Task<GitCLI::Output> DetailState::runOperation(QString label, Operation a
         // git stopped where it needs the user: the panel shows the new stop.
         setNote(QCoreApplication::translate("DetailState", "충돌이 나서 멈췄습니다. 충돌한 파일을 하나씩 해결한 뒤 계속하세요"));
     } else if (out.code != 0) {
-        const GitFailure failure = co_await explain(out, command);
+        GitCLI::Output said = out;
+        if (said.stderr.trimmed().isEmpty() && said.stdout.trimmed().isEmpty() && said.completed()) {
+            // Some commands fail without a word while another git holds the index.
+            const QString lock = co_await GitService::heldIndexLock(m_entry.path);
+            if (!self)
+                co_return out;
+            if (!lock.isEmpty())
+                said.stderr = QCoreApplication::translate("DetailState", "다른 git 프로그램이 잠금 파일을 쥐고 있습니다: %1").arg(lock);
+        }
+        const GitFailure failure = co_await explain(said, command);
         if (!self)
             co_return out;
         m_putBackPaths = out.touchedPaths;
