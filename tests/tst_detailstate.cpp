@@ -714,9 +714,9 @@ void DetailStateTest::failuresExplained()
         repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), QStringLiteral("file://") + bare});
         QCoro::waitFor(s.push());
     } else if (kind == QStringLiteral("diverged")) {
+        // Not fetched first: the window does not know (known, Pull asks which way instead).
         theirs();
         repo.commit(QStringLiteral("mine"));
-        QCoro::waitFor(s.fetch());
         QCoro::waitFor(s.pull());
     } else if (kind == QStringLiteral("overwrite")) {
         theirs();

@@ -490,10 +490,13 @@ void FinishingTest::publishNewBranch_data()
     QTest::addColumn<QString>("typed"); // the name on the remote; empty: the one proposed
     QTest::addColumn<QString>("upstream");
     QTest::addColumn<QString>("reason"); // in the alert when refused
-    QTest::newRow("the name proposed") << QString() << QStringLiteral("origin/feature/new") << QString();
-    QTest::newRow("another name there") << QStringLiteral("shared/renamed") << QStringLiteral("origin/shared/renamed") << QString();
-    QTest::newRow("a name git refuses") << QStringLiteral("bad..name") << QString() << QStringLiteral("bad..name");
-    QTest::newRow("a name the remote refuses") << QStringLiteral("wip/mine") << QString() << QStringLiteral("no wip branches here");
+    QTest::addColumn<bool>("noRemote");  // the repository has no remote yet: one is named in the dialog
+    QTest::newRow("the name proposed") << QString() << QStringLiteral("origin/feature/new") << QString() << false;
+    QTest::newRow("another name there") << QStringLiteral("shared/renamed") << QStringLiteral("origin/shared/renamed") << QString() << false;
+    QTest::newRow("a name git refuses") << QStringLiteral("bad..name") << QString() << QStringLiteral("bad..name") << false;
+    QTest::newRow("a name the remote refuses") << QStringLiteral("wip/mine") << QString() << QStringLiteral("no wip branches here") << false;
+    QTest::newRow("no remote yet: added by name and address, then published") << QString() << QStringLiteral("origin/feature/new")
+                                                                                << QString() << true;
 }
 
 void FinishingTest::publishNewBranch()
@@ -501,9 +504,12 @@ void FinishingTest::publishNewBranch()
     QFETCH(QString, typed);
     QFETCH(QString, upstream);
     QFETCH(QString, reason);
+    QFETCH(bool, noRemote);
     TestRepo repo(QStringLiteral("publishing"));
     repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
-    const QString remote = repo.makeBareRemote().mid(int(qstrlen("file://")));
+    QString remote = repo.makeBareRemote().mid(int(qstrlen("file://")));
+    if (noRemote)
+        repo.git({QStringLiteral("remote"), QStringLiteral("remove"), QStringLiteral("origin")});
     // The server's own rule on names, as a hosting service has them.
     QFile hook(remote + QStringLiteral("/hooks/update"));
     QVERIFY(hook.open(QIODevice::WriteOnly));
@@ -515,13 +521,21 @@ void FinishingTest::publishNewBranch()
     auto o = open(repo);
     DetailWindow &w = *o->window;
     RemoteButtons &buttons = *w.header().remoteButtons();
-    // Not "푸시 (0)": a branch with nowhere to go is published.
-    QTRY_COMPARE(buttons.pushButton()->text(), QStringLiteral("게시"));
+    // Not "푸시 (0)": a branch with nowhere to go is published, after naming a remote when there is none.
+    QTRY_COMPARE(buttons.pushButton()->text(), noRemote ? QStringLiteral("원격 추가…") : QStringLiteral("게시"));
     QVERIFY(buttons.pushButton()->isEnabled());
     QTest::mouseClick(buttons.pushButton(), Qt::LeftButton);
     PublishDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = w.findChild<PublishDialog *>(QStringLiteral("publishDialog"))) && dialog->isVisible());
-    QCOMPARE(dialog->remoteBox()->currentText(), QStringLiteral("origin"));
+    if (noRemote) {
+        QVERIFY(!dialog->remoteBox());
+        QCOMPARE(dialog->newRemoteName()->text(), QStringLiteral("origin"));
+        QVERIFY(!dialog->publishButton()->isEnabled()); // no address yet
+        QTest::keyClicks(dialog->urlField(), remote);
+        QVERIFY(dialog->publishButton()->isEnabled());
+    } else {
+        QCOMPARE(dialog->remoteBox()->currentText(), QStringLiteral("origin"));
+    }
     QCOMPARE(dialog->nameField()->text(), QStringLiteral("feature/new"));
     if (!typed.isEmpty()) {
         dialog->nameField()->selectAll();

@@ -445,10 +445,18 @@ void GitQueriesTest::branches()
     repo.branch(QStringLiteral("dev"));
     auto copy = repo.clone(url, QStringLiteral("copy")); // its origin has a symbolic HEAD
     const QList<BranchInfo> list = QCoro::waitFor(GitService::branches(copy->path()));
-    QCOMPARE(list, (QList<BranchInfo>{{QStringLiteral("main"), true, false}, {QStringLiteral("origin/main"), false, true}}));
+    BranchInfo main{QStringLiteral("main"), true, false};
+    main.commit = copy->git({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")}).trimmed();
+    QCOMPARE(list, (QList<BranchInfo>{main, {QStringLiteral("origin/main"), false, true}}));
     QVERIFY(copy->git({QStringLiteral("branch"), QStringLiteral("-r")}).contains(QStringLiteral("origin/HEAD")));
 
-    const QList<BranchInfo> own = QCoro::waitFor(GitService::branches(repo.path()));
+    QList<BranchInfo> own = QCoro::waitFor(GitService::branches(repo.path()));
+    // Each local branch with the commit it is on.
+    for (BranchInfo &b : own) {
+        if (!b.isRemote)
+            QCOMPARE(b.commit, repo.git({QStringLiteral("rev-parse"), QStringLiteral("--short"), b.name}).trimmed());
+        b.commit.clear();
+    }
     QCOMPARE(own, (QList<BranchInfo>{{QStringLiteral("dev"), true, false},
                                      {QStringLiteral("main"), false, false},
                                      {QStringLiteral("origin/main"), false, true}}));

@@ -576,7 +576,7 @@ void RemotesTest::sshQuestions()
     if (host.isEmpty())
         QCOMPARE(asked, 0);
     if (host == QStringLiteral("accept, then wrong"))
-        QCOMPARE(asked, AskPassBroker::maxAsksPerRun);
+        QCOMPARE(asked, 3); // the host key and two passphrases: ssh's third passphrase question is the run's fourth, refused
     if (known == QStringLiteral("none") && host != QStringLiteral("accept, then wrong"))
         QVERIFY2(remembered.isEmpty(), qPrintable(remembered));
 }

@@ -150,7 +150,7 @@ void SnapshotTest::snapshot_data()
     const qint64 first = 1700000060;
     QTest::newRow("not a repository") << none << qint64(0) << qint64(0) << qint64(0) << none << qint64(-1) << false << false << RepoState::Error;
     QTest::newRow("missing folder") << none << qint64(0) << qint64(0) << qint64(0) << none << qint64(-1) << false << false << RepoState::Error;
-    QTest::newRow("no commits") << QStringLiteral("HEAD") << qint64(0) << qint64(0) << qint64(1) << none << qint64(-1) << false << false << RepoState::HasChanges;
+    QTest::newRow("no commits") << QStringLiteral("main") << qint64(0) << qint64(0) << qint64(1) << none << qint64(-1) << false << false << RepoState::HasChanges;
     QTest::newRow("no upstream") << QStringLiteral("main") << qint64(0) << qint64(0) << qint64(1) << QStringLiteral("only") << first << false << false << RepoState::HasChanges;
     QTest::newRow("in sync") << QStringLiteral("main") << qint64(0) << qint64(0) << qint64(0) << QStringLiteral("base") << first << true << true << RepoState::UpToDate;
     QTest::newRow("ahead 3") << QStringLiteral("main") << qint64(3) << qint64(0) << qint64(0) << QStringLiteral("local 2") << first + 180 << true << true << RepoState::NeedsPush;
@@ -183,6 +183,8 @@ void SnapshotTest::snapshot()
     const RepoSnapshot s = QCoro::waitFor(GitService::snapshot(folder));
     QCOMPARE(s.state(), state);
     QCOMPARE(s.branch, branch);
+    // Before its first commit, the branch is named with that said.
+    QCOMPARE(s.shownBranch(), QByteArray(QTest::currentDataTag()) == "no commits" ? branch + QStringLiteral(" (커밋 없음)") : branch);
     QCOMPARE(s.ahead, ahead);
     QCOMPARE(s.behind, behind);
     QCOMPARE(s.changedCount, changed);
@@ -195,7 +197,11 @@ void SnapshotTest::snapshot()
     if (s.remoteURL)
         QVERIFY(s.remoteURL->startsWith(QStringLiteral("file:///")));
     QCOMPARE(s.isLoading, false);
-    if (state == RepoState::Error) {
+    // A folder that is gone is said as gone, not as "not a repository".
+    QCOMPARE(s.missing, QByteArray(QTest::currentDataTag()) == "missing folder");
+    if (s.missing) {
+        QCOMPARE(s.errorMessage, std::optional<QString>(GitService::missingFolderMessage()));
+    } else if (state == RepoState::Error) {
         QCOMPARE(s.errorMessage, std::optional<QString>(GitService::notARepositoryMessage()));
         QCOMPARE(s.errorMessage, std::optional<QString>(QStringLiteral("git 저장소가 아닙니다")));
     } else {

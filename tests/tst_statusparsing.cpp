@@ -45,8 +45,8 @@ void StatusParsingTest::status_data()
                              << qint64(10000) << qint64(0);
     QTest::newRow("detached shows HEAD") << QByteArrayLiteral("# branch.oid 11\0# branch.head (detached)\0")
                                          << QStringLiteral("HEAD") << false << qint64(0) << qint64(0) << qint64(0) << qint64(0);
-    QTest::newRow("before the first commit shows HEAD")
-        << QByteArrayLiteral("# branch.oid (initial)\0# branch.head main\0? f\0") << QStringLiteral("HEAD") << false << qint64(0)
+    QTest::newRow("before the first commit is still its branch")
+        << QByteArrayLiteral("# branch.oid (initial)\0# branch.head main\0? f\0") << QStringLiteral("main") << false << qint64(0)
         << qint64(0) << qint64(0) << qint64(1);
     QTest::newRow("a name that is not UTF-8 is still one change") << head + QByteArrayLiteral("? caf\xe9\0") << QStringLiteral("main") << false
                                                                   << qint64(0) << qint64(0) << qint64(0) << qint64(1);

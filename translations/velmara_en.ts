@@ -1216,6 +1216,10 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <source>스태시 %1</source>
         <translation>Stashes %1</translation>
     </message>
+    <message>
+        <source>%1 (커밋 없음)</source>
+        <translation>%1 (no commits)</translation>
+    </message>
 </context>
 <context>
     <name>RepoStore</name>
@@ -1518,10 +1522,6 @@ Without paths, every registered repository is read.
         <translation>Detached HEAD: on a commit, not a branch. Switch to a branch</translation>
     </message>
     <message>
-        <source>업스트림 없음: 저장소 창에서 푸시하면 origin에 만들어집니다</source>
-        <translation>No upstream: a push from the repository window creates it on origin</translation>
-    </message>
-    <message>
         <source>최신: 남은 작업이 없습니다</source>
         <translation>Up to date: nothing left to do</translation>
     </message>
@@ -1548,6 +1548,14 @@ Without paths, every registered repository is read.
     <message>
         <source>마지막 Fetch가 실패했습니다: %1. 보이는 상태는 마지막 Fetch 기준입니다 (%2)</source>
         <translation>The last fetch failed: %1. What is shown is as of the last fetch (%2)</translation>
+    </message>
+    <message>
+        <source>원격 없음: 저장소 창의 &apos;원격 추가…&apos;로 원격을 정하고 이 브랜치를 게시하세요</source>
+        <translation>No remote: name one with Add Remote… in the repository window, and publish this branch</translation>
+    </message>
+    <message>
+        <source>업스트림 없음: 저장소 창의 &apos;게시&apos;로 원격에 이 브랜치를 만드세요</source>
+        <translation>No upstream: Publish in the repository window creates this branch on the remote</translation>
     </message>
 </context>
 <context>
@@ -2560,6 +2568,22 @@ so you can see at a glance which projects have work to push.</translation>
         <source>게시</source>
         <translation>Publish</translation>
     </message>
+    <message>
+        <source>이 저장소에는 원격이 아직 없습니다. 원격의 이름과 주소를 적으면 그 원격을 추가한 뒤 게시합니다.</source>
+        <translation>This repository has no remote yet. Give a remote&apos;s name and address: it is added, then the branch is published there.</translation>
+    </message>
+    <message>
+        <source>원격 이름</source>
+        <translation>Remote name</translation>
+    </message>
+    <message>
+        <source>원격 주소</source>
+        <translation>Remote address</translation>
+    </message>
+    <message>
+        <source>예: git@example.com:me/project.git</source>
+        <translation>e.g. git@example.com:me/project.git</translation>
+    </message>
 </context>
 <context>
     <name>velmara::QuickSwitcher</name>
@@ -2605,6 +2629,10 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>게시</source>
         <translation>Publish</translation>
+    </message>
+    <message>
+        <source>원격 추가…</source>
+        <translation>Add Remote…</translation>
     </message>
 </context>
 <context>

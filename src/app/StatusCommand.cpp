@@ -113,7 +113,7 @@ QString StatusCommand::toTable(const QList<Row> &rows, const QDateTime &now)
             facts.append(StatusText::tr("저장된 상태: %1").arg(RelativeDate::text(*row.savedAt, now, Localization::localeName())));
         for (const WorkBadge &badge : workBadges(s))
             facts.append(badge.text);
-        cells.append({terminalText(row.name), s.shownState(), s.branch.isEmpty() ? QStringLiteral("-") : terminalText(s.branch),
+        cells.append({terminalText(row.name), s.shownState(), s.branch.isEmpty() ? QStringLiteral("-") : terminalText(s.shownBranch()),
                       counts, age, facts.join(QStringLiteral(" \u00B7 "))});
     }
     QList<int> widths(6, 0);

@@ -141,6 +141,13 @@ QCoro::Task<GitCLI::Output> GitService::takeSide(WorkingChange conflict, Side si
     co_return staged;
 }
 
+QCoro::Task<GitCLI::Output> GitService::addRemote(QString name, QString url, QString folder)
+{
+    const QStringList args{QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("--"), name, url};
+    GitCLI::Output out = co_await GitCLI::run(args, std::move(folder), RunOptions::user());
+    co_return out;
+}
+
 QCoro::Task<QStringList> GitService::remoteNames(QString folder)
 {
     const QStringList args{QStringLiteral("remote")};

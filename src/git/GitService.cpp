@@ -182,6 +182,7 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
         snap.changedCount = read.changedCount;
         snap.stashCount = read.stashCount;
         snap.detached = read.isDetached();
+        snap.unborn = read.isUnborn() && !read.isDetached();
         snap.upstreamGone = read.upstream.has_value() && !read.hasAheadBehind;
     } else {
         snap.errorMessage = readFailedMessage(status.stderr);

@@ -185,6 +185,9 @@ public:
     // side that deleted the file resolves it by removing it.
     enum class Side { Ours, Theirs };
     static QCoro::Task<GitCLI::Output> takeSide(WorkingChange conflict, Side side, QString folder);
+    // A remote added to a repository: `git remote add`, the name and the
+    // address taken as given (never as options).
+    static QCoro::Task<GitCLI::Output> addRemote(QString name, QString url, QString folder);
     // The repository's remotes by name, "origin" first.
     static QCoro::Task<QStringList> remoteNames(QString folder);
     // A branch sent to `remote` as `name` there, which becomes its upstream.

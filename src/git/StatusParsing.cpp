@@ -31,8 +31,9 @@ QStringList statusArguments()
 
 QString Status::shownBranch() const
 {
-    // What "rev-parse --abbrev-ref HEAD" prints in both cases, and cards have shown.
-    if (isDetached() || isUnborn())
+    // What "rev-parse --abbrev-ref HEAD" prints for a detached HEAD. A
+    // branch with no commit yet is still that branch.
+    if (isDetached() || (isUnborn() && head.isEmpty()))
         return QStringLiteral("HEAD");
     return head;
 }

@@ -82,6 +82,8 @@ struct RepoSnapshot {
     // The current branch's upstream was deleted on the remote (and pruned here).
     bool upstreamGone = false;
     bool detached = false;
+    // HEAD is on a branch that has no commit yet.
+    bool unborn = false;
     // Commits only the detached HEAD holds: no branch, local or remote, has them.
     qint64 detachedCommits = 0;
     QList<WorktreeInfo> worktrees;
@@ -95,6 +97,8 @@ struct RepoSnapshot {
     qint64 unpushedWithoutUpstream() const;
 
     RepoState state() const;
+    // The branch as shown: "main (커밋 없음)" before its first commit.
+    QString shownBranch() const;
     // The words for the state wherever it is shown (card, window, tray,
     // `velmara status`): a half-done operation before everything but a
     // failed read, a detached HEAD as detached, else the state's label.

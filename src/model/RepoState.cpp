@@ -100,6 +100,11 @@ QString RepoSnapshot::shownState() const
     return label(current);
 }
 
+QString RepoSnapshot::shownBranch() const
+{
+    return unborn && !branch.isEmpty() ? RepoStateText::tr("%1 (커밋 없음)").arg(branch) : branch;
+}
+
 qint64 RepoSnapshot::unpushedWithoutUpstream() const
 {
     if (hasUpstream || !localOnlyCommits)

@@ -48,6 +48,13 @@ struct Reader {
         ok = ok && v.isBool();
         return v.toBool();
     }
+    // A flag files saved before it existed do not have: false then.
+    bool newerFlag(const char *key)
+    {
+        const QJsonValue v = object.value(QLatin1String(key));
+        ok = ok && (v.isUndefined() || v.isBool());
+        return v.toBool();
+    }
     std::optional<RepoOperation> operation(const QJsonValue &v)
     {
         if (v.isNull() || v.isUndefined())
@@ -66,6 +73,7 @@ QJsonObject toJson(const RepoSnapshot &s)
 {
     QJsonObject object;
     object.insert(QStringLiteral("branch"), s.branch);
+    object.insert(QStringLiteral("unborn"), s.unborn);
     object.insert(QStringLiteral("ahead"), s.ahead);
     object.insert(QStringLiteral("behind"), s.behind);
     object.insert(QStringLiteral("changedCount"), s.changedCount);
@@ -121,6 +129,7 @@ std::optional<RepoSnapshot> fromJson(const QJsonObject &object)
     Reader r{object};
     RepoSnapshot s;
     s.branch = r.text("branch");
+    s.unborn = r.newerFlag("unborn");
     s.ahead = r.count("ahead");
     s.behind = r.count("behind");
     s.changedCount = r.count("changedCount");
@@ -131,7 +140,7 @@ std::optional<RepoSnapshot> fromJson(const QJsonObject &object)
     s.hasUpstream = r.flag("hasUpstream");
     s.remoteURL = r.optionalText("remoteURL");
     s.errorMessage = r.optionalText("errorMessage");
-    s.missing = r.flag("missing");
+    s.missing = r.newerFlag("missing");
     if (const QJsonValue v = object.value(QStringLiteral("localOnlyCommits")); !v.isNull() && !v.isUndefined())
         s.localOnlyCommits = r.count("localOnlyCommits");
     s.otherBranchCommits = r.count("otherBranchCommits");

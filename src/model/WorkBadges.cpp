@@ -108,8 +108,9 @@ QString stateHelp(const RepoSnapshot &s)
     case RepoState::Diverged: return BadgeText::tr("원격과 갈라졌습니다: 먼저 당겨서 합친 뒤 푸시하세요");
     case RepoState::HasChanges: return BadgeText::tr("커밋 안 된 변경 파일 %n개: 저장소 창에서 커밋하세요", nullptr, int(s.changedCount));
     case RepoState::NoUpstream:
-        return s.detached ? BadgeText::tr("분리된 HEAD: 브랜치가 아닌 커밋에 있습니다. 브랜치로 전환하세요")
-                          : BadgeText::tr("업스트림 없음: 저장소 창에서 푸시하면 origin에 만들어집니다");
+        return s.detached      ? BadgeText::tr("분리된 HEAD: 브랜치가 아닌 커밋에 있습니다. 브랜치로 전환하세요")
+               : !s.hasRemotes ? BadgeText::tr("원격 없음: 저장소 창의 '원격 추가…'로 원격을 정하고 이 브랜치를 게시하세요")
+                               : BadgeText::tr("업스트림 없음: 저장소 창의 '게시'로 원격에 이 브랜치를 만드세요");
     case RepoState::UpToDate: return BadgeText::tr("최신: 남은 작업이 없습니다");
     default: return {};
     }

@@ -235,7 +235,7 @@ void RepoCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     p->setFont(mono);
-    const QString branch = snap.branch.isEmpty() ? QStringLiteral("\u2014") : snap.branch;
+    const QString branch = snap.branch.isEmpty() ? QStringLiteral("\u2014") : snap.shownBranch();
     const int branchLeft = area.left() + 14;
     const int groupRoom = entry.group ? QFontMetrics(small).horizontalAdvance(*entry.group) + 16 : 0;
     const QString branchText =

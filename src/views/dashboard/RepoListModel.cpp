@@ -58,7 +58,7 @@ QString RepoListModel::describe(const RepoEntry &entry, const RepoSnapshot &snap
     if (snap.errorMessage)
         parts.append(*snap.errorMessage);
     if (!snap.branch.isEmpty())
-        parts.append(tr("브랜치 %1").arg(snap.branch));
+        parts.append(tr("브랜치 %1").arg(snap.shownBranch()));
     if (entry.group)
         parts.append(tr("그룹 %1").arg(*entry.group));
     parts.append(tr("푸시 대기 커밋 %n개", nullptr, int(snap.ahead)));

@@ -45,7 +45,7 @@ void BranchMenu::openPopup()
 
 void BranchMenu::update()
 {
-    const QString branch = m_state.snapshot().branch;
+    const QString branch = m_state.snapshot().shownBranch();
     const QFontMetrics fm(font());
     const QString shown = branch.isEmpty() ? QStringLiteral("\u2014") : fm.elidedText(branch, Qt::ElideMiddle, 260);
     setText(PlainText::label(shown));

@@ -166,7 +166,8 @@ public:
     QCoro::Task<GitCLI::Output> pullBy(bool rebase);
     // A branch sent to a remote under a name, with that as its upstream:
     // the window asks where first (PublishDialog).
-    QCoro::Task<GitCLI::Output> publish(QString branch, QString remote, QString name);
+    // With `url`, the remote `remote` is added first (a repository with none).
+    QCoro::Task<GitCLI::Output> publish(QString branch, QString remote, QString name, QString url = QString());
     void askPublish(const QString &branch);
     // Stashes: the working tree put aside, and one of the listed stashes used.
     QCoro::Task<GitCLI::Output> stashChanges(QString message, bool untracked);
@@ -198,8 +199,7 @@ public:
     bool canPublish() const
     {
         const RepoSnapshot s = snapshot();
-        return !s.hasUpstream && !s.detached && !s.branch.isEmpty() && s.hasRemotes && !s.errorMessage && !s.operation
-               && !m_operating;
+        return !s.hasUpstream && !s.detached && !s.unborn && !s.branch.isEmpty() && !s.errorMessage && !s.operation && !m_operating;
     }
     // "커밋 3개를 origin/main에 푸시할까요?": the real upstream named when it
     // is not origin's branch of the same name.

@@ -236,12 +236,28 @@ QCoro::Task<GitCLI::Output> DetailState::pullBy(bool rebase)
     co_return out;
 }
 
-QCoro::Task<GitCLI::Output> DetailState::publish(QString branch, QString remote, QString name)
+namespace {
+// The remote added first when the user named a new one; its parameters are
+// the coroutine's own, whatever happens to the lambda that started it.
+QCoro::Task<GitCLI::Output> addedThenPublished(QString branch, QString remote, QString name, QString url, QString folder,
+                                               QPointer<RunCancel> cancel)
+{
+    if (!url.isEmpty()) {
+        const GitCLI::Output added = co_await GitService::addRemote(remote, url, folder);
+        if (added.code != 0 || !added.completed())
+            co_return added;
+    }
+    GitCLI::Output sent = co_await GitService::publish(branch, remote, name, folder, cancel);
+    co_return sent;
+}
+} // namespace
+
+QCoro::Task<GitCLI::Output> DetailState::publish(QString branch, QString remote, QString name, QString url)
 {
     const QString folder = m_entry.path;
     const QString label = QCoreApplication::translate("DetailState", "게시 중…");
-    Operation run = [branch, remote, name, folder](QPointer<RunCancel> cancel) {
-        return GitService::publish(branch, remote, name, folder, cancel);
+    Operation run = [branch, remote, name, url, folder](QPointer<RunCancel> cancel) {
+        return addedThenPublished(branch, remote, name, url, folder, cancel);
     };
     GitCLI::Output out = co_await runOperation(label, std::move(run), GitFailure::Command::Push);
     co_return out;

@@ -93,8 +93,8 @@ DetailWindow::DetailWindow(RepoStore &store, Settings &settings, const RepoEntry
     connect(m_state, &DetailState::publishAsked, this, [this](const QString &branch, const QStringList &remotes) {
         auto *dialog = new PublishDialog(branch, remotes, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dialog, &PublishDialog::chosen, m_state, [state = m_state, branch](const QString &remote, const QString &name) {
-            QCoro::connect(state->publish(branch, remote, name), state, [](const GitCLI::Output &) {});
+        connect(dialog, &PublishDialog::chosen, m_state, [state = m_state, branch](const QString &remote, const QString &name, const QString &url) {
+            QCoro::connect(state->publish(branch, remote, name, url), state, [](const GitCLI::Output &) {});
         });
         dialog->open();
     });

@@ -39,7 +39,8 @@ void RemoteButtons::update()
     const RepoSnapshot snapshot = m_state.snapshot();
     m_pull->setEnabled(m_state.canPull());
     // A branch with no upstream yet is published, not pushed to nowhere.
-    m_push->setText(m_state.canPublish() ? tr("게시") : tr("푸시 (%1)").arg(snapshot.ahead));
+    // With no remote at all, naming one is the first step of publishing.
+    m_push->setText(m_state.canPublish() ? (snapshot.hasRemotes ? tr("게시") : tr("원격 추가…")) : tr("푸시 (%1)").arg(snapshot.ahead));
     m_push->setEnabled(m_state.canPush() || m_state.canPublish());
 }
 
