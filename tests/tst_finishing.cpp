@@ -945,13 +945,18 @@ void FinishingTest::markersLeftAreAskedAbout_data()
     QTest::addColumn<QByteArray>("content"); // a.txt as the user left it
     QTest::addColumn<QString>("attributes"); // .gitattributes, or empty
     QTest::addColumn<QString>("answer");     // the question's button, empty when none may come
+    QTest::addColumn<QString>("file");
     const QByteArray markers("main\n<<<<<<< HEAD\nmine\n=======\ntheirs\n>>>>>>> topic\n");
-    QTest::newRow("marked resolved with markers: cancelled, not staged") << "markResolved" << markers << QString() << "markersKeep";
-    QTest::newRow("marked resolved with markers: even so") << "markResolved" << markers << QString() << "markersAnyway";
-    QTest::newRow("marked resolved with markers: opened in the editor") << "markResolved" << markers << QString() << "markersEdit";
-    QTest::newRow("계속 with markers staged: nothing committed") << "continueOperation" << markers << QString() << "markersKeep";
+    const QString plain = QStringLiteral("a.txt");
+    QTest::newRow("marked resolved with markers: cancelled, not staged") << "markResolved" << markers << QString() << "markersKeep" << plain;
+    QTest::newRow("marked resolved with markers: even so") << "markResolved" << markers << QString() << "markersAnyway" << plain;
+    QTest::newRow("marked resolved with markers: opened in the editor") << "markResolved" << markers << QString() << "markersEdit" << plain;
+    QTest::newRow("계속 with markers staged: nothing committed") << "continueOperation" << markers << QString() << "markersKeep" << plain;
+    // Named as the user reads it, not in git's quoted octal.
+    QTest::newRow("a Hangul name, staged with its markers") << "continueOperation" << markers << QString() << "markersKeep"
+                                                            << QStringLiteral("설계 메모.txt");
     QTest::newRow("seven = signs in a file whose markers are longer") << "markResolved" << QByteArray("title\n=======\ntext\n")
-                                                                       << QStringLiteral("a.txt conflict-marker-size=12\n") << QString();
+                                                                       << QStringLiteral("* conflict-marker-size=12\n") << QString() << plain;
 }
 
 void FinishingTest::markersLeftAreAskedAbout()
@@ -963,15 +968,16 @@ void FinishingTest::markersLeftAreAskedAbout()
     QFETCH(QByteArray, content);
     QFETCH(QString, attributes);
     QFETCH(QString, answer);
+    QFETCH(QString, file);
     TestRepo repo;
     repo.init();
     if (!attributes.isEmpty())
         repo.write(QStringLiteral(".gitattributes"), attributes.toUtf8());
-    repo.write(QStringLiteral("a.txt"), "base\n").commit(QStringLiteral("base"));
+    repo.write(file, "base\n").commit(QStringLiteral("base"));
     repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
-    repo.write(QStringLiteral("a.txt"), "topic\n").commit(QStringLiteral("topic"));
+    repo.write(file, "topic\n").commit(QStringLiteral("topic"));
     repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
-    repo.write(QStringLiteral("a.txt"), "main\n").commit(QStringLiteral("main"));
+    repo.write(file, "main\n").commit(QStringLiteral("main"));
     repo.git({QStringLiteral("merge"), QStringLiteral("topic")}, true);
     const QString editor = repo.scratch(QStringLiteral("tools")) + QStringLiteral("/editor.sh");
     const QString opened = editor + QStringLiteral(".opened");
@@ -980,9 +986,9 @@ void FinishingTest::markersLeftAreAskedAbout()
     script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(opened) + "'\n");
     script.close();
     script.setPermissions(script.permissions() | QFile::ExeOwner);
-    repo.write(QStringLiteral("a.txt"), content);
+    repo.write(file, content);
     if (button == QStringLiteral("continueOperation"))
-        repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+        repo.git({QStringLiteral("add"), QStringLiteral("--"), file});
     const QString before = head(repo);
 
     auto o = open(repo);
@@ -998,11 +1004,11 @@ void FinishingTest::markersLeftAreAskedAbout()
     }
     QMessageBox *ask = nullptr;
     QTRY_VERIFY((ask = w.findChild<QMessageBox *>(QStringLiteral("markersQuestion"))) && ask->isVisible());
-    QVERIFY2(ask->text().contains(QStringLiteral("'a.txt'의 2번째 줄")), qPrintable(ask->text()));
+    QVERIFY2(ask->text().contains(QStringLiteral("'%1'의 2번째 줄").arg(file)), qPrintable(ask->text()));
     QTest::mouseClick(ask->findChild<QPushButton *>(answer), Qt::LeftButton);
     QTRY_VERIFY(!w.findChild<QMessageBox *>(QStringLiteral("markersQuestion")));
     QTRY_VERIFY_WITH_TIMEOUT(!w.state().isOperating(), 10000);
-    const QString staged = repo.git({QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("--"), QStringLiteral("a.txt")});
+    const QString staged = repo.git({QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("--"), file});
     if (answer == QStringLiteral("markersAnyway")) {
         QTRY_VERIFY(w.state().conflicts().isEmpty());
         // Said once more before the commit: the markers are staged now.
