@@ -7,6 +7,8 @@
 #include "views/common/FlowLayout.h"
 #include "views/detail/DetailState.h"
 #include "views/detail/DetailWindow.h"
+#include "views/detail/PublishDialog.h"
+#include "views/detail/StashDialog.h"
 #include "views/detail/WorkPanel.h"
 #include "views/settings/SettingsWindow.h"
 
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void detailWindow();
     void dashboardAndSettings_data();
     void dashboardAndSettings();
+    void dialogs_data();
+    void dialogs();
     void conflictFinishedWithTheMouse();
     void flowLayoutLines_data();
     void flowLayoutLines();
@@ -462,6 +466,43 @@ void LayoutGuardTest::dashboardAndSettings()
     QVERIFY(QTest::qWaitForWindowExposed(settings));
     for (const QSize &size : {settings->minimumSize(), QSize(900, 700)}) {
         checkAt(settings, size, g("settings, ") + row);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void LayoutGuardTest::dialogs_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("dark");
+    for (const char *dialog : {"publish", "publish with no remote", "stash"}) {
+        for (const bool english : {false, true}) {
+            for (const bool dark : {false, true})
+                QTest::addRow("%s, %s, %s", dialog, english ? "en" : "ko", dark ? "dark" : "light") << g(dialog) << english << dark;
+        }
+    }
+}
+
+void LayoutGuardTest::dialogs()
+{
+    // The repository window's own dialogs, at their least size and larger.
+    QFETCH(QString, dialog);
+    QFETCH(bool, english);
+    QFETCH(bool, dark);
+    useLanguage(english);
+    MainWindow::applyAppearance(dark ? g("dark") : g("light"));
+    const QString branch = g("feature/a-branch-name-long-enough-to-need-the-room");
+    std::unique_ptr<QDialog> shown;
+    if (dialog == g("stash"))
+        shown = std::make_unique<StashDialog>(nullptr);
+    else
+        shown = std::make_unique<PublishDialog>(branch, dialog == g("publish") ? QStringList{g("origin"), g("upstream")} : QStringList(), nullptr);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    const QString row = QString::fromUtf8(QTest::currentDataTag());
+    for (const QSize &size : {shown->sizeHint().expandedTo(shown->minimumSize()), QSize(900, 600)}) {
+        checkAt(shown.get(), size, row);
         if (QTest::currentTestFailed())
             return;
     }
