@@ -457,8 +457,11 @@ void WorkingAreaTest::pullSaysWhatItDid_data()
     QTest::addColumn<int>("known");
     QTest::addColumn<int>("later");
     QTest::addColumn<QString>("said");
-    QTest::newRow("all known") << 2 << 0 << QStringLiteral("Pull 완료: 커밋 2개를 받았습니다");
-    QTest::newRow("more arrived than were known") << 1 << 2 << QStringLiteral("Pull 완료: 커밋 3개를 받았습니다");
+    QTest::addColumn<bool>("rebase"); // 리베이스로 당기기 rather than Pull
+    QTest::newRow("all known") << 2 << 0 << QStringLiteral("Pull 완료: 커밋 2개를 받았습니다") << false;
+    QTest::newRow("more arrived than were known") << 1 << 2 << QStringLiteral("Pull 완료: 커밋 3개를 받았습니다") << false;
+    // Nothing of the branch's own to replay: said as commits received.
+    QTest::newRow("a rebase pull that only fast-forwards") << 2 << 1 << QStringLiteral("Pull 완료: 커밋 3개를 받았습니다") << true;
 }
 
 void WorkingAreaTest::pullSaysWhatItDid()
@@ -466,6 +469,7 @@ void WorkingAreaTest::pullSaysWhatItDid()
     QFETCH(int, known);
     QFETCH(int, later);
     QFETCH(QString, said);
+    QFETCH(bool, rebase);
     TestRepo repo(QStringLiteral("behind"));
     repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
     const QString url = repo.makeBareRemote();
@@ -481,7 +485,10 @@ void WorkingAreaTest::pullSaysWhatItDid()
         other->commit(QStringLiteral("later %1").arg(i));
     other->git({QStringLiteral("push"), QStringLiteral("-q")});
     const QString before = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
-    QTest::mouseClick(w.header().remoteButtons()->pullButton(), Qt::LeftButton);
+    if (rebase)
+        QCoro::connect(w.state().pullBy(true), &w, [](const GitCLI::Output &) {});
+    else
+        QTest::mouseClick(w.header().remoteButtons()->pullButton(), Qt::LeftButton);
     // Afterwards, a line says what it did: the commits HEAD moved by.
     QTRY_COMPARE(w.header().operationLabel()->text(), said);
     QVERIFY(w.header().operationLabel()->isVisible());
