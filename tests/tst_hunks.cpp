@@ -345,11 +345,13 @@ void HunksTest::wholeFileOnly_data()
     QTest::addColumn<QString>("prepare"); // what is done after the base commit
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("binary") << "binary" << "바이너리 파일";
-    QTest::newRow("mode only") << "mode" << "모드만 바뀐 파일";
-    QTest::newRow("new file staged") << "added" << "새 파일";
-    QTest::newRow("untracked") << "untracked" << "추적하지 않는 파일";
-    QTest::newRow("deleted") << "deleted" << "지운 파일";
+    // The reason with its particle as a Korean reader reads it, never "은(는)".
+    QTest::newRow("binary") << "binary" << "바이너리 파일은 ";
+    QTest::newRow("mode only") << "mode" << "모드만 바뀐 파일은 ";
+    QTest::newRow("new file staged") << "added" << "새 파일은 ";
+    QTest::newRow("untracked") << "untracked" << "추적하지 않는 파일은 ";
+    QTest::newRow("deleted") << "deleted" << "지운 파일은 ";
+    QTest::newRow("conflicted") << "conflicted" << "충돌 중인 파일은 ";
 }
 
 void HunksTest::wholeFileOnly()
@@ -368,6 +370,13 @@ void HunksTest::wholeFileOnly()
         repo.write(QStringLiteral("c.txt"), "new\n");
     else if (prepare == u"deleted")
         QFile::remove(repo.file(QStringLiteral("a.txt")));
+    else if (prepare == u"conflicted") {
+        repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("other")});
+        repo.write(QStringLiteral("a.txt"), numbered(30, {{1, "theirs"}})).commit(QStringLiteral("theirs"));
+        repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-")});
+        repo.write(QStringLiteral("a.txt"), numbered(30, {{1, "ours"}})).commit(QStringLiteral("ours"));
+        repo.git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}, true);
+    }
 
     auto o = openWindow(repo.path());
     DetailWindow &w = *o->window;

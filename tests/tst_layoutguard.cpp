@@ -3,6 +3,8 @@
 
 #include "platform/Settings.h"
 #include "views/MainWindow.h"
+#include "platform/AskPass.h"
+#include "views/common/AskPassDialog.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/FlowLayout.h"
 #include "views/detail/DetailState.h"
@@ -18,8 +20,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -353,6 +357,13 @@ void LayoutGuardTest::initTestCase()
         r.init().write(g("a.txt"), "a\n").commit(g("a"));
         r.write(g("a.txt"), "changed\n");
     }
+    {
+        // Up to date as last read, but its remote is gone: the fetch fails.
+        TestRepo &r = make("fetch-failed");
+        r.init().write(g("a.txt"), "a\n").commit(g("a"));
+        const QString bare = r.makeBareRemote().mid(int(std::strlen("file://")));
+        QDir(bare).removeRecursively();
+    }
 }
 
 void LayoutGuardTest::cleanupTestCase()
@@ -379,7 +390,8 @@ void LayoutGuardTest::detailWindow_data()
     QTest::addColumn<bool>("english");
     QTest::addColumn<bool>("dark");
     const char *states[] = {"merge-2", "merge-12-long-names", "rebase", "cherry-pick-sequence", "revert", "bisect",
-                            "stashes-8", "stashes-500", "long-branch", "changes-3000", "empty", "no-remote"};
+                            "stashes-8", "stashes-500", "long-branch", "changes-3000", "empty", "no-remote",
+                            "fetch-failed"};
     for (const char *state : states) {
         for (const bool english : {false, true}) {
             for (const bool dark : {false, true})
@@ -398,6 +410,12 @@ void LayoutGuardTest::detailWindow()
     TestRepo &repo = *m_repos.at(state);
     auto o = openWindow(repo.path(), true);
     DetailWindow &w = *o->window;
+    if (state == g("fetch-failed")) {
+        // The card's mark is in the window's header too.
+        o->fixture.store->refresh(o->entry, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w.state().snapshot().fetchProblem && !o->fixture.store->isRefreshing(o->entry.id), 20000);
+        QTRY_VERIFY(w.findChild<QLabel *>(g("fetchMark"))->isVisible());
+    }
     const QString row = QString::fromUtf8(QTest::currentDataTag());
     for (const QSize &size : sizes) {
         checkAt(&w, size, row);
@@ -476,7 +494,7 @@ void LayoutGuardTest::dialogs_data()
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<bool>("english");
     QTest::addColumn<bool>("dark");
-    for (const char *dialog : {"publish", "publish with no remote", "stash"}) {
+    for (const char *dialog : {"publish", "publish with no remote", "stash", "password, the stored one refused", "a new host key"}) {
         for (const bool english : {false, true}) {
             for (const bool dark : {false, true})
                 QTest::addRow("%s, %s, %s", dialog, english ? "en" : "ko", dark ? "dark" : "light") << g(dialog) << english << dark;
@@ -494,7 +512,28 @@ void LayoutGuardTest::dialogs()
     MainWindow::applyAppearance(dark ? g("dark") : g("light"));
     const QString branch = g("feature/a-branch-name-long-enough-to-need-the-room");
     std::unique_ptr<QDialog> shown;
-    if (dialog == g("stash"))
+    QLocalSocket helper;
+    if (dialog == g("password, the stored one refused") || dialog == g("a new host key")) {
+        const bool hostKey = dialog == g("a new host key");
+        AskPass::Question question;
+        question.token = g("guard");
+        question.prompt = hostKey ? g("The authenticity of host '[127.0.0.1]:2222 ([127.0.0.1]:2222)' can't be established.\n"
+                                      "ED25519 key fingerprint is SHA256:5dKORaZqNbn5VPfBzfl+oyJVdy7EEmh9mJTw2MC2iro.\n"
+                                      "This key is not known by any other names\n"
+                                      "Are you sure you want to continue connecting (yes/no/[fingerprint])? ")
+                                  : g("Password for 'http://alice@127.0.0.1:8080': ");
+        question.hint = hostKey ? g("confirm") : QString();
+        auto *request = new AskPassRequest(question, m_repos.at(g("no-remote"))->path(), &helper, this, !hostKey);
+        AskPassDialog::resetRememberNote();
+        auto *asking = new AskPassDialog(request, nullptr);
+        asking->setAttribute(Qt::WA_DeleteOnClose, false);
+        shown.reset(asking);
+        shown->show();
+        // With no helper for the address, the note on remembering comes.
+        QTRY_VERIFY_WITH_TIMEOUT(asking->rememberingChecked() || hostKey, 10000);
+        if (!hostKey)
+            QVERIFY(asking->findChild<QLabel *>(g("askPassRememberNote"))->isVisible());
+    } else if (dialog == g("stash"))
         shown = std::make_unique<StashDialog>(nullptr);
     else
         shown = std::make_unique<PublishDialog>(branch, dialog == g("publish") ? QStringList{g("origin"), g("upstream")} : QStringList(), nullptr);

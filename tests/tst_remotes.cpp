@@ -55,6 +55,10 @@ private Q_SLOTS:
     void helperNotStartedByGitIsRefused();
     void storedPasswordsInTheBackground_data();
     void storedPasswordsInTheBackground();
+    void storedPasswordRefusedIsReplacedOnlyByABetterOne_data();
+    void storedPasswordRefusedIsReplacedOnlyByABetterOne();
+    void rememberingOfferedByTheHelperForTheAddress_data();
+    void rememberingOfferedByTheHelperForTheAddress();
     void sshQuestions_data();
     void sshQuestions();
     void finishingAgainstALoginServer();
@@ -480,6 +484,143 @@ void RemotesTest::storedPasswordsInTheBackground()
         QCOMPARE(kept, line);
 }
 
+void RemotesTest::storedPasswordRefusedIsReplacedOnlyByABetterOne_data()
+{
+    QTest::addColumn<QString>("answer"); // typed into the one question, or "" to cancel it
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("the right password: it replaces the stored one") << QStringLiteral("pass word 한") << true;
+    QTest::newRow("cancelled: the stored one stays, byte for byte") << QString() << false;
+    QTest::newRow("another wrong one: the stored one stays") << QStringLiteral("still wrong") << false;
+}
+
+void RemotesTest::storedPasswordRefusedIsReplacedOnlyByABetterOne()
+{
+    // A wrong password in the user's store: the background marks the card
+    // and keeps it; the card's 지금 Fetch asks once (naming the refusal),
+    // and only a password the server takes replaces the stored one.
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    const QString file = m_runtime.filePath(QStringLiteral("refused-credentials"));
+    const QByteArray line = QStringLiteral("http://alice:wrong@127.0.0.1:%1\n").arg(m_http->port()).toUtf8();
+    QFile credentials(file);
+    QVERIFY(credentials.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    credentials.write(line);
+    credentials.close();
+    auto r = registered(QStringLiteral("refused"), m_http->url(QStringLiteral("r.git")));
+    r->repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("credential.helper"), QStringLiteral("store --file=") + file});
+    auto unset = qScopeGuard([&] {
+        r->repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), QStringLiteral("credential.helper")}, true);
+    });
+    RepoStore &store = r->store();
+    const RepoEntry entry = r->entry;
+    QVERIFY(fetchedAndRead(store, entry).fetchProblem->needsLogin);
+
+    DashboardView view(store, r->fixture.config());
+    view.resize(1000, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    AskPassPrompter prompter([&view] { return &view; });
+    int asked = 0;
+    connect(&prompter, &AskPassPrompter::shown, this, [&asked] { ++asked; });
+    CardGridView &grid = view.grid();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    QTest::keyClick(grid.viewport(), Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *now = menu->findChild<QAction *>(QStringLiteral("fetchNow"));
+    QVERIFY(now);
+    QSignalSpy finished(&store, &RepoStore::refreshFinished);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(now).center());
+
+    // One question: the password, the user name being the stored one; the refusal said.
+    QTRY_VERIFY_WITH_TIMEOUT(prompter.current() && prompter.current()->isVisible(), 20000);
+    QVERIFY(prompter.current()->field());
+    QCOMPARE(prompter.current()->field()->echoMode(), QLineEdit::Password);
+    QVERIFY(prompter.current()->findChild<QLabel *>(QStringLiteral("askPassStoredRefused")));
+    QVERIFY(prompter.current()->findChild<QLabel *>(QStringLiteral("askPassPrompt"))->text().contains(QStringLiteral("alice@")));
+    QVERIFY(answerDialog(prompter, answer, answer.isEmpty()));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !store.isRefreshing(entry.id), 30000);
+    QTest::qWait(0);
+    QCOMPARE(asked, 1);
+
+    QVERIFY(credentials.open(QIODevice::ReadOnly));
+    const QByteArray kept = credentials.readAll();
+    credentials.close();
+    const std::optional<RepoSnapshot> s = store.snapshot(entry.id);
+    QVERIFY(s);
+    if (replaced) {
+        QVERIFY2(kept.toLower().contains("alice:pass%20word%20%ed%95%9c@127.0.0.1"), kept.constData());
+        QVERIFY2(!kept.contains("wrong"), kept.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.snapshot(entry.id)->fetchProblem, 20000);
+        return;
+    }
+    QCOMPARE(kept, line);
+    QVERIFY(s->fetchProblem);
+    if (answer.isEmpty())
+        return; // a cancel says nothing new about the remote
+    // The user's own Fetch failed: the card says it was theirs.
+    QVERIFY(s->fetchProblem->byUser);
+    const std::optional<WorkBadge> mark = fetchBadge(*s);
+    QVERIFY(mark);
+    QVERIFY2(mark->help.startsWith(QStringLiteral("직접 실행한 Fetch")), qPrintable(mark->help));
+}
+
+void RemotesTest::rememberingOfferedByTheHelperForTheAddress_data()
+{
+    QTest::addColumn<QString>("key");   // the helper's key, its address filled in; empty: none set
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("no helper: remembering is offered") << QString() << true;
+    QTest::newRow("a helper for this address only: git keeps it, nothing offered")
+        << QStringLiteral("credential.http://127.0.0.1:%1.helper") << false;
+    QTest::newRow("a helper for another address: offered") << QStringLiteral("credential.http://127.0.0.2:%1.helper") << true;
+}
+
+void RemotesTest::rememberingOfferedByTheHelperForTheAddress()
+{
+    // Whether a helper keeps the password is git's answer for the address
+    // it asks about, not a look at credential.helper alone.
+    QFETCH(QString, key);
+    QFETCH(bool, offered);
+    TestRepo repo(QStringLiteral("remembering"));
+    repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
+    repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), m_http->url(QStringLiteral("r.git"))});
+    const QString file = m_runtime.filePath(QStringLiteral("address-credentials"));
+    QFile::remove(file);
+    const QString setKey = key.isEmpty() ? QString() : key.arg(m_http->port());
+    if (!key.isEmpty())
+        repo.git({QStringLiteral("config"), QStringLiteral("--global"), setKey, QStringLiteral("store --file=") + file});
+    auto unset = qScopeGuard([&] {
+        if (!key.isEmpty())
+            repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), setKey}, true);
+    });
+    AskPassDialog::resetRememberNote();
+    AskPassPrompter prompter([] { return nullptr; });
+    std::optional<GitCLI::Output> result;
+    const QStringList fetch{QStringLiteral("fetch"), QStringLiteral("origin")};
+    QCoro::connect(GitService::userRun(fetch, repo.path(), true), this, [&result](const GitCLI::Output &out) { result = out; });
+    QVERIFY(answerDialog(prompter, QStringLiteral("alice")));
+    QTRY_VERIFY_WITH_TIMEOUT(prompter.current() && prompter.current()->isVisible(), 20000);
+    AskPassDialog *dialog = prompter.current();
+    QCOMPARE(dialog->field()->echoMode(), QLineEdit::Password);
+    auto *note = dialog->findChild<QLabel *>(QStringLiteral("askPassRememberNote"));
+    QVERIFY(note);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->rememberingChecked(), 10000);
+    QCOMPARE(note->isVisible(), offered);
+    if (offered) {
+        // Each command in one piece, never broken across lines.
+        for (const char *command : {"'cache --timeout=3600'", "git config --global credential.helper"})
+            QVERIFY2(note->text().contains(QStringLiteral("<nobr><code>%1</code></nobr>").arg(QString::fromLatin1(command).toHtmlEscaped())),
+                     qPrintable(note->text()));
+        QVERIFY(note->accessibleName().contains(QStringLiteral("'cache --timeout=3600'")));
+    }
+    QVERIFY(answerDialog(prompter, QStringLiteral("pass word 한")));
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+    QVERIFY2(result->code == 0, qPrintable(result->stderr));
+    // What git did with the password agrees with what was said.
+    QCOMPARE(QFileInfo::exists(file), !offered);
+}
+
 void RemotesTest::sshQuestions_data()
 {
     QTest::addColumn<QString>("known");    // "none", or "another key" under the server's name
@@ -491,8 +632,8 @@ void RemotesTest::sshQuestions_data()
     QTest::newRow("a new host key refused: nothing written") << "none" << "cancel" << false << int(K::Cancelled);
     // ssh asks for the passphrase three times: with the host key, a fourth
     // question, which the window refuses; ssh's own failure is what is said.
-    QTest::newRow("a wrong passphrase every time: three questions, then ssh's failure") << "none" << "accept, then wrong" << false
-                                                                                         << int(K::Authentication);
+    QTest::newRow("a wrong passphrase every time: three questions, then the limit") << "none" << "accept, then wrong" << false
+                                                                                     << int(K::TooManyQuestions);
     QTest::newRow("a changed host key is never offered") << "another key" << "" << false << int(K::HostKeyChanged);
     QTest::newRow("the background meets a new host key: no question") << "none" << "" << true << int(K::HostKeyUnknown);
 }
@@ -543,7 +684,11 @@ void RemotesTest::sshQuestions()
         // The fingerprint as ssh printed it, and no text field: yes only by the button.
         QCOMPARE(prompter.current()->acceptButton()->text(), QStringLiteral("이 서버를 믿고 연결"));
         QVERIFY(!prompter.current()->field());
-        QVERIFY(prompter.current()->findChild<QLabel *>(QStringLiteral("askPassPrompt"))->text().contains(QStringLiteral("SHA256:")));
+        const QString shown = prompter.current()->findChild<QLabel *>(QStringLiteral("askPassPrompt"))->text();
+        QVERIFY(shown.contains(QStringLiteral("SHA256:")));
+        // ssh's English question is not shown over buttons that answer it: ours is.
+        QVERIFY2(!shown.contains(QStringLiteral("yes/no")), qPrintable(shown));
+        QVERIFY(prompter.current()->findChild<QLabel *>(QStringLiteral("askPassHostKeyQuestion"))->text().startsWith(QStringLiteral("이 서버를 믿고 연결할까요?")));
         QVERIFY(!prompter.current()->acceptButton()->isDefault());
         QVERIFY(answerDialog(prompter, QString(), host == QStringLiteral("cancel")));
         if (host == QStringLiteral("accept, then wrong")) {
@@ -573,6 +718,20 @@ void RemotesTest::sshQuestions()
     QVERIFY(result->code != 0);
     const GitFailure explained = GitFailure::explain(*result, GitFailure::Command::Fetch);
     QCOMPARE(int(explained.kind), failure);
+    // ssh's words under 자세히, one line end per line.
+    QVERIFY(!explained.details.isEmpty());
+    QVERIFY2(!explained.details.contains(u'\r') && !explained.details.contains(QStringLiteral("@\n\n")), qPrintable(explained.details));
+    if (failure == int(GitFailure::Kind::TooManyQuestions)) {
+        QCOMPARE(explained.title, QStringLiteral("암호 문구를 세 번 물었습니다"));
+        QVERIFY(explained.needsLogin());
+    }
+    if (failure == int(GitFailure::Kind::HostKeyChanged)) {
+        QVERIFY(explained.details.contains(QStringLiteral("@\n@    WARNING")));
+        // The very entry ssh keeps for this port, in the file it named.
+        const QString command = QStringLiteral("ssh-keygen -f '%1' -R '[127.0.0.1]:%2'").arg(m_ssh->knownHosts()).arg(m_ssh->port());
+        QVERIFY2(explained.explanation.contains(command), qPrintable(explained.explanation));
+        QVERIFY(!explained.explanation.contains(QStringLiteral("호스트)")));
+    }
     if (host.isEmpty())
         QCOMPARE(asked, 0);
     if (host == QStringLiteral("accept, then wrong"))

@@ -701,10 +701,6 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <translation>The server&apos;s host key has changed</translation>
     </message>
     <message>
-        <source>이 서버가 보낸 키가 전에 기억해 둔 키와 다릅니다. 서버를 다시 설치했을 수도 있지만, 누군가 연결을 가로채고 있을 수도 있습니다. 서버 관리자에게 새 키의 지문을 확인한 뒤, ~/.ssh/known_hosts에서 이 서버의 줄을 지우세요(ssh-keygen -R 호스트). 그 전에는 연결하지 않습니다.</source>
-        <translation>The key this server sent differs from the one remembered before. The server may have been reinstalled, but someone may also be intercepting the connection. Check the new key&apos;s fingerprint with the server&apos;s administrator, then remove this server&apos;s line from ~/.ssh/known_hosts (ssh-keygen -R HOST). Until then no connection is made.</translation>
-    </message>
-    <message>
         <source>처음 연결하는 서버입니다</source>
         <translation>A server connected to for the first time</translation>
     </message>
@@ -773,10 +769,6 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
         <translation>No server accepts connections at that address and port. Check the address and port, and whether the server is running.</translation>
     </message>
     <message>
-        <source>원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 다시 시도하면 사용자 이름과 비밀번호(또는 토큰), SSH 키의 암호 문구를 Velmara 창에서 묻습니다. 그래도 안 되면 자격 증명 도우미에 저장된 비밀번호나 SSH 키(ssh-add -l)를 확인하세요.</source>
-        <translation>The remote did not accept this account. Try again: Velmara asks for the user name and password (or token), or the SSH key&apos;s passphrase, in its own window. If that does not help, check the password your credential helper keeps, or your SSH keys (ssh-add -l).</translation>
-    </message>
-    <message>
         <source>리베이스로 당기기</source>
         <translation>Pull with Rebase</translation>
     </message>
@@ -810,6 +802,42 @@ Prints the path of the repository that matches NAME. For example: cd &quot;$(vel
     <message>
         <source>git이 나머지를 거절하기 전에 이 파일들을 바꿨습니다: %1. 스태시는 목록에 그대로 있습니다. 되돌리기를 누르면 이 파일들을 적용 전으로 돌려놓습니다. 그대로 두고 나머지를 직접 옮겨도 됩니다.</source>
         <translation>git changed these files before it refused the rest: %1. The stash is still in the list. Put Back returns these files to how they were before the apply. You may also keep them and carry over the rest yourself.</translation>
+    </message>
+    <message>
+        <source>암호 문구를 세 번 물었습니다</source>
+        <translation>Asked for the passphrase three times</translation>
+    </message>
+    <message>
+        <source>비밀번호를 세 번 물었습니다</source>
+        <translation>Asked for the password three times</translation>
+    </message>
+    <message>
+        <source>ssh가 또 물었지만 한 번 실행에 세 번까지만 묻습니다. 키의 암호 문구가 맞는지 확인한 뒤 다시 시도하세요. ssh가 남긴 말은 자세히에 있습니다.</source>
+        <translation>ssh asked again, but one run asks at most three times. Check the key’s passphrase, then try again. What ssh said is under Details.</translation>
+    </message>
+    <message>
+        <source>서버가 또 물었지만 한 번 실행에 세 번까지만 묻습니다. 사용자 이름과 비밀번호(또는 토큰)가 맞는지 확인한 뒤 다시 시도하세요. git이 남긴 말은 자세히에 있습니다.</source>
+        <translation>The server asked again, but one run asks at most three times. Check the user name and password (or token), then try again. What git said is under Details.</translation>
+    </message>
+    <message>
+        <source>이 서버가 보낸 키가 전에 기억해 둔 키와 다릅니다. 서버를 다시 설치했을 수도 있지만, 누군가 연결을 가로채고 있을 수도 있습니다. 서버 관리자에게 새 키의 지문을 확인한 뒤, ~/.ssh/known_hosts에서 이 서버의 줄을 지우세요. 그 전에는 연결하지 않습니다.</source>
+        <translation>The key this server sent differs from the one remembered before. The server may have been reinstalled, or someone may be intercepting the connection. Confirm the new key’s fingerprint with the server’s administrator, then remove this server’s line from ~/.ssh/known_hosts. Until then, no connection is made.</translation>
+    </message>
+    <message>
+        <source>이 서버가 보낸 키가 전에 기억해 둔 키와 다릅니다. 서버를 다시 설치했을 수도 있지만, 누군가 연결을 가로채고 있을 수도 있습니다. 서버 관리자에게 새 키의 지문을 확인한 뒤, 기억해 둔 키를 이 명령으로 지우세요:
+%1
+그 전에는 연결하지 않습니다.</source>
+        <translation>The key this server sent differs from the one remembered before. The server may have been reinstalled, or someone may be intercepting the connection. Confirm the new key’s fingerprint with the server’s administrator, then remove the remembered key with this command:
+%1
+Until then, no connection is made.</translation>
+    </message>
+    <message>
+        <source>서버가 이 컴퓨터의 SSH 키를 받아들이지 않았습니다. 다시 시도하면 키의 암호 문구를 Velmara 창에서 묻습니다. 그래도 안 되면 서버에 등록한 공개 키와 ssh-agent에 올린 키(ssh-add -l)를 확인하세요.</source>
+        <translation>The server did not accept this computer’s SSH key. Try again and Velmara asks for the key’s passphrase in its window. If that does not help, check the public key registered on the server and the keys loaded in ssh-agent (ssh-add -l).</translation>
+    </message>
+    <message>
+        <source>서버가 사용자 이름과 비밀번호(또는 토큰)를 받아들이지 않았습니다. 다시 시도하면 Velmara 창에서 묻고, 새 비밀번호가 맞으면 저장된 것을 바꿉니다. 토큰이 만료되었거나 권한이 모자라지 않은지도 확인하세요.</source>
+        <translation>The server did not accept the user name and password (or token). Try again and Velmara asks in its window; a new password that works replaces the stored one. Also check that the token has not expired and has enough rights.</translation>
     </message>
 </context>
 <context>
@@ -1546,16 +1574,24 @@ Without paths, every registered repository is read.
         <translation>Fetch failed: %1</translation>
     </message>
     <message>
-        <source>마지막 Fetch가 실패했습니다: %1. 보이는 상태는 마지막 Fetch 기준입니다 (%2)</source>
-        <translation>The last fetch failed: %1. What is shown is as of the last fetch (%2)</translation>
-    </message>
-    <message>
         <source>원격 없음: 저장소 창의 &apos;원격 추가…&apos;로 원격을 정하고 이 브랜치를 게시하세요</source>
         <translation>No remote: name one with Add Remote… in the repository window, and publish this branch</translation>
     </message>
     <message>
         <source>업스트림 없음: 저장소 창의 &apos;게시&apos;로 원격에 이 브랜치를 만드세요</source>
         <translation>No upstream: Publish in the repository window creates this branch on the remote</translation>
+    </message>
+    <message>
+        <source>직접 실행한 Fetch에 로그인이 필요합니다: %1. 지금 Fetch를 다시 누르면 묻습니다. 보이는 상태는 마지막 Fetch 기준입니다 (%2)</source>
+        <translation>Your Fetch needs a login: %1. Press Fetch Now again to be asked. What is shown is as of the last fetch (%2)</translation>
+    </message>
+    <message>
+        <source>직접 실행한 Fetch가 실패했습니다: %1. 보이는 상태는 마지막 Fetch 기준입니다 (%2)</source>
+        <translation>Your Fetch failed: %1. What is shown is as of the last fetch (%2)</translation>
+    </message>
+    <message>
+        <source>자동 Fetch가 실패했습니다: %1. 보이는 상태는 마지막 Fetch 기준입니다 (%2)</source>
+        <translation>Auto-fetch failed: %1. What is shown is as of the last fetch (%2)</translation>
     </message>
 </context>
 <context>
@@ -1652,10 +1688,6 @@ Without paths, every registered repository is read.
         <translation>Repository: %1</translation>
     </message>
     <message>
-        <source>이 지문이 서버 관리자가 알려 준 것과 같을 때만 연결하세요. 연결하면 ssh가 이 키를 ~/.ssh/known_hosts에 기억하고, 다음부터는 묻지 않습니다.</source>
-        <translation>Connect only when this fingerprint is the one the server&apos;s administrator gave you. Once connected, ssh remembers the key in ~/.ssh/known_hosts and does not ask again.</translation>
-    </message>
-    <message>
         <source>한 시간 동안 기억하기 (git config --global credential.helper &apos;cache --timeout=3600&apos;)</source>
         <translation>Remember for an hour (git config --global credential.helper &apos;cache --timeout=3600&apos;)</translation>
     </message>
@@ -1672,8 +1704,16 @@ Without paths, every registered repository is read.
         <translation>OK</translation>
     </message>
     <message>
-        <source>git에 비밀번호를 기억할 도우미가 설정되어 있지 않아 다음에도 묻습니다. 기억하게 하려면 &apos;cache --timeout=3600&apos;(메모리에 한 시간), &apos;store&apos;(~/.git-credentials에 평문으로 저장: 권하지 않음), 또는 설치되어 있다면 &apos;libsecret&apos;(데스크톱 키링)을 git config --global credential.helper로 정하세요. Velmara는 비밀번호를 따로 저장하지 않습니다.</source>
-        <translation>git has no credential helper to remember this password, so it will be asked again. To have it remembered, set git config --global credential.helper to &apos;cache --timeout=3600&apos; (in memory for an hour), &apos;store&apos; (plain text in ~/.git-credentials: not recommended) or, where installed, &apos;libsecret&apos; (the desktop keyring). Velmara keeps no passwords of its own.</translation>
+        <source>서버가 저장된 비밀번호를 거절했습니다. 새 비밀번호를 서버가 받아들이면 저장된 것을 그것으로 바꿉니다. 취소하면 저장된 비밀번호는 그대로 둡니다.</source>
+        <translation>The server refused the stored password. Once the server accepts a new one, it replaces the stored one. Cancel leaves the stored password as it is.</translation>
+    </message>
+    <message>
+        <source>이 서버를 믿고 연결할까요? 이 지문이 서버 관리자가 알려 준 것과 같을 때만 연결하세요. 연결하면 ssh가 이 키를 ~/.ssh/known_hosts에 기억하고, 다음부터는 묻지 않습니다.</source>
+        <translation>Trust this server and connect? Connect only if this fingerprint matches the one the server’s administrator gave you. Once connected, ssh remembers the key in ~/.ssh/known_hosts and does not ask again.</translation>
+    </message>
+    <message>
+        <source>git에 비밀번호를 기억할 도우미가 설정되어 있지 않아 다음에도 묻습니다. 기억하게 하려면 %1(메모리에 한 시간), %2(~/.git-credentials에 평문으로 저장: 권하지 않음), 또는 설치되어 있다면 %3(데스크톱 키링)을 %4로 정하세요. Velmara는 비밀번호를 따로 저장하지 않습니다.</source>
+        <translation>git has no helper set up to remember passwords, so you will be asked again next time. To have it remember, set %1 (in memory for an hour), %2 (plain text in ~/.git-credentials: not recommended), or, if installed, %3 (the desktop keyring) with %4. Velmara does not store passwords itself.</translation>
     </message>
 </context>
 <context>

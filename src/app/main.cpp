@@ -122,6 +122,10 @@ int main(int argc, char **argv)
         return velmara::CredentialKeeper::run(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                                               QString::fromLocal8Bit(argv[4]));
     }
+    if (argc == 3 && qstrcmp(argv[1], velmara::CredentialKeeper::userMode) == 0) {
+        QCoreApplication helper(argc, argv);
+        return velmara::CredentialKeeper::runForUser(QString::fromLocal8Bit(argv[2]));
+    }
     // Background fetches reach the user's credential helpers through this program.
     velmara::AskPassBroker::instance().setHelperProgram(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     if (argc == 2 && qEnvironmentVariableIsSet(velmara::AskPass::tokenVariable)) {

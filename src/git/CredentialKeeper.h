@@ -22,6 +22,20 @@ QList<std::pair<QString, QString>> wrappedHelpers(const QList<std::pair<QString,
 inline constexpr const char *mode = "--credential-keep";
 int run(const QString &key, const QString &value, const QString &action);
 
+// A run the user starts keeps the user's whole configuration, yet git would
+// still erase a stored password the server refused before anyone typed a
+// better one. So it reaches the helpers through one helper of ours, which
+// asks git itself (`git credential`, in the repository, with everything the
+// user configured) and drops "erase": a stored password is replaced only by
+// git's own "approve" of one that worked.
+QList<std::pair<QString, QString>> userRunHelpers(const QString &program);
+// `program --credential-keep-user ACTION`.
+inline constexpr const char *userMode = "--credential-keep-user";
+int runForUser(const QString &action);
+// Set on the second try of a run whose stored password was refused: the
+// helpers' user name is passed on and their password is not, so git asks.
+inline constexpr const char *refusedVariable = "VELMARA_STORED_PASSWORD_REFUSED";
+
 // `text` for sh, in single quotes.
 QString shellQuoted(const QString &text);
 

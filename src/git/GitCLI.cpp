@@ -131,6 +131,12 @@ std::chrono::milliseconds &networkDeadlineOverride()
     static std::chrono::milliseconds deadline{0};
     return deadline;
 }
+// git's words when an http server refused the credentials it sent (it
+// says nothing of where they came from).
+bool storedPasswordRefused(const QString &stderr)
+{
+    return stderr.contains(QLatin1String("Authentication failed for 'http"), Qt::CaseInsensitive);
+}
 } // namespace
 
 void GitCLI::setLocalDeadlineForTesting(std::chrono::milliseconds deadline)
@@ -234,6 +240,8 @@ QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const R
                 env.insert(name, value);
             }
         }
+    } else if (options.network) {
+        config.append(CredentialKeeper::userRunHelpers(AskPassBroker::instance().helperProgram()));
     }
     if (options.network) {
         // Give up on a remote that sends nothing for 30 seconds: a stalled
@@ -345,15 +353,28 @@ QCoro::Task<GitCLI::Output> GitCLI::run(QStringList arguments, QString in, RunOp
     request.standardInput = options.standardInput;
 
     constexpr int maxAttempts = 40;
+    bool askedAfterRefusal = false;
     for (int attempt = 1;; ++attempt) {
         ChildProcess::Result result = co_await ChildProcess::run(request);
         const bool failedToStart = result.ending == RunEnding::FailedToStart;
+        // The server refused a password nobody was asked for: the one a
+        // credential helper keeps. git gives up on it without asking, so
+        // the run goes once more with that password held back, and git asks
+        // in the window; the stored one stays until a new one works.
+        if (!askToken.isEmpty() && !askedAfterRefusal && result.code != 0 && result.ending == RunEnding::Exited
+            && asking.asks(askToken) == 0 && !asking.wasCancelled(askToken) && storedPasswordRefused(result.stderr)) {
+            askedAfterRefusal = true;
+            asking.markStoredRefused(askToken);
+            request.environment.insert(QString::fromLatin1(CredentialKeeper::refusedVariable), QStringLiteral("1"));
+            continue;
+        }
         if (!failedToStart || attempt == maxAttempts || !startFailureLooksTransient(request.workingDirectory)) {
             Output out{result.code, std::move(result.stdout), std::move(result.stderr), result.stdoutOmittedLines};
             out.ending = result.ending;
             // The user said no to a question: a cancel, not an error.
             if (!askToken.isEmpty() && result.code != 0 && asking.wasCancelled(askToken))
                 out.ending = RunEnding::Cancelled;
+            out.askLimitReached = !askToken.isEmpty() && result.code != 0 && asking.reachedLimit(askToken);
             out.stdoutLossy = result.stdoutLossy;
             out.stdoutBytes = std::move(result.stdoutBytes);
             co_return out;

@@ -80,6 +80,9 @@ public:
         // restored some files before git refused the rest), as git names
         // them: said, and offered to be put back.
         QList<QByteArray> touchedPaths;
+        // The run asked as many questions as one run may, and the next was
+        // refused: what failed is what git or ssh said after that.
+        bool askLimitReached = false;
 
         bool completed() const { return ending == RunEnding::Exited; }
         friend bool operator==(const Output &, const Output &) = default;

@@ -39,6 +39,8 @@ QString GitFailure::readable(const QString &text, qsizetype limit)
     static const QRegularExpression ansi(QStringLiteral("\\x1b\\[[0-9;?]*[ -/]*[@-~]"));
     QString clean = text;
     clean.remove(ansi);
+    // ssh writes CR LF: one line end, not two.
+    clean.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QString out;
     out.reserve(std::min(clean.size(), limit));
     for (const QChar c : std::as_const(clean)) {
@@ -69,9 +71,28 @@ QString GitFailure::readable(const QString &text, qsizetype limit)
     return out;
 }
 
+QString GitFailure::removeHostKeyCommand(const QString &sshSaid)
+{
+    // ssh: `  ssh-keygen -f "/home/u/.ssh/known_hosts" -R "[127.0.0.1]:2222"`
+    static const QRegularExpression line(QStringLiteral("ssh-keygen(?:\\s+-f\\s+[\"']([^\"'\\n]+)[\"'])?\\s+-R\\s+[\"']?([^\"'\\s]+)"));
+    const QRegularExpressionMatch said = line.match(sshSaid);
+    const QString file = said.captured(1);
+    const QString entry = said.captured(2);
+    // A host name or address, a port in brackets, a plain path: nothing else is offered as a command.
+    static const QRegularExpression plainEntry(QStringLiteral("^[\\[\\]A-Za-z0-9._:%-]{1,300}$"));
+    static const QRegularExpression plainFile(QStringLiteral("^[^'\\x00-\\x1f\\x7f]{1,1000}$"));
+    if (!plainEntry.match(entry).hasMatch())
+        return {};
+    const QString remove = QStringLiteral("-R '%1'").arg(entry);
+    if (file.isEmpty() || !plainFile.match(file).hasMatch())
+        return QStringLiteral("ssh-keygen ") + remove;
+    return QStringLiteral("ssh-keygen -f '%1' %2").arg(file, remove);
+}
+
 bool GitFailure::isRemoteProblem() const
 {
     switch (kind) {
+    case Kind::TooManyQuestions:
     case Kind::Authentication:
     case Kind::RemoteUnreachable:
     case Kind::HostKeyUnknown:
@@ -115,8 +136,19 @@ GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool 
         f.action = action;
     };
 
+    // ssh's own words, or an http server's: they decide which credentials the user is asked about.
+    const bool overSsh = hasAny(all, {"Permission denied (publickey", "ssh: ", "Host key verification failed", "passphrase",
+                                      "kex_exchange_identification", "Connection closed by"});
     if (out.ending == RunEnding::Cancelled) {
         set(Kind::Cancelled, FailureText::tr("취소됨"), FailureText::tr("요청한 대로 멈췄습니다. 바뀐 것은 없습니다."));
+    } else if (out.askLimitReached) {
+        set(Kind::TooManyQuestions,
+            overSsh ? FailureText::tr("암호 문구를 세 번 물었습니다") : FailureText::tr("비밀번호를 세 번 물었습니다"),
+            overSsh ? FailureText::tr("ssh가 또 물었지만 한 번 실행에 세 번까지만 묻습니다. 키의 암호 문구가 맞는지 확인한 뒤 다시 "
+                                      "시도하세요. ssh가 남긴 말은 자세히에 있습니다.")
+                    : FailureText::tr("서버가 또 물었지만 한 번 실행에 세 번까지만 묻습니다. 사용자 이름과 비밀번호(또는 토큰)가 "
+                                      "맞는지 확인한 뒤 다시 시도하세요. git이 남긴 말은 자세히에 있습니다."),
+            Action::Retry);
     } else if (!out.touchedPaths.isEmpty()) {
         QStringList names;
         for (const QByteArray &path : out.touchedPaths.mid(0, 8))
@@ -138,10 +170,16 @@ GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool 
             Action::Retry);
     } else if (has(all, "REMOTE HOST IDENTIFICATION HAS CHANGED")) {
         // Never offered to accept: a changed key is what an attacker in the middle looks like.
+        const QString remove = removeHostKeyCommand(out.stderr);
         set(Kind::HostKeyChanged, FailureText::tr("서버의 호스트 키가 바뀌었습니다"),
-            FailureText::tr("이 서버가 보낸 키가 전에 기억해 둔 키와 다릅니다. 서버를 다시 설치했을 수도 있지만, 누군가 "
-                            "연결을 가로채고 있을 수도 있습니다. 서버 관리자에게 새 키의 지문을 확인한 뒤, ~/.ssh/known_hosts에서 "
-                            "이 서버의 줄을 지우세요(ssh-keygen -R 호스트). 그 전에는 연결하지 않습니다."));
+            remove.isEmpty()
+                ? FailureText::tr("이 서버가 보낸 키가 전에 기억해 둔 키와 다릅니다. 서버를 다시 설치했을 수도 있지만, 누군가 "
+                                  "연결을 가로채고 있을 수도 있습니다. 서버 관리자에게 새 키의 지문을 확인한 뒤, "
+                                  "~/.ssh/known_hosts에서 이 서버의 줄을 지우세요. 그 전에는 연결하지 않습니다.")
+                : FailureText::tr("이 서버가 보낸 키가 전에 기억해 둔 키와 다릅니다. 서버를 다시 설치했을 수도 있지만, 누군가 "
+                                  "연결을 가로채고 있을 수도 있습니다. 서버 관리자에게 새 키의 지문을 확인한 뒤, 기억해 둔 키를 "
+                                  "이 명령으로 지우세요:\n%1\n그 전에는 연결하지 않습니다.")
+                      .arg(remove));
     } else if (hasAny(all, {"Host key verification failed", "No ED25519 host key is known", "No ECDSA host key is known",
                             "No RSA host key is known", "host key is known for"})) {
         set(Kind::HostKeyUnknown, FailureText::tr("처음 연결하는 서버입니다"),
@@ -165,9 +203,11 @@ GitFailure GitFailure::explain(const GitCLI::Output &out, Command command, bool 
                             "terminal prompts disabled", "Permission denied (publickey", "HTTP Basic: Access denied",
                             "returned error: 401", "returned error: 403", "Invalid username or password"})) {
         set(Kind::Authentication, FailureText::tr("인증에 실패했습니다"),
-            FailureText::tr("원격 저장소가 이 계정의 접근을 받아들이지 않았습니다. 다시 시도하면 사용자 이름과 비밀번호(또는 토큰), "
-                            "SSH 키의 암호 문구를 Velmara 창에서 묻습니다. 그래도 안 되면 자격 증명 도우미에 저장된 비밀번호나 "
-                            "SSH 키(ssh-add -l)를 확인하세요."),
+            overSsh ? FailureText::tr("서버가 이 컴퓨터의 SSH 키를 받아들이지 않았습니다. 다시 시도하면 키의 암호 문구를 Velmara 창에서 "
+                                      "묻습니다. 그래도 안 되면 서버에 등록한 공개 키와 ssh-agent에 올린 키(ssh-add -l)를 확인하세요.")
+                    : FailureText::tr("서버가 사용자 이름과 비밀번호(또는 토큰)를 받아들이지 않았습니다. 다시 시도하면 Velmara 창에서 "
+                                      "묻고, 새 비밀번호가 맞으면 저장된 것을 바꿉니다. 토큰이 만료되었거나 권한이 모자라지 않은지도 "
+                                      "확인하세요."),
             Action::Retry);
     } else if (command == Command::Push && hasAny(all, {"service not enabled", "receive-pack: not permitted"})) {
         set(Kind::ReadOnlyRemote, FailureText::tr("이 원격 저장소에는 푸시할 수 없습니다"),

@@ -34,6 +34,7 @@ struct GitFailure {
         ReadOnlyRemote,    // the remote takes no pushes at all (git://)
         TimedOut,          // the remote stopped answering
         PartlyApplied,     // a stash apply that failed after changing some files
+        TooManyQuestions,  // the run asked three times; the server wanted more
     };
     enum class Action { None, Pull, PushSettingUpstream, Retry, PullRebase, PullMerge, PutBack };
     // The command that failed, for the cases that depend on it.
@@ -51,12 +52,20 @@ struct GitFailure {
     static GitFailure explain(const GitCLI::Output &output, Command command, bool hookInstalled = false);
     // A failure a run the user starts can get past by answering a question
     // (a password, a passphrase, a new host key); the background never asks.
-    bool needsLogin() const { return kind == Kind::Authentication || kind == Kind::HostKeyUnknown; }
+    bool needsLogin() const
+    {
+        return kind == Kind::Authentication || kind == Kind::HostKeyUnknown || kind == Kind::TooManyQuestions;
+    }
     // The remote could not be reached or read: what a failed fetch means.
     bool isRemoteProblem() const;
     // The button that does the action, or empty.
     static QString actionLabel(Action action);
-    // Text shown from a program: no control characters but newline and tab;
+    // The command ssh gave to forget a host key it refused as changed, its
+    // entry exactly as ssh wrote it ("[127.0.0.1]:2222" for another port)
+    // and the file it named; empty when ssh gave none.
+    static QString removeHostKeyCommand(const QString &sshSaid);
+    // Text shown from a program: line ends as newlines (CR LF is one);
+    // no control characters but newline and tab;
     // ANSI colour sequences dropped; at most `limit` characters.
     static QString readable(const QString &text, qsizetype limit = 20000);
 };

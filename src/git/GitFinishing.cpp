@@ -1,4 +1,5 @@
 #include "GitService.h"
+#include "platform/Localization.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,9 +203,9 @@ QCoro::Task<std::optional<QHash<QByteArray, QByteArray>>> statusLetters(QString 
 
 QString stashMovedWords(const StashInfo &stash)
 {
-    return QCoreApplication::translate("GitService", "%1은(는) 목록을 읽은 뒤 다른 스태시가 되었습니다(목록의 것은 %2). "
+    return withParticles(QCoreApplication::translate("GitService", "%1은(는) 목록을 읽은 뒤 다른 스태시가 되었습니다(목록의 것은 %2). "
                                                      "아무것도 하지 않았습니다. 다시 읽은 목록에서 고르세요.")
-        .arg(stash.name, stash.oid.left(12));
+        .arg(stash.name, stash.oid.left(12)));
 }
 } // namespace
 
@@ -416,6 +417,24 @@ QCoro::Task<bool> GitService::isMergeCommit(QString commit, QString folder)
                            QStringLiteral("--end-of-options"), commit + QStringLiteral("^2")};
     const GitCLI::Output out = co_await GitCLI::run(args, std::move(folder));
     co_return out.code == 0 && out.completed() && !out.stdout.trimmed().isEmpty();
+}
+
+QCoro::Task<bool> GitService::keepsPasswordsFor(QString url, QString folder)
+{
+    // git reads credential.<address>.helper as well as credential.helper:
+    // ask it for the value that applies to this address.
+    const QStringList args = url.isEmpty() ? QStringList{QStringLiteral("config"), QStringLiteral("--get-all"), QStringLiteral("credential.helper")}
+                                           : QStringList{QStringLiteral("config"), QStringLiteral("--get-urlmatch"),
+                                                         QStringLiteral("credential.helper"), url};
+    const GitCLI::Output out = co_await GitCLI::run(args, std::move(folder), RunOptions::user());
+    co_return out.code == 0 && out.completed() && !out.stdout.trimmed().isEmpty();
+}
+
+QCoro::Task<GitCLI::Output> GitService::rememberPasswordsForAnHour()
+{
+    const QStringList args{QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("credential.helper"),
+                           QStringLiteral("cache --timeout=3600")};
+    co_return co_await GitCLI::run(args, QString(), RunOptions::user());
 }
 
 QCoro::Task<std::optional<qint64>> GitService::commitsBetween(std::optional<QString> from, QString to, QString folder)

@@ -218,6 +218,11 @@ public:
     static QCoro::Task<QString> heldIndexLock(QString folder);
     // Whether `commit` has more than one parent.
     static QCoro::Task<bool> isMergeCommit(QString commit, QString folder);
+    // Whether a credential helper keeps the passwords git uses for `url`
+    // (the address its question names), as git matches helpers to addresses.
+    static QCoro::Task<bool> keepsPasswordsFor(QString url, QString folder);
+    // The helper every git has, in memory for an hour, for every repository.
+    static QCoro::Task<GitCLI::Output> rememberPasswordsForAnHour();
     // The user set pull.rebase to false: a pull that cannot fast-forward merges first.
     static QCoro::Task<bool> prefersMerge(QString folder);
     // A fixed argument list the user asked for ("add -A", "fetch --prune",

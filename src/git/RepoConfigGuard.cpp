@@ -1,6 +1,7 @@
 #include "RepoConfigGuard.h"
 
 #include "GitCLI.h"
+#include "platform/Localization.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -401,7 +402,7 @@ void RepoConfigGuard::setDeadlineForTesting(std::chrono::milliseconds value)
 
 QString RepoConfigGuard::notRegularFileMessage(const QString &path)
 {
-    return GuardText::tr("저장소 설정이 일반 파일이 아닌 %1을(를) 읽게 되어 있어 이 저장소를 읽지 않았습니다").arg(path);
+    return withParticles(GuardText::tr("저장소 설정이 일반 파일이 아닌 %1을(를) 읽게 되어 있어 이 저장소를 읽지 않았습니다").arg(path));
 }
 
 QString RepoConfigGuard::unreadableFileMessage(const QString &path, const QString &reason)

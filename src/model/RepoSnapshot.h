@@ -40,6 +40,8 @@ struct FetchProblem {
     // Credentials, a passphrase or a host key are wanted: a run the user
     // starts may ask; the background does not try again until then.
     bool needsLogin = false;
+    // The user's own Fetch failed, not an auto-fetch: said as theirs.
+    bool byUser = false;
     QDateTime at;
     // The remote's URL when it failed: a changed remote is worth a new try.
     QString remoteURL;

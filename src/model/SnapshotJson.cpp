@@ -115,6 +115,8 @@ QJsonObject toJson(const RepoSnapshot &s)
         problem.insert(QStringLiteral("words"), s.fetchProblem->words);
         problem.insert(QStringLiteral("details"), s.fetchProblem->details);
         problem.insert(QStringLiteral("needsLogin"), s.fetchProblem->needsLogin);
+        if (s.fetchProblem->byUser)
+            problem.insert(QStringLiteral("byUser"), true);
         problem.insert(QStringLiteral("at"), double(s.fetchProblem->at.toMSecsSinceEpoch()) / 1000.0);
         problem.insert(QStringLiteral("remoteURL"), s.fetchProblem->remoteURL);
         object.insert(QStringLiteral("fetchError"), problem);
@@ -159,6 +161,7 @@ std::optional<RepoSnapshot> fromJson(const QJsonObject &object)
         problem.words = p.text("words");
         problem.details = p.text("details");
         problem.needsLogin = p.flag("needsLogin");
+        problem.byUser = p.flag("byUser");
         problem.remoteURL = p.text("remoteURL");
         problem.at = QDateTime::fromMSecsSinceEpoch(qint64(o.value(QStringLiteral("at")).toDouble() * 1000.0), Qt::UTC);
         if (!p.ok)

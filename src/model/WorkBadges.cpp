@@ -26,24 +26,36 @@ QString shortCount(qint64 n)
     return n > 999 ? QStringLiteral("999+") : QString::number(n);
 }
 
+std::optional<WorkBadge> fetchBadge(const RepoSnapshot &s)
+{
+    const auto &problem = s.fetchProblem;
+    if (!problem || s.isLoading || s.errorMessage)
+        return std::nullopt;
+    // What is shown is as last fetched: never read as fresh.
+    const QString since = s.lastFetchedAt ? BadgeText::tr("마지막 성공: %1").arg(QLocale().toString(s.lastFetchedAt->toLocalTime(), QLocale::ShortFormat))
+                                          : BadgeText::tr("성공한 적 없음");
+    // Whose fetch it was: the user's own failed Fetch is not an auto-fetch's.
+    QString help;
+    if (problem->needsLogin && problem->byUser)
+        help = BadgeText::tr("직접 실행한 Fetch에 로그인이 필요합니다: %1. 지금 Fetch를 다시 누르면 묻습니다. 보이는 상태는 마지막 Fetch 기준입니다 (%2)");
+    else if (problem->needsLogin)
+        help = BadgeText::tr("자동 Fetch에 로그인이 필요합니다: %1. 지금 Fetch를 누르면 묻습니다. 보이는 상태는 마지막 Fetch 기준입니다 (%2)");
+    else if (problem->byUser)
+        help = BadgeText::tr("직접 실행한 Fetch가 실패했습니다: %1. 보이는 상태는 마지막 Fetch 기준입니다 (%2)");
+    else
+        help = BadgeText::tr("자동 Fetch가 실패했습니다: %1. 보이는 상태는 마지막 Fetch 기준입니다 (%2)");
+    return WorkBadge{problem->needsLogin ? BadgeText::tr("로그인 필요") : BadgeText::tr("Fetch 실패: %1").arg(problem->words),
+                     WorkBadge::Kind::Neutral, help.arg(problem->words, since)};
+}
+
 QList<WorkBadge> workBadges(const RepoSnapshot &s)
 {
     QList<WorkBadge> badges;
     if (s.isLoading || s.errorMessage)
         return badges;
     using Kind = WorkBadge::Kind;
-    if (const auto &problem = s.fetchProblem) {
-        // What is shown is as last fetched: never read as fresh.
-        const QString since = s.lastFetchedAt ? BadgeText::tr("마지막 성공: %1").arg(QLocale().toString(s.lastFetchedAt->toLocalTime(), QLocale::ShortFormat))
-                                              : BadgeText::tr("성공한 적 없음");
-        if (problem->needsLogin)
-            badges.append({BadgeText::tr("로그인 필요"), Kind::Neutral,
-                           BadgeText::tr("자동 Fetch에 로그인이 필요합니다: %1. 지금 Fetch를 누르면 묻습니다. 보이는 상태는 마지막 Fetch 기준입니다 (%2)")
-                               .arg(problem->words, since)});
-        else
-            badges.append({BadgeText::tr("Fetch 실패: %1").arg(problem->words), Kind::Neutral,
-                           BadgeText::tr("마지막 Fetch가 실패했습니다: %1. 보이는 상태는 마지막 Fetch 기준입니다 (%2)").arg(problem->words, since)});
-    }
+    if (std::optional<WorkBadge> fetch = fetchBadge(s))
+        badges.append(*fetch);
     if (s.operation)
         badges.append({label(*s.operation), Kind::Operation,
                        BadgeText::tr("%1: 끝내지 않은 작업입니다. 저장소 창에서 이어 가거나 중단하세요").arg(label(*s.operation))});

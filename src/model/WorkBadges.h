@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace velmara {
 
 // The small facts a card shows under its counts, and the terminal after
@@ -26,6 +28,8 @@ struct WorkBadge {
 QString shortCount(qint64 n);
 // In the order they are shown; empty when there is nothing beyond the counts.
 QList<WorkBadge> workBadges(const RepoSnapshot &snapshot);
+// The mark of a failed fetch (the first of the badges), or none.
+std::optional<WorkBadge> fetchBadge(const RepoSnapshot &snapshot);
 // The badges' help texts as one sentence for assistive technology.
 QString workDescription(const RepoSnapshot &snapshot);
 // What the state chip means and what to do, for its tool tip.

@@ -86,6 +86,13 @@ std::optional<std::optional<QString>> decodeAnswer(const QByteArray &buffer)
     return given ? std::optional<QString>(text) : std::optional<QString>();
 }
 
+QString withoutYesNoQuestion(const QString &prompt)
+{
+    QStringList lines = prompt.split(u'\n');
+    lines.removeIf([](const QString &line) { return line.contains(QStringLiteral("(yes/no")); });
+    return lines.join(u'\n');
+}
+
 QString shownPrompt(const QString &prompt, qsizetype limit)
 {
     QString out;
@@ -155,8 +162,9 @@ int runHelper(const QString &prompt)
 
 } // namespace AskPass
 
-AskPassRequest::AskPassRequest(const AskPass::Question &question, QString repository, QLocalSocket *socket, QObject *parent)
-    : QObject(parent), m_question(question), m_repository(std::move(repository)), m_socket(socket)
+AskPassRequest::AskPassRequest(const AskPass::Question &question, QString repository, QLocalSocket *socket, QObject *parent,
+                               bool storedRefused)
+    : QObject(parent), m_question(question), m_repository(std::move(repository)), m_socket(socket), m_storedRefused(storedRefused)
 {
     connect(socket, &QLocalSocket::disconnected, this, [this] {
         if (!m_replied) {
@@ -257,13 +265,18 @@ void AskPassBroker::receive(const AskPass::Question &question, qint64 peerPid, Q
         return;
     }
     // A server that asks again after every answer gets three tries. The
-    // fourth is refused without a word to the user, and the run ends with
-    // ssh's or git's own failure: nobody cancelled it.
-    if (run->cancelled || ++run->asks > maxAsksPerRun) {
+    // fourth is refused without a dialog, and the run ends as a limit
+    // reached, with ssh's or git's own words: nobody cancelled it.
+    if (run->cancelled) {
         refuse();
         return;
     }
-    auto *request = new AskPassRequest(question, run->repository, socket, this);
+    if (++run->asks > maxAsksPerRun) {
+        run->overLimit = true;
+        refuse();
+        return;
+    }
+    auto *request = new AskPassRequest(question, run->repository, socket, this, run->storedRefused);
     Q_EMIT asked(request);
 }
 

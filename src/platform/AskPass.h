@@ -44,6 +44,9 @@ std::optional<std::pair<Question, qsizetype>> decodeQuestion(const QByteArray &b
 QByteArray encodeAnswer(const std::optional<QString> &answer);
 std::optional<std::optional<QString>> decodeAnswer(const QByteArray &buffer);
 
+// ssh's host key question without its closing yes-or-no sentence, which
+// the dialog's buttons answer.
+QString withoutYesNoQuestion(const QString &prompt);
 // The prompt as shown: control characters made visible, cut to `limit`.
 QString shownPrompt(const QString &prompt, qsizetype limit = 600);
 
@@ -62,11 +65,15 @@ class AskPassRequest : public QObject
 {
     Q_OBJECT
 public:
-    AskPassRequest(const AskPass::Question &question, QString repository, QLocalSocket *socket, QObject *parent);
+    AskPassRequest(const AskPass::Question &question, QString repository, QLocalSocket *socket, QObject *parent,
+                   bool storedRefused = false);
     const AskPass::Question &question() const { return m_question; }
     AskPass::Kind kind() const { return AskPass::kindOf(m_question); }
     // The folder of the repository the run is for.
     const QString &repository() const { return m_repository; }
+    // The server refused the password the user's credential helper keeps:
+    // this asks for a better one, which replaces it only once it works.
+    bool storedRefused() const { return m_storedRefused; }
     // Answered or cancelled once; the helper then ends.
     void answer(const QString &text);
     void cancel();
@@ -81,6 +88,7 @@ private:
     AskPass::Question m_question;
     QString m_repository;
     QPointer<QLocalSocket> m_socket;
+    bool m_storedRefused = false;
     bool m_replied = false;
 };
 
@@ -110,6 +118,16 @@ public:
         if (const auto run = m_runs.find(token); run != m_runs.end())
             run->cancelled = true;
     }
+    // How many questions this run has asked.
+    int asks(const QString &token) const { return m_runs.value(token).asks; }
+    // A question came after the run had asked maxAsksPerRun times, and was refused.
+    bool reachedLimit(const QString &token) const { return m_runs.value(token).overLimit; }
+    // The run is tried again because the server refused the stored password.
+    void markStoredRefused(const QString &token)
+    {
+        if (const auto run = m_runs.find(token); run != m_runs.end())
+            run->storedRefused = true;
+    }
     // The environment that points git and ssh at the helper with `token`.
     void addTo(QProcessEnvironment &environment, const QString &token) const;
 
@@ -129,6 +147,8 @@ private:
         QString repository;
         int asks = 0;
         bool cancelled = false;
+        bool overLimit = false;
+        bool storedRefused = false;
     };
     QString m_helper;
     bool m_listening = false;

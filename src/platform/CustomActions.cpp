@@ -1,4 +1,5 @@
 #include "CustomActions.h"
+#include "Localization.h"
 
 #include "Settings.h"
 
@@ -51,8 +52,8 @@ CustomAction::Command CustomAction::expand(const Context &context) const
         // A value from the repository at the front of an argument could be
         // read by the program as one of its options ("-rf" as a folder name).
         if (substituted && expanded.startsWith(u'-') && !argument.startsWith(u'-')) {
-            command.refusal = ActionText::tr("'%1' 동작을 실행하지 않았습니다: 값 '%2'이(가) '-'로 시작해 프로그램이 옵션으로 읽을 수 있습니다")
-                                  .arg(name, expanded);
+            command.refusal = withParticles(ActionText::tr("'%1' 동작을 실행하지 않았습니다: 값 '%2'이(가) '-'로 시작해 프로그램이 옵션으로 읽을 수 있습니다")
+                                  .arg(name, expanded));
         }
         command.arguments.append(expanded);
     }

@@ -1,4 +1,5 @@
 #include "Launcher.h"
+#include "Localization.h"
 
 #include "Settings.h"
 #include "git/GitCLI.h"
@@ -81,7 +82,7 @@ std::optional<QString> Launcher::terminalProgram(const Settings &settings, QStri
 {
     const QString chosen = settings.stringValue(QStringLiteral("terminalCommand")).trimmed();
     return settingOrDefault(chosen, chosen.isEmpty() ? defaultTerminal() : std::nullopt,
-                            LaunchText::tr("설정한 터미널 '%1'을(를) 찾을 수 없습니다. 설정의 '열기' 부분에서 고치세요.").arg(chosen),
+                            withParticles(LaunchText::tr("설정한 터미널 '%1'을(를) 찾을 수 없습니다. 설정의 '열기' 부분에서 고치세요.").arg(chosen)),
                             LaunchText::tr("터미널 프로그램을 찾을 수 없습니다. 설정의 '열기' 부분에서 터미널을 정해 주세요."), why);
 }
 
@@ -89,7 +90,7 @@ std::optional<QString> Launcher::editorProgram(const Settings &settings, QString
 {
     const QString chosen = settings.stringValue(QStringLiteral("editorCommand")).trimmed();
     return settingOrDefault(chosen, chosen.isEmpty() ? defaultEditor() : std::nullopt,
-                            LaunchText::tr("설정한 편집기 '%1'을(를) 찾을 수 없습니다. 설정의 '열기' 부분에서 고치세요.").arg(chosen),
+                            withParticles(LaunchText::tr("설정한 편집기 '%1'을(를) 찾을 수 없습니다. 설정의 '열기' 부분에서 고치세요.").arg(chosen)),
                             LaunchText::tr("편집기가 정해져 있지 않습니다. 설정의 '열기' 부분에서 편집기를 정해 주세요."), why);
 }
 
@@ -114,12 +115,12 @@ void Launcher::start(const QString &program, const QStringList &arguments, const
     connect(process, &QProcess::errorOccurred, this, [this, process, program](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        Q_EMIT failed(LaunchText::tr("'%1'을(를) 시작하지 못했습니다: %2").arg(program, process->errorString()));
+        Q_EMIT failed(withParticles(LaunchText::tr("'%1'을(를) 시작하지 못했습니다: %2").arg(program, process->errorString())));
         process->deleteLater();
     });
     connect(process, &QProcess::finished, this, [this, process, program, atOnce](int code, QProcess::ExitStatus status) {
         if (!atOnce.hasExpired() && (status != QProcess::NormalExit || code != 0))
-            Q_EMIT failed(LaunchText::tr("'%1'이(가) 시작하자마자 끝났습니다 (코드 %2).").arg(program).arg(code));
+            Q_EMIT failed(withParticles(LaunchText::tr("'%1'이(가) 시작하자마자 끝났습니다 (코드 %2).").arg(program).arg(code)));
         process->deleteLater();
     });
     process->start();
@@ -162,7 +163,7 @@ void Launcher::run(const CustomAction &action, const CustomAction::Context &cont
     }
     const QString program = resolved(command.program);
     if (program.isEmpty()) {
-        Q_EMIT failed(LaunchText::tr("'%1' 동작의 프로그램 '%2'을(를) 찾을 수 없습니다.").arg(action.name, command.program));
+        Q_EMIT failed(withParticles(LaunchText::tr("'%1' 동작의 프로그램 '%2'을(를) 찾을 수 없습니다.").arg(action.name, command.program)));
         return;
     }
     start(program, command.arguments, command.workingDirectory);

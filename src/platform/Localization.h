@@ -26,4 +26,12 @@ public:
     static QString localeName();
 };
 
+// A Korean particle after a word that is only known when the text is put
+// together ("%1은(는)") takes the form the word's last syllable wants:
+// 은/는, 이/가, 을/를, 과/와, 으로/로. Latin letters and digits are read as
+// a Korean speaker reads them aloud (main이, a.txt는, 3을); a word ending in
+// anything else keeps both forms. Texts without such a pair (the English
+// table) come back as they were.
+QString withParticles(const QString &text);
+
 } // namespace velmara

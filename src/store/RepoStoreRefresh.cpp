@@ -57,8 +57,10 @@ void RepoStore::setSnapshot(const QUuid &id, const RepoSnapshot &snapshot)
 void RepoStore::noteFetch(const QUuid &id, const GitCLI::Output &outcome)
 {
     const std::optional<RepoSnapshot> current = snapshot(id);
-    const std::optional<FetchProblem> problem =
+    std::optional<FetchProblem> problem =
         GitService::fetchProblemOf(outcome, current && current->remoteURL ? *current->remoteURL : QString());
+    if (problem)
+        problem->byUser = true;
     if (problem)
         m_fetchProblems.insert(id, *problem);
     else
@@ -88,7 +90,9 @@ QCoro::Task<GitCLI::Output> RepoStore::fetchNow(RepoEntry entry)
     GitCLI::Output out = co_await GitService::userRun(args, entry.path, true, nullptr);
     if (!self)
         co_return out;
-    noteFetch(entry.id, out);
+    // A cancel says nothing about the remote: the card keeps what it knew.
+    if (out.ending != RunEnding::Cancelled)
+        noteFetch(entry.id, out);
     refresh(entry, false);
     co_return out;
 }

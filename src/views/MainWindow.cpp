@@ -27,6 +27,7 @@
 #include <QPalette>
 #include "views/common/AppStyle.h"
 #include "views/common/ColorRoles.h"
+#include "platform/Localization.h"
 
 #include <QStyle>
 #include <QStyleFactory>
@@ -352,7 +353,7 @@ void MainWindow::showUpdateResult(const QVariant &value, bool userInitiated)
     box->setWindowTitle(tr("업데이트 확인"));
     switch (result.outcome) {
     case Outcome::NewerAvailable:
-        box->setText(tr("새 버전 %1이(가) 있습니다 (지금 %2)").arg(result.newest->version, result.currentVersion));
+        box->setText(withParticles(tr("새 버전 %1이(가) 있습니다 (지금 %2)").arg(result.newest->version, result.currentVersion)));
         box->setInformativeText(tr("설치는 시스템의 패키지 관리자로 합니다."));
         if (!page.isEmpty()) {
             QPushButton *open = box->addButton(tr("릴리스 노트 열기"), QMessageBox::AcceptRole);

@@ -53,6 +53,7 @@ public:
     const QString &problem() const { return m_problem; }
     QString url(const QString &bareRepository) const;
     QString sshCommand() const;
+    quint16 port() const { return m_port; }
     QString knownHosts() const { return m_dir.filePath(QStringLiteral("known_hosts")); }
     // Another key under this server's name in known_hosts: a changed host key.
     void rememberAnotherKey();

@@ -1,6 +1,7 @@
 #include "AskPassDialog.h"
 
 #include "git/GitCLI.h"
+#include "git/GitService.h"
 #include "platform/AskPass.h"
 
 #include <QCheckBox>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
@@ -59,9 +62,20 @@ AskPassDialog::AskPassDialog(AskPassRequest *request, QWidget *parent) : QDialog
     where->setObjectName(QStringLiteral("askPassRepository"));
     column->addWidget(where);
 
+    if (request->storedRefused()) {
+        auto *refused = new QLabel(tr("서버가 저장된 비밀번호를 거절했습니다. 새 비밀번호를 서버가 받아들이면 저장된 것을 "
+                                      "그것으로 바꿉니다. 취소하면 저장된 비밀번호는 그대로 둡니다."),
+                                   this);
+        refused->setObjectName(QStringLiteral("askPassStoredRefused"));
+        refused->setTextFormat(Qt::PlainText);
+        refused->setWordWrap(true);
+        column->addWidget(refused);
+    }
+
     // The question as git or ssh put it (a host key's fingerprint as ssh
-    // printed it), made safe to show and cut to a readable length.
-    auto *asked = new QLabel(AskPass::shownPrompt(prompt), this);
+    // printed it), made safe to show and cut to a readable length; ssh's own
+    // yes-or-no sentence is left out where the buttons answer it.
+    auto *asked = new QLabel(AskPass::shownPrompt(kind == AskPass::Kind::HostKey ? AskPass::withoutYesNoQuestion(prompt) : prompt), this);
     asked->setTextFormat(Qt::PlainText);
     asked->setWordWrap(true);
     asked->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -70,11 +84,12 @@ AskPassDialog::AskPassDialog(AskPassRequest *request, QWidget *parent) : QDialog
     column->addWidget(asked);
 
     if (kind == AskPass::Kind::HostKey) {
-        auto *explain = new QLabel(tr("이 지문이 서버 관리자가 알려 준 것과 같을 때만 연결하세요. 연결하면 ssh가 이 키를 "
-                                      "~/.ssh/known_hosts에 기억하고, 다음부터는 묻지 않습니다."),
+        auto *explain = new QLabel(tr("이 서버를 믿고 연결할까요? 이 지문이 서버 관리자가 알려 준 것과 같을 때만 연결하세요. "
+                                      "연결하면 ssh가 이 키를 ~/.ssh/known_hosts에 기억하고, 다음부터는 묻지 않습니다."),
                                    this);
         explain->setWordWrap(true);
         explain->setTextFormat(Qt::PlainText);
+        explain->setObjectName(QStringLiteral("askPassHostKeyQuestion"));
         column->addWidget(explain);
     } else if (kind != AskPass::Kind::Notice) {
         m_field = new QLineEdit(this);
@@ -87,7 +102,7 @@ AskPassDialog::AskPassDialog(AskPassRequest *request, QWidget *parent) : QDialog
     if (kind == AskPass::Kind::Secret && !passphrase) {
         m_rememberNote = new QLabel(this);
         m_rememberNote->setWordWrap(true);
-        m_rememberNote->setTextFormat(Qt::PlainText);
+        m_rememberNote->setTextFormat(Qt::RichText);
         m_rememberNote->setObjectName(QStringLiteral("askPassRememberNote"));
         m_rememberNote->hide();
         column->addWidget(m_rememberNote);
@@ -116,9 +131,7 @@ AskPassDialog::AskPassDialog(AskPassRequest *request, QWidget *parent) : QDialog
         if (!m_request)
             return reject();
         if (m_remember && m_remember->isChecked()) {
-            const QStringList args{QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("credential.helper"),
-                                   QStringLiteral("cache --timeout=3600")};
-            QCoro::connect(GitCLI::run(args, QString(), RunOptions::user()), qApp, [](const GitCLI::Output &) {});
+            QCoro::connect(GitService::rememberPasswordsForAnHour(), qApp, [](const GitCLI::Output &) {});
         }
         m_request->answer(kind == AskPass::Kind::HostKey ? QStringLiteral("yes") : m_field ? m_field->text() : QString());
         accept();
@@ -143,21 +156,36 @@ AskPassDialog::~AskPassDialog()
 
 void AskPassDialog::offerRemembering()
 {
-    if (rememberNoteShown())
+    if (rememberNoteShown()) {
+        m_rememberingChecked = true;
         return;
+    }
     // git keeps a password it used only through a credential helper: say so
-    // once, where none is set, and offer the one every git has.
-    const QStringList args{QStringLiteral("config"), QStringLiteral("--get-all"), QStringLiteral("credential.helper")};
+    // once, where none applies to the address git asks for, and offer the
+    // one every git has.
+    static const QRegularExpression address(QStringLiteral("for '([^'\\s]+)'"));
+    const QString url = address.match(m_request->question().prompt).captured(1);
     QPointer<AskPassDialog> self(this);
-    QCoro::connect(GitCLI::run(args, m_request->repository(), RunOptions::user()), this, [self](const GitCLI::Output &out) {
-        if (!self || !out.stdout.trimmed().isEmpty() || rememberNoteShown())
+    QCoro::connect(GitService::keepsPasswordsFor(url, m_request->repository()), this, [self](bool kept) {
+        if (!self)
+            return;
+        self->m_rememberingChecked = true;
+        if (kept || rememberNoteShown())
             return;
         rememberNoteShown() = true;
+        // Commands are never broken across lines: each is one piece to copy.
+        auto command = [](const char *text) {
+            return QStringLiteral("<nobr><code>") + QString::fromLatin1(text).toHtmlEscaped() + QStringLiteral("</code></nobr>");
+        };
         self->m_rememberNote->setText(
             tr("git에 비밀번호를 기억할 도우미가 설정되어 있지 않아 다음에도 묻습니다. 기억하게 하려면 "
-               "'cache --timeout=3600'(메모리에 한 시간), 'store'(~/.git-credentials에 평문으로 저장: 권하지 않음), "
-               "또는 설치되어 있다면 'libsecret'(데스크톱 키링)을 git config --global credential.helper로 정하세요. "
-               "Velmara는 비밀번호를 따로 저장하지 않습니다."));
+               "%1(메모리에 한 시간), %2(~/.git-credentials에 평문으로 저장: 권하지 않음), "
+               "또는 설치되어 있다면 %3(데스크톱 키링)을 %4로 정하세요. "
+               "Velmara는 비밀번호를 따로 저장하지 않습니다.")
+                .toHtmlEscaped()
+                .arg(command("'cache --timeout=3600'"), command("'store'"), command("'libsecret'"),
+                     command("git config --global credential.helper")));
+        self->m_rememberNote->setAccessibleName(QTextDocumentFragment::fromHtml(self->m_rememberNote->text()).toPlainText());
         self->m_rememberNote->show();
         self->m_remember->show();
         self->adjustSize();

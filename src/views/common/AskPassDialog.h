@@ -33,6 +33,9 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     // Offered with a password when git has no credential helper to keep it.
     QCheckBox *rememberBox() const { return m_remember; }
+    // git has answered whether a helper keeps this password (the note on
+    // remembering is then shown or not for good).
+    bool rememberingChecked() const { return m_rememberingChecked; }
 
     // The once-a-session note on remembering passwords is shown again (tests).
     static void resetRememberNote();
@@ -45,6 +48,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QCheckBox *m_remember = nullptr;
     QLabel *m_rememberNote = nullptr;
+    bool m_rememberingChecked = false;
 };
 
 // The questions as they come, one dialog at a time, each over the window

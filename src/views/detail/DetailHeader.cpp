@@ -10,6 +10,7 @@
 #include "views/common/ElidedLabel.h"
 #include "views/common/Spinner.h"
 #include "views/common/StateBadge.h"
+#include "model/WorkBadges.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -47,8 +48,16 @@ DetailHeader::DetailHeader(DetailState &state, Settings &settings, QWidget *pare
     name->setFont(scaled(name->font(), 1.4, true));
     m_badge = new StateBadge(this);
     m_badge->setObjectName(QStringLiteral("stateBadge"));
+    // The card's mark of a failed fetch, said here too: the window never
+    // reads as up to date while the card says the remote could not be read.
+    m_fetchMark = new QLabel(this);
+    m_fetchMark->setObjectName(QStringLiteral("fetchMark"));
+    m_fetchMark->setTextFormat(Qt::PlainText);
+    m_fetchMark->setFont(scaled(font(), 0.85, true));
+    m_fetchMark->hide();
     titleRow->addWidget(name);
     titleRow->addWidget(m_badge, 0, Qt::AlignVCenter);
+    titleRow->addWidget(m_fetchMark, 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
     identity->addLayout(titleRow);
 
@@ -162,6 +171,11 @@ void DetailHeader::updateSnapshot()
 {
     const RepoSnapshot snapshot = m_state.snapshot();
     m_badge->setSnapshot(snapshot);
+    const std::optional<WorkBadge> fetch = fetchBadge(snapshot);
+    m_fetchMark->setVisible(fetch.has_value());
+    m_fetchMark->setText(fetch ? fetch->text : QString());
+    m_fetchMark->setToolTip(fetch ? fetch->help : QString());
+    m_fetchMark->setAccessibleDescription(fetch ? fetch->help : QString());
     // Always there, so the branch button beside it never moves.
     m_remote->setText(snapshot.remoteURL.value_or(snapshot.isLoading ? QString() : tr("origin 없음")));
 }

@@ -50,6 +50,7 @@ private:
     Settings &m_settings;
     QToolButton *m_openIn = nullptr;
     StateBadge *m_badge;
+    QLabel *m_fetchMark = nullptr;
     BranchMenu *m_branch;
     ElidedLabel *m_remote;
     QToolButton *m_close;

@@ -1,6 +1,7 @@
 #include "HunkRules.h"
 
 #include "model/DiffText.h"
+#include "platform/Localization.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -46,7 +47,7 @@ QString headerReason(const QStringList &lines, int first, int end)
 
 QString wholeFileSentence(const QString &what)
 {
-    return Text::tr("%1은(는) 헝크나 줄로 나눌 수 없어 파일 전체로만 스테이징할 수 있습니다").arg(what);
+    return withParticles(Text::tr("%1은(는) 헝크나 줄로 나눌 수 없어 파일 전체로만 스테이징할 수 있습니다").arg(what));
 }
 
 // One side's lines [first, end) of the shown text, cut into hunks.

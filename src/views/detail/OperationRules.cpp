@@ -1,4 +1,5 @@
 #include "OperationRules.h"
+#include "platform/Localization.h"
 
 #include <QCoreApplication>
 
@@ -62,16 +63,16 @@ QString abortQuestion(RepoOperation operation, const QString &branch)
 {
     switch (operation) {
     case RepoOperation::Merge:
-        return Text::tr("병합을 중단할까요? %1이(가) 병합 전으로 돌아가고, 충돌을 푼 내용과 이 병합에서 바뀐 파일이 모두 사라집니다.").arg(branch);
+        return withParticles(Text::tr("병합을 중단할까요? %1이(가) 병합 전으로 돌아가고, 충돌을 푼 내용과 이 병합에서 바뀐 파일이 모두 사라집니다.").arg(branch));
     case RepoOperation::Rebase:
-        return Text::tr("리베이스를 중단할까요? %1이(가) 리베이스 전의 커밋으로 돌아가고, 지금까지 다시 적용한 커밋과 충돌을 푼 내용이 사라집니다.")
-            .arg(branch);
+        return withParticles(Text::tr("리베이스를 중단할까요? %1이(가) 리베이스 전의 커밋으로 돌아가고, 지금까지 다시 적용한 커밋과 충돌을 푼 내용이 사라집니다.")
+            .arg(branch));
     case RepoOperation::CherryPick:
-        return Text::tr("체리픽을 중단할까요? %1이(가) 체리픽 전으로 돌아가고, 이미 적용한 커밋과 충돌을 푼 내용이 사라집니다.").arg(branch);
+        return withParticles(Text::tr("체리픽을 중단할까요? %1이(가) 체리픽 전으로 돌아가고, 이미 적용한 커밋과 충돌을 푼 내용이 사라집니다.").arg(branch));
     case RepoOperation::Revert:
-        return Text::tr("되돌리기를 중단할까요? %1이(가) 되돌리기 전으로 돌아가고, 충돌을 푼 내용이 사라집니다.").arg(branch);
+        return withParticles(Text::tr("되돌리기를 중단할까요? %1이(가) 되돌리기 전으로 돌아가고, 충돌을 푼 내용이 사라집니다.").arg(branch));
     case RepoOperation::ApplyMailbox:
-        return Text::tr("패치 적용을 중단할까요? %1이(가) 적용 전으로 돌아가고, 이미 적용한 패치가 사라집니다.").arg(branch);
+        return withParticles(Text::tr("패치 적용을 중단할까요? %1이(가) 적용 전으로 돌아가고, 이미 적용한 패치가 사라집니다.").arg(branch));
     case RepoOperation::Bisect:
         return Text::tr("이분 탐색을 끝낼까요? 시작하기 전의 브랜치로 돌아갑니다. 표시한 good/bad 기록은 사라집니다.");
     }

@@ -8,6 +8,7 @@
 #include "views/common/ElidedLabel.h"
 #include "views/common/FlowLayout.h"
 #include "views/common/PlainText.h"
+#include "platform/Localization.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -103,7 +104,7 @@ void WorkPanel::useStash(const StashInfo &stash, GitService::StashUse use)
     }
     // Dropped for good: asked first, naming it.
     auto *box = new QMessageBox(QMessageBox::Warning, tr("스태시 삭제"),
-                                tr("%1 (%2)을(를) 삭제할까요? 그 안의 변경은 되돌릴 수 없습니다.").arg(stash.name, stash.message),
+                                withParticles(tr("%1 (%2)을(를) 삭제할까요? 그 안의 변경은 되돌릴 수 없습니다.").arg(stash.name, stash.message)),
                                 QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("stashDropConfirm"));
     box->setTextFormat(Qt::PlainText);

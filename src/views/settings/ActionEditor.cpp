@@ -1,6 +1,7 @@
 #include "ActionEditor.h"
 
 #include "views/common/ColorRoles.h"
+#include "platform/Localization.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -171,7 +172,7 @@ void ActionEditor::update()
     else if (commandLine)
         problem = tr("프로그램 칸에 인수까지 들어 있습니다: 그런 이름의 프로그램은 없습니다. 나누어 저장하세요");
     else if (!programExists(a.program))
-        problem = tr("'%1'을(를) PATH에서 찾을 수 없습니다. 설치되어 있는지, 이름이 맞는지 확인하세요").arg(a.program);
+        problem = withParticles(tr("'%1'을(를) PATH에서 찾을 수 없습니다. 설치되어 있는지, 이름이 맞는지 확인하세요").arg(a.program));
     m_problem->setText(problem);
     m_split->setVisible(commandLine);
     m_save->setEnabled(a.isComplete() && !commandLine);
