@@ -3,6 +3,7 @@
 
 #include "git/ChildProcess.h"
 #include "git/GitCLI.h"
+#include "git/GitFailure.h"
 #include "git/ProcessGate.h"
 #include "git/RunCancel.h"
 
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void concurrentRunsAreCapped();
     void hostOf_data();
     void hostOf();
+    void removeHostKeyCommand_data();
+    void removeHostKeyCommand();
 
 private:
     // Runs a shell snippet through a git alias, so it goes through the real runner.
@@ -500,4 +503,30 @@ void GitCLITest::hostOf()
 }
 
 QTEST_GUILESS_MAIN(GitCLITest)
+void GitCLITest::removeHostKeyCommand_data()
+{
+    // ssh's own lines after a changed host key, as OpenSSH prints them.
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("command");
+    const QString before = QStringLiteral("Offending ED25519 key in /home/u/.ssh/known_hosts:3\r\n  remove with:\r\n");
+    QTest::newRow("the default port: the name alone") << before + QStringLiteral("  ssh-keygen -f \"/home/u/.ssh/known_hosts\" -R \"git.example.com\"\r\n")
+                                                     << QStringLiteral("ssh-keygen -f '/home/u/.ssh/known_hosts' -R 'git.example.com'");
+    QTest::newRow("another port: in brackets") << before + QStringLiteral("  ssh-keygen -f \"/home/u/.ssh/known_hosts\" -R \"[127.0.0.2]:2222\"\r\n")
+                                              << QStringLiteral("ssh-keygen -f '/home/u/.ssh/known_hosts' -R '[127.0.0.2]:2222'");
+    QTest::newRow("an IPv6 literal") << before + QStringLiteral("  ssh-keygen -f \"/home/u/.ssh/known_hosts\" -R \"[::1]:2222\"\r\n")
+                                    << QStringLiteral("ssh-keygen -f '/home/u/.ssh/known_hosts' -R '[::1]:2222'");
+    QTest::newRow("no file named") << QStringLiteral("  ssh-keygen -R \"[::1]:2222\"\n") << QStringLiteral("ssh-keygen -R '[::1]:2222'");
+    QTest::newRow("a file with a quote in its name: left out") << QStringLiteral("  ssh-keygen -f \"/home/o'brien/kh\" -R \"h\"\n")
+                                                              << QStringLiteral("ssh-keygen -R 'h'");
+    QTest::newRow("an entry a shell would read: no command") << QStringLiteral("  ssh-keygen -R \"$(touch x)\"\n") << QString();
+    QTest::newRow("ssh gave none") << QStringLiteral("Host key verification failed.\n") << QString();
+}
+
+void GitCLITest::removeHostKeyCommand()
+{
+    QFETCH(QString, said);
+    QFETCH(QString, command);
+    QCOMPARE(GitFailure::removeHostKeyCommand(said), command);
+}
+
 #include "tst_gitcli.moc"

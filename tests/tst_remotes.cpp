@@ -568,31 +568,41 @@ void RemotesTest::storedPasswordRefusedIsReplacedOnlyByABetterOne()
 
 void RemotesTest::rememberingOfferedByTheHelperForTheAddress_data()
 {
-    QTest::addColumn<QString>("key");   // the helper's key, its address filled in; empty: none set
+    // The user's global settings, in order: key=value, %1 the server's
+    // port, and a value of "keep" the store helper in a file of the test's.
+    QTest::addColumn<QStringList>("settings");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("no helper: remembering is offered") << QString() << true;
+    QTest::newRow("no helper: remembering is offered") << QStringList{} << true;
     QTest::newRow("a helper for this address only: git keeps it, nothing offered")
-        << QStringLiteral("credential.http://127.0.0.1:%1.helper") << false;
-    QTest::newRow("a helper for another address: offered") << QStringLiteral("credential.http://127.0.0.2:%1.helper") << true;
+        << QStringList{QStringLiteral("credential.http://127.0.0.1:%1.helper=keep")} << false;
+    QTest::newRow("a helper for another address: offered") << QStringList{QStringLiteral("credential.http://127.0.0.2:%1.helper=keep")} << true;
+    QTest::newRow("a helper for all, emptied for this address: offered")
+        << QStringList{QStringLiteral("credential.helper=keep"), QStringLiteral("credential.http://127.0.0.1:%1.helper=")} << true;
 }
 
 void RemotesTest::rememberingOfferedByTheHelperForTheAddress()
 {
     // Whether a helper keeps the password is git's answer for the address
     // it asks about, not a look at credential.helper alone.
-    QFETCH(QString, key);
+    QFETCH(QStringList, settings);
     QFETCH(bool, offered);
     TestRepo repo(QStringLiteral("remembering"));
     repo.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("base"));
     repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), m_http->url(QStringLiteral("r.git"))});
     const QString file = m_runtime.filePath(QStringLiteral("address-credentials"));
     QFile::remove(file);
-    const QString setKey = key.isEmpty() ? QString() : key.arg(m_http->port());
-    if (!key.isEmpty())
-        repo.git({QStringLiteral("config"), QStringLiteral("--global"), setKey, QStringLiteral("store --file=") + file});
+    QStringList keys;
+    for (const QString &setting : std::as_const(settings)) {
+        QString key = setting.section(u'=', 0, 0);
+        key.replace(QStringLiteral("%1"), QString::number(m_http->port()));
+        const QString value = setting.section(u'=', 1);
+        repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--add"), key,
+                  value == QStringLiteral("keep") ? QStringLiteral("store --file=") + file : value});
+        keys.append(key);
+    }
     auto unset = qScopeGuard([&] {
-        if (!key.isEmpty())
-            repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset"), setKey}, true);
+        for (const QString &key : std::as_const(keys))
+            repo.git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset-all"), key}, true);
     });
     AskPassDialog::resetRememberNote();
     AskPassPrompter prompter([] { return nullptr; });

@@ -74,10 +74,12 @@ QString GitFailure::readable(const QString &text, qsizetype limit)
 QString GitFailure::removeHostKeyCommand(const QString &sshSaid)
 {
     // ssh: `  ssh-keygen -f "/home/u/.ssh/known_hosts" -R "[127.0.0.1]:2222"`
-    static const QRegularExpression line(QStringLiteral("ssh-keygen(?:\\s+-f\\s+[\"']([^\"'\\n]+)[\"'])?\\s+-R\\s+[\"']?([^\"'\\s]+)"));
-    const QRegularExpressionMatch said = line.match(sshSaid);
-    const QString file = said.captured(1);
-    const QString entry = said.captured(2);
+    static const QRegularExpression line(QStringLiteral("^\\s*ssh-keygen\\s[^\\r\\n]*"), QRegularExpression::MultilineOption);
+    const QString said = line.match(sshSaid).captured(0);
+    static const QRegularExpression removeArgument(QStringLiteral("\\s-R\\s+\"?([^\"\\s]+)\"?\\s*$"));
+    static const QRegularExpression fileArgument(QStringLiteral("\\s-f\\s+\"([^\"]*)\"\\s"));
+    const QString entry = removeArgument.match(said).captured(1);
+    const QString file = fileArgument.match(said).captured(1);
     // A host name or address, a port in brackets, a plain path: nothing else is offered as a command.
     static const QRegularExpression plainEntry(QStringLiteral("^[\\[\\]A-Za-z0-9._:%-]{1,300}$"));
     static const QRegularExpression plainFile(QStringLiteral("^[^'\\x00-\\x1f\\x7f]{1,1000}$"));
