@@ -760,7 +760,9 @@ void DetailStateTest::readableText_data()
     QTest::newRow("a bell and a backspace") << QStringLiteral("a\x07" "b\x08" "c") << QStringLiteral("a\u2407" "b\u2408" "c");
     QTest::newRow("a right-to-left override") << QStringLiteral("x\u202Eyz") << QStringLiteral("x\\u202eyz");
     QTest::newRow("bidirectional isolates") << QStringLiteral("a\u2066b\u2069c") << QStringLiteral("a\\u2066b\\u2069c");
-    QTest::newRow("carriage returns") << QStringLiteral("a\r\nb") << QStringLiteral("a\n\nb");
+    // ssh ends its lines with CR LF: one line end, not a blank line after each.
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb\n");
+    QTest::newRow("a carriage return alone") << QStringLiteral("a\rb") << QStringLiteral("a\nb");
     QTest::newRow("Hangul and tabs stay") << QStringLiteral("한글\t브랜치") << QStringLiteral("한글\t브랜치");
 }
 

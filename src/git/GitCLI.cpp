@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "CredentialKeeper.h"
+#include "platform/ChildEnvironment.h"
 #include "ProcessGate.h"
 #include "RepoConfigGuard.h"
 
@@ -33,16 +34,6 @@ QString &executableOverride()
     static QString path;
     return path;
 }
-
-// Variables that point git at another repository, index or object store. An
-// inherited GIT_DIR made a status of one folder report a different repository.
-constexpr const char *repositoryVariables[] = {
-    "GIT_DIR",           "GIT_WORK_TREE",          "GIT_INDEX_FILE",  "GIT_OBJECT_DIRECTORY",
-    "GIT_COMMON_DIR",    "GIT_ALTERNATE_OBJECT_DIRECTORIES",         "GIT_IMPLICIT_WORK_TREE",
-    "GIT_GRAFT_FILE",    "GIT_NO_REPLACE_OBJECTS", "GIT_REPLACE_REF_BASE",
-    "GIT_PREFIX",        "GIT_SHALLOW_FILE",       "GIT_NAMESPACE",   "GIT_QUARANTINE_PATH",
-    "GIT_CONFIG",        "GIT_CONFIG_PARAMETERS",
-};
 
 // Settings that keep a repository's own configuration from running programs
 // or changing how output reads. They are appended after the user's own
@@ -162,12 +153,9 @@ std::chrono::milliseconds GitCLI::deadlineFor(const RunOptions &options)
 
 QProcessEnvironment GitCLI::withoutGitVariables(const QProcessEnvironment &base)
 {
-    QProcessEnvironment env = base;
     // A terminal for one repository must not carry another's GIT_DIR (an
     // application started from a hook has one); the user's own settings stay.
-    for (const char *name : repositoryVariables)
-        env.remove(QString::fromLatin1(name));
-    return env;
+    return ChildEnvironment::withoutRepositoryVariables(base);
 }
 
 QString GitCLI::backgroundProtocols(bool allowGitProtocol)
@@ -178,11 +166,9 @@ QString GitCLI::backgroundProtocols(bool allowGitProtocol)
 QProcessEnvironment GitCLI::environment(const QProcessEnvironment &base, const RunOptions &options,
                                         const ConfigGuard *guard)
 {
-    QProcessEnvironment env = base;
+    QProcessEnvironment env = ChildEnvironment::withoutRepositoryVariables(base);
     // LANGUAGE outranks LC_ALL for messages and made git answer in Korean.
     env.remove(QStringLiteral("LANGUAGE"));
-    for (const char *name : repositoryVariables)
-        env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     // A plain status refreshes .git/index when stat data is stale, which

@@ -96,6 +96,61 @@ QCoro::Task<GitCLI::Output> GitService::createBranch(QString name, QString folde
     return userRun(args, folder, false, cancel);
 }
 
+QCoro::Task<GitCLI::Output> GitService::fetchNow(QString folder, QPointer<RunCancel> cancel)
+{
+    const QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune")};
+    co_return co_await userRun(args, std::move(folder), true, cancel);
+}
+
+QCoro::Task<GitCLI::Output> GitService::pullFastForward(QString folder, QPointer<RunCancel> cancel)
+{
+    // A pull that would merge is refused, and nothing in the work tree changes.
+    const QStringList args{QStringLiteral("pull"), QStringLiteral("--ff-only")};
+    co_return co_await userRun(args, std::move(folder), true, cancel);
+}
+
+QCoro::Task<GitCLI::Output> GitService::pushToUpstream(QString folder, QPointer<RunCancel> cancel)
+{
+    const QStringList args{QStringLiteral("push")};
+    co_return co_await userRun(args, std::move(folder), true, cancel);
+}
+
+QCoro::Task<GitCLI::Output> GitService::stageEverything(QString folder)
+{
+    const QStringList args{QStringLiteral("add"), QStringLiteral("-A")};
+    co_return co_await userRun(args, std::move(folder), false);
+}
+
+QCoro::Task<GitCLI::Output> GitService::unstageEverything(QString folder)
+{
+    const QStringList args{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral(".")};
+    co_return co_await userRun(args, std::move(folder), false);
+}
+
+QCoro::Task<QString> GitService::shortHead(QString folder)
+{
+    const QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")};
+    const GitCLI::Output out = co_await GitCLI::run(args, std::move(folder));
+    co_return out.code == 0 && out.completed() ? out.stdout.trimmed() : QString();
+}
+
+QCoro::Task<GitCLI::Output> GitService::ignoredFolders(QString folder, qsizetype cap)
+{
+    const QStringList args{QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--ignored"),
+                           QStringLiteral("--exclude-standard"), QStringLiteral("--directory"), QStringLiteral("-z")};
+    RunOptions options;
+    options.keepBytes = true;
+    options.stdoutCap = cap;
+    co_return co_await GitCLI::run(args, std::move(folder), options);
+}
+
+QCoro::Task<GitCLI::Output> GitService::checkIgnore(QStringList paths, QString folder)
+{
+    QStringList args{QStringLiteral("check-ignore"), QStringLiteral("--")};
+    args.append(paths);
+    co_return co_await GitCLI::run(args, std::move(folder));
+}
+
 QCoro::Task<GitCLI::Output> GitService::pushCurrent(QString folder, bool hasUpstream, QPointer<RunCancel> cancel)
 {
     QStringList args{QStringLiteral("push")};

@@ -225,6 +225,21 @@ public:
     static QCoro::Task<GitCLI::Output> rememberPasswordsForAnHour();
     // The user set pull.rebase to false: a pull that cannot fast-forward merges first.
     static QCoro::Task<bool> prefersMerge(QString folder);
+    // The window's and the card's remote verbs, each a run the user started
+    // with their whole configuration: fetch (pruning what the remote
+    // deleted), pull by fast-forward only, push to the upstream.
+    static QCoro::Task<GitCLI::Output> fetchNow(QString folder, QPointer<RunCancel> cancel = {});
+    static QCoro::Task<GitCLI::Output> pullFastForward(QString folder, QPointer<RunCancel> cancel = {});
+    static QCoro::Task<GitCLI::Output> pushToUpstream(QString folder, QPointer<RunCancel> cancel = {});
+    // Every change staged, or every staged change taken out of the index.
+    static QCoro::Task<GitCLI::Output> stageEverything(QString folder);
+    static QCoro::Task<GitCLI::Output> unstageEverything(QString folder);
+    // HEAD's short name, as git abbreviates it here.
+    static QCoro::Task<QString> shortHead(QString folder);
+    // git's own list of the folders it ignores in the work tree, whole
+    // (NUL-separated, under `cap` bytes), and which of `paths` it ignores.
+    static QCoro::Task<GitCLI::Output> ignoredFolders(QString folder, qsizetype cap);
+    static QCoro::Task<GitCLI::Output> checkIgnore(QStringList paths, QString folder);
     // A fixed argument list the user asked for ("add -A", "fetch --prune",
     // "pull --ff-only", "push"); `network` queues it by the remote's host.
     static QCoro::Task<GitCLI::Output> userRun(QStringList arguments, QString folder, bool network,

@@ -2,7 +2,7 @@
 #include "Localization.h"
 
 #include "Settings.h"
-#include "git/GitCLI.h"
+#include "ChildEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -106,7 +106,7 @@ void Launcher::start(const QString &program, const QStringList &arguments, const
     process->setProgram(program);
     process->setArguments(arguments);
     process->setWorkingDirectory(folder);
-    process->setProcessEnvironment(GitCLI::withoutGitVariables(QProcessEnvironment::systemEnvironment()));
+    process->setProcessEnvironment(ChildEnvironment::withoutRepositoryVariables(QProcessEnvironment::systemEnvironment()));
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());

@@ -167,15 +167,10 @@ QCoro::Task<> RepoStore::excludeIgnored(RepoEntry entry)
     // them is watched. A negated rule or a file added with -f inside one
     // keeps that folder off the list, as git decides.
     const quint64 generation = m_watcherGeneration;
-    const QStringList args{QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--ignored"),
-                           QStringLiteral("--exclude-standard"), QStringLiteral("--directory"), QStringLiteral("-z")};
-    RunOptions options;
-    options.keepBytes = true;
+    QPointer<RepoStore> self(this);
     // A listing larger than this (a tree of generated folders) is not
     // worth holding: the repository is watched whole, within the budget.
-    options.stdoutCap = ignoredListingCap;
-    QPointer<RepoStore> self(this);
-    const GitCLI::Output out = co_await GitCLI::run(args, entry.path, options);
+    const GitCLI::Output out = co_await GitService::ignoredFolders(entry.path, ignoredListingCap);
     if (!self || !m_watcher || generation != m_watcherGeneration)
         co_return;
     QStringList folders;
@@ -278,11 +273,9 @@ QCoro::Task<> RepoStore::refreshUnlessIgnored(RepoEntry entry, QStringList paths
 {
     // A path with an argument's worth of characters each: keep the list short.
     constexpr qsizetype maxFiles = 200;
-    QStringList args{QStringLiteral("check-ignore"), QStringLiteral("--")};
     const QStringList questions = IgnoredFolders::questions(paths, maxFiles);
-    args.append(questions);
     QPointer<RepoStore> self(this);
-    const GitCLI::Output out = co_await GitCLI::run(args, entry.path);
+    const GitCLI::Output out = co_await GitService::checkIgnore(questions, entry.path);
     if (!self || indexOf(entry.id) < 0)
         co_return;
     // 0: some are ignored, 1: none are; anything else tells nothing.

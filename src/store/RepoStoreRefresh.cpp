@@ -86,8 +86,7 @@ void RepoStore::retryFetchProblems(const std::optional<QList<RepoEntry>> &scope)
 QCoro::Task<GitCLI::Output> RepoStore::fetchNow(RepoEntry entry)
 {
     QPointer<RepoStore> self(this);
-    const QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune")};
-    GitCLI::Output out = co_await GitService::userRun(args, entry.path, true, nullptr);
+    GitCLI::Output out = co_await GitService::fetchNow(entry.path);
     if (!self)
         co_return out;
     // A cancel says nothing about the remote: the card keeps what it knew.
@@ -387,13 +386,7 @@ QCoro::Task<> RepoStore::pushAllAheadAsync(std::optional<QList<RepoEntry>> scope
             continue;
         }
         const qint64 ahead = snapshot(entry.id).value_or(RepoSnapshot()).ahead;
-        const QString host = co_await GitService::remoteHost(entry.path);
-        if (!self)
-            co_return;
-        RunOptions options = RunOptions::userNetwork(host);
-        options.cancel = cancel;
-        const QStringList args{QStringLiteral("push")};
-        const GitCLI::Output out = co_await GitCLI::run(args, entry.path, options);
+        const GitCLI::Output out = co_await GitService::pushToUpstream(entry.path, cancel);
         if (!self)
             co_return;
         if (out.code == 0)

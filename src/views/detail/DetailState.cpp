@@ -551,9 +551,7 @@ QCoro::Task<GitCLI::Output> DetailState::switchBranch(QString name)
     if (!self)
         co_return GitCLI::Output{};
     if (unheld && *unheld > 0) {
-        const QStringList shortHead{QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")};
-        const GitCLI::Output headOut = co_await GitCLI::run(shortHead, folder);
-        const QString head = headOut.stdout.trimmed();
+        const QString head = co_await GitService::shortHead(folder);
         if (!self)
             co_return GitCLI::Output{};
         m_pendingLeave = DetachedLeave{name, *unheld, QStringLiteral("detached-") + head};

@@ -253,7 +253,7 @@ Q_SIGNALS:
     void editorMissing(const QString &why);
 
 private:
-    QCoro::Task<GitCLI::Output> runRemoteCommand(QString label, QStringList arguments);
+    QCoro::Task<GitCLI::Output> runRemoteCommand(QString label, Operation run, GitFailure::Command command);
     QCoro::Task<> loadDiff();
     // The list and the diff of the same file read again, shown without a spinner.
     QCoro::Task<> reloadAfterHunks();

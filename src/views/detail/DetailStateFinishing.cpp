@@ -14,8 +14,10 @@ namespace velmara {
 
 QCoro::Task<GitCLI::Output> DetailState::fetch()
 {
+    const QString folder = m_entry.path;
     return runRemoteCommand(QCoreApplication::translate("DetailState", "Fetch 중…"),
-                            {QStringLiteral("fetch"), QStringLiteral("--prune")});
+                            [folder](QPointer<RunCancel> cancel) { return GitService::fetchNow(folder, cancel); },
+                            GitFailure::Command::Fetch);
 }
 
 QCoro::Task<GitCLI::Output> DetailState::pull()
@@ -36,8 +38,10 @@ QCoro::Task<GitCLI::Output> DetailState::pull()
     if (!self)
         co_return GitCLI::Output{};
     // Fast-forward only: a pull that would merge is refused, and nothing in the work tree changes.
-    const QStringList args{QStringLiteral("pull"), QStringLiteral("--ff-only")};
-    GitCLI::Output out = co_await runRemoteCommand(QCoreApplication::translate("DetailState", "Pull 중…"), args);
+    // Named first: g++ 12 mishandles a temporary std::function inside a co_await.
+    Operation pullRun = [folder](QPointer<RunCancel> cancel) { return GitService::pullFastForward(folder, cancel); };
+    const QString label = QCoreApplication::translate("DetailState", "Pull 중…");
+    GitCLI::Output out = co_await runRemoteCommand(label, std::move(pullRun), GitFailure::Command::Pull);
     if (!self || out.code != 0 || !out.completed())
         co_return out;
     const std::optional<QString> after = co_await GitService::headCommit(folder);
@@ -53,21 +57,16 @@ QCoro::Task<GitCLI::Output> DetailState::pull()
 
 QCoro::Task<GitCLI::Output> DetailState::push()
 {
-    return runRemoteCommand(QCoreApplication::translate("DetailState", "푸시 중…"), {QStringLiteral("push")});
+    const QString folder = m_entry.path;
+    return runRemoteCommand(QCoreApplication::translate("DetailState", "푸시 중…"),
+                            [folder](QPointer<RunCancel> cancel) { return GitService::pushToUpstream(folder, cancel); },
+                            GitFailure::Command::Push);
 }
 
 // The header's fetch, pull and push: a git run the user started, with the
 // user's whole configuration, through the operation runner.
-QCoro::Task<GitCLI::Output> DetailState::runRemoteCommand(QString label, QStringList arguments)
+QCoro::Task<GitCLI::Output> DetailState::runRemoteCommand(QString label, Operation run, GitFailure::Command command)
 {
-    const QString folder = m_entry.path;
-    Operation run = [folder, arguments](QPointer<RunCancel> cancel) {
-        return GitService::userRun(arguments, folder, true, cancel);
-    };
-    const QString verb = arguments.value(0);
-    const GitFailure::Command command = verb == QStringLiteral("push")   ? GitFailure::Command::Push
-                                        : verb == QStringLiteral("pull") ? GitFailure::Command::Pull
-                                                                         : GitFailure::Command::Fetch;
     QPointer<DetailState> self(this);
     const QUuid id = m_entry.id;
     RepoStore *store = &m_store;

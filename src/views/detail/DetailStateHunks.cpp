@@ -93,7 +93,8 @@ QCoro::Task<GitCLI::Output> DetailState::applyHunks(Action action, Target target
     fromFresh.last -= section.first;
     fromFresh.first = 0;
     const Target within{0, target.from - section.first, target.to - section.first};
-    const QByteArray patchText = patch(freshBytes, fromFresh, within, action != Action::Stage);
+    const QByteArray patchText = HunkPatch::cut(freshBytes, fromFresh.first, fromFresh.last, fromFresh.hunks, within.from, within.to,
+                                                action != Action::Stage);
     if (patchText.isEmpty()) {
         m_hunkApplying = false;
         co_return GitCLI::Output{};

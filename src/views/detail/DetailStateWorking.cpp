@@ -42,8 +42,7 @@ void DetailState::toggleStage(const WorkingChange &change)
 void DetailState::stageAll()
 {
     auto run = [](QPointer<DetailState> self, QString folder) -> QCoro::Task<> {
-        const QStringList args{QStringLiteral("add"), QStringLiteral("-A")};
-        co_await GitService::userRun(args, folder, false);
+        co_await GitService::stageEverything(folder);
         if (self)
             co_await self->reloadWorking();
     };
@@ -53,8 +52,7 @@ void DetailState::stageAll()
 void DetailState::unstageAll()
 {
     auto run = [](QPointer<DetailState> self, QString folder) -> QCoro::Task<> {
-        const QStringList args{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral(".")};
-        co_await GitService::userRun(args, folder, false);
+        co_await GitService::unstageEverything(folder);
         if (self)
             co_await self->reloadWorking();
     };

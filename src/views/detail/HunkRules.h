@@ -1,5 +1,6 @@
 #pragma once
 
+#include "git/HunkPatch.h"
 #include "model/WorkingChange.h"
 
 #include <QByteArray>
@@ -15,10 +16,8 @@ enum class Side { Staged, Unstaged };
 // Stage and discard take from the unstaged side, unstage from the staged one.
 enum class Action { Stage, Unstage, Discard };
 
-struct Hunk {
-    int header = 0; // the "@@" line, counted in the shown text from 0
-    int last = 0;   // its last line, inclusive
-};
+// The "@@" line and the last line of a hunk, counted in the shown text from 0.
+using Hunk = HunkPatch::Hunk;
 
 // One file's diff for one side, as lines of the shown text.
 struct Section {
@@ -58,14 +57,6 @@ struct Count {
     bool isEmpty() const { return added == 0 && removed == 0; }
 };
 Count count(const QStringList &lines, const Section &section, const Target &target);
-
-// A patch of the target's lines for "git apply --recount", built from git's
-// own diff output of the file, byte for byte: `lines` is that output split
-// at newlines. Forward for staging; reverse (applied with -R) for
-// unstaging and discarding. Lines not chosen stay as they are: a removal
-// kept becomes context of the side the patch applies to, an addition left
-// out is dropped from it. Empty when nothing would change.
-QByteArray patch(const QList<QByteArray> &lines, const Section &section, const Target &target, bool reverse);
 
 // Lines of a diff text as the view counts them.
 QStringList splitLines(const QString &text);
