@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
+#include "CardMenu.h"
 
 #include "platform/CustomActions.h"
 #include "store/DashboardQuery.h"
@@ -751,12 +752,8 @@ void DashboardTest::missingFolderFoundAgain()
     view.resize(1000, 700);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    CardGridView &grid = view.grid();
-    grid.setFocus();
-    grid.setCurrentIndex(grid.model()->index(0, 0));
-    QTest::keyClick(grid.viewport(), Qt::Key_F10, Qt::ShiftModifier);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QMenu *menu = openFirstCardMenu(view.grid());
+    QVERIFY(menu);
     QAction *locate = menu->findChild<QAction *>(QStringLiteral("locateFolder"));
     QVERIFY(locate);
     QCOMPARE(locate->text(), QStringLiteral("폴더 찾기…"));

@@ -287,8 +287,15 @@ void DetailStateTest::stagingReloadsAndReselects()
     QTRY_COMPARE(describe(s.selection()), QStringLiteral("working:M :a.txt"));
     QTRY_VERIFY(!s.isDiffLoading() && diffs.count() >= 2);
     QCOMPARE(s.stagedCount(), 2);
+    auto contents = [&o] {
+        QFile file(o->repo->file(QStringLiteral("a.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
     s.unstageAll();
     QTRY_COMPARE(s.stagedCount(), 0);
+    // Taken out of the index, never out of the file.
+    QCOMPARE(contents(), before);
     s.stageAll();
     QTRY_COMPARE(s.stagedCount(), 2);
 }

@@ -4,7 +4,9 @@
 #include "model/GraphCommit.h"
 #include "model/RepoEntry.h"
 #include "model/RepoSnapshot.h"
+#include "model/SnapshotJson.h"
 #include "model/SortMode.h"
+#include "model/WorkBadges.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void entryWriting();
     void diffSelection();
     void graphCommitEquality();
+    void fetchMarkKeptAcrossARestart_data();
+    void fetchMarkKeptAcrossARestart();
 };
 
 void ModelTest::stateRules_data()
@@ -226,6 +230,41 @@ void ModelTest::graphCommitEquality()
     QCOMPARE(a, b);
     b.parents.append(QString());
     QVERIFY(a != b);
+}
+
+void ModelTest::fetchMarkKeptAcrossARestart_data()
+{
+    // The saved state brings back whose fetch failed and what it wanted.
+    QTest::addColumn<bool>("needsLogin");
+    QTest::addColumn<bool>("byUser");
+    QTest::addColumn<QString>("help"); // how the mark's tool tip starts
+    QTest::newRow("an auto-fetch wanting a login") << true << false << QStringLiteral("자동 Fetch에 로그인이 필요합니다");
+    QTest::newRow("the user's Fetch wanting a login") << true << true << QStringLiteral("직접 실행한 Fetch에 로그인이 필요합니다");
+    QTest::newRow("an auto-fetch that failed") << false << false << QStringLiteral("자동 Fetch가 실패했습니다");
+    QTest::newRow("the user's Fetch that failed") << false << true << QStringLiteral("직접 실행한 Fetch가 실패했습니다");
+}
+
+void ModelTest::fetchMarkKeptAcrossARestart()
+{
+    QFETCH(bool, needsLogin);
+    QFETCH(bool, byUser);
+    QFETCH(QString, help);
+    RepoSnapshot s;
+    s.branch = QStringLiteral("main");
+    s.hasUpstream = true;
+    FetchProblem problem;
+    problem.words = QStringLiteral("인증에 실패했습니다");
+    problem.needsLogin = needsLogin;
+    problem.byUser = byUser;
+    problem.at = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    s.fetchProblem = problem;
+    const std::optional<RepoSnapshot> back = SnapshotJson::fromJson(SnapshotJson::toJson(s));
+    QVERIFY(back && back->fetchProblem);
+    QCOMPARE(back->fetchProblem->byUser, byUser);
+    QCOMPARE(back->fetchProblem->needsLogin, needsLogin);
+    const std::optional<WorkBadge> mark = fetchBadge(*back);
+    QVERIFY(mark);
+    QVERIFY2(mark->help.startsWith(help), qPrintable(mark->help));
 }
 
 QTEST_GUILESS_MAIN(ModelTest)

@@ -1,6 +1,7 @@
 #include "GitServers.h"
 #include "StoreFixture.h"
 #include "TestRepo.h"
+#include "CardMenu.h"
 
 #include "app/StatusCommand.h"
 #include "git/GitCLI.h"
@@ -271,12 +272,8 @@ void RemotesTest::fetchNowFromTheCard()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     AskPassPrompter prompter([&view] { return &view; });
-    CardGridView &grid = view.grid();
-    grid.setFocus();
-    grid.setCurrentIndex(grid.model()->index(0, 0));
-    QTest::keyClick(grid.viewport(), Qt::Key_F10, Qt::ShiftModifier);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QMenu *menu = openFirstCardMenu(view.grid());
+    QVERIFY(menu);
     QAction *now = menu->findChild<QAction *>(QStringLiteral("fetchNow"));
     QVERIFY(now);
     QCOMPARE(now->text(), QStringLiteral("지금 Fetch"));
@@ -522,12 +519,8 @@ void RemotesTest::storedPasswordRefusedIsReplacedOnlyByABetterOne()
     AskPassPrompter prompter([&view] { return &view; });
     int asked = 0;
     connect(&prompter, &AskPassPrompter::shown, this, [&asked] { ++asked; });
-    CardGridView &grid = view.grid();
-    grid.setFocus();
-    grid.setCurrentIndex(grid.model()->index(0, 0));
-    QTest::keyClick(grid.viewport(), Qt::Key_F10, Qt::ShiftModifier);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QMenu *menu = openFirstCardMenu(view.grid());
+    QVERIFY(menu);
     QAction *now = menu->findChild<QAction *>(QStringLiteral("fetchNow"));
     QVERIFY(now);
     QSignalSpy finished(&store, &RepoStore::refreshFinished);

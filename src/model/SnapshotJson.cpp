@@ -161,7 +161,7 @@ std::optional<RepoSnapshot> fromJson(const QJsonObject &object)
         problem.words = p.text("words");
         problem.details = p.text("details");
         problem.needsLogin = p.flag("needsLogin");
-        problem.byUser = p.flag("byUser");
+        problem.byUser = p.newerFlag("byUser");
         problem.remoteURL = p.text("remoteURL");
         problem.at = QDateTime::fromMSecsSinceEpoch(qint64(o.value(QStringLiteral("at")).toDouble() * 1000.0), Qt::UTC);
         if (!p.ok)
