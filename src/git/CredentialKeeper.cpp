@@ -1,4 +1,5 @@
 #include "CredentialKeeper.h"
+#include "platform/AskPass.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ QProcessEnvironment quietEnvironment(bool keepRepository)
     if (!keepRepository)
         env.remove(QStringLiteral("GIT_DIR"));
     env.remove(QString::fromLatin1(refusedVariable));
-    env.remove(QStringLiteral("VELMARA_ASKPASS_TOKEN"));
+    env.remove(QString::fromLatin1(AskPass::tokenVariable));
     env.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
     env.insert(QStringLiteral("GIT_ASKPASS"), QString());
     env.insert(QStringLiteral("SSH_ASKPASS"), QString());

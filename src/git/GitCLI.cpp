@@ -151,13 +151,6 @@ std::chrono::milliseconds GitCLI::deadlineFor(const RunOptions &options)
     return localDeadlineOverride().count() > 0 ? localDeadlineOverride() : localDeadline;
 }
 
-QProcessEnvironment GitCLI::withoutGitVariables(const QProcessEnvironment &base)
-{
-    // A terminal for one repository must not carry another's GIT_DIR (an
-    // application started from a hook has one); the user's own settings stay.
-    return ChildEnvironment::withoutRepositoryVariables(base);
-}
-
 QString GitCLI::backgroundProtocols(bool allowGitProtocol)
 {
     return allowGitProtocol ? QStringLiteral("file:git:http:https:ssh") : QStringLiteral("file:http:https:ssh");

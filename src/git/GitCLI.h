@@ -97,9 +97,6 @@ public:
     // gets what `guard` says about the repository's own config.
     static QProcessEnvironment environment(const QProcessEnvironment &base, const RunOptions &options,
                                            const ConfigGuard *guard = nullptr);
-    // `base` without the variables that point git at another repository or
-    // index: for programs Velmara starts for the user in a repository.
-    static QProcessEnvironment withoutGitVariables(const QProcessEnvironment &base);
     // Transports a background run may use: no remote helpers, no ext::.
     static QString backgroundProtocols(bool allowGitProtocol);
     // Effective deadline of a run (zero: none).

@@ -115,8 +115,7 @@ QJsonObject toJson(const RepoSnapshot &s)
         problem.insert(QStringLiteral("words"), s.fetchProblem->words);
         problem.insert(QStringLiteral("details"), s.fetchProblem->details);
         problem.insert(QStringLiteral("needsLogin"), s.fetchProblem->needsLogin);
-        if (s.fetchProblem->byUser)
-            problem.insert(QStringLiteral("byUser"), true);
+        problem.insert(QStringLiteral("byUser"), s.fetchProblem->byUser);
         problem.insert(QStringLiteral("at"), double(s.fetchProblem->at.toMSecsSinceEpoch()) / 1000.0);
         problem.insert(QStringLiteral("remoteURL"), s.fetchProblem->remoteURL);
         object.insert(QStringLiteral("fetchError"), problem);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cstdio>
@@ -84,6 +85,12 @@ std::optional<std::optional<QString>> decodeAnswer(const QByteArray &buffer)
     if (in.status() != QDataStream::Ok || mark != magic)
         return std::nullopt;
     return given ? std::optional<QString>(text) : std::optional<QString>();
+}
+
+QString promptAddress(const QString &prompt)
+{
+    static const QRegularExpression address(QStringLiteral("for '([^'\\s]+)'"));
+    return address.match(prompt).captured(1);
 }
 
 QString withoutYesNoQuestion(const QString &prompt)

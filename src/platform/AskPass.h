@@ -44,6 +44,8 @@ std::optional<std::pair<Question, qsizetype>> decodeQuestion(const QByteArray &b
 QByteArray encodeAnswer(const std::optional<QString> &answer);
 std::optional<std::optional<QString>> decodeAnswer(const QByteArray &buffer);
 
+// The address git's question names ("Password for 'https://u@host': "), or empty.
+QString promptAddress(const QString &prompt);
 // ssh's host key question without its closing yes-or-no sentence, which
 // the dialog's buttons answer.
 QString withoutYesNoQuestion(const QString &prompt);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
@@ -163,8 +162,7 @@ void AskPassDialog::offerRemembering()
     // git keeps a password it used only through a credential helper: say so
     // once, where none applies to the address git asks for, and offer the
     // one every git has.
-    static const QRegularExpression address(QStringLiteral("for '([^'\\s]+)'"));
-    const QString url = address.match(m_request->question().prompt).captured(1);
+    const QString url = AskPass::promptAddress(m_request->question().prompt);
     QPointer<AskPassDialog> self(this);
     QCoro::connect(GitService::keepsPasswordsFor(url, m_request->repository()), this, [self](bool kept) {
         if (!self)
