@@ -123,7 +123,11 @@ void WorkPanel::rebuild()
 {
     // The keyboard stays in the panel: the control it was on is made anew
     // (or, gone with its row, the next like it) and gets the focus back.
-    if (QWidget *had = QApplication::focusWidget(); had && isAncestorOf(had))
+    QWidget *had = QApplication::focusWidget();
+    const std::optional<FocusKey> owed = std::exchange(m_owedFocus, std::nullopt);
+    if (owed && (!had || had == m_standIn))
+        m_pendingFocus = owed; // still on the stand-in: the user has not moved
+    else if (had && isAncestorOf(had))
         m_pendingFocus = keyOf(had);
     else if (!had && m_lostFocus && isAncestorOf(m_lostFocus))
         m_pendingFocus = keyOf(m_lostFocus);
@@ -345,15 +349,14 @@ void WorkPanel::restoreFocus()
         return;
     const FocusKey key = *std::exchange(m_pendingFocus, std::nullopt);
     // The rows of the last rebuild: not the old ones, hidden on their way out.
-    auto usable = [this](QPushButton *b) {
-        if (!b->isEnabled())
-            return false;
+    auto current = [this](QPushButton *b) {
         for (QWidget *w = b; w && w != this; w = w->parentWidget()) {
             if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
                 return false;
         }
         return true;
     };
+    auto usable = [&](QPushButton *b) { return b->isEnabled() && current(b); };
     QList<QPushButton *> same;
     for (QPushButton *b : findChildren<QPushButton *>(key.objectName)) {
         if (usable(b))
@@ -368,9 +371,17 @@ void WorkPanel::restoreFocus()
     if (!next && !same.isEmpty())
         next = same.at(std::clamp(key.index, 0, int(same.size()) - 1));
     // No such row left: the step that comes next, else whatever the panel has.
+    bool owed = false;
     if (!next) {
-        if (auto *go = findChild<QPushButton *>(QStringLiteral("continueOperation")); go && usable(go))
-            next = go;
+        // The old panel's 계속, on its way out, may be found first.
+        for (QPushButton *go : findChildren<QPushButton *>(QStringLiteral("continueOperation"))) {
+            if (!current(go))
+                continue;
+            if (go->isEnabled())
+                next = go;
+            else
+                owed = true; // waits on the run that resolved the last conflict: given once it ends
+        }
     }
     if (!next) {
         for (QPushButton *b : findChildren<QPushButton *>()) {
@@ -379,6 +390,12 @@ void WorkPanel::restoreFocus()
                 break;
             }
         }
+    }
+    m_standIn.clear();
+    if (owed) {
+        // Without this the keyboard stayed on the stand-in (중단) once 계속 came back.
+        m_owedFocus = key;
+        m_standIn = next;
     }
     if (!next)
         return;

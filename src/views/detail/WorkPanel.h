@@ -54,6 +54,10 @@ private:
     QVBoxLayout *m_column;
     QScrollArea *m_scroll;
     std::optional<FocusKey> m_pendingFocus;
+    // 계속 not yet usable when the last conflict went: the key it is owed,
+    // and the stand-in given the keyboard meanwhile.
+    std::optional<FocusKey> m_owedFocus;
+    QPointer<QWidget> m_standIn;
     QPointer<QWidget> m_lostFocus;
 };
 
