@@ -13,6 +13,7 @@
 #include "views/detail/StashDialog.h"
 #include "views/detail/WorkPanel.h"
 #include "views/settings/SettingsWindow.h"
+#include "views/dashboard/PullAllResults.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -494,7 +495,8 @@ void LayoutGuardTest::dialogs_data()
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<bool>("english");
     QTest::addColumn<bool>("dark");
-    for (const char *dialog : {"publish", "publish with no remote", "stash", "password, the stored one refused", "a new host key"}) {
+    for (const char *dialog : {"publish", "publish with no remote", "stash", "password, the stored one refused", "a new host key",
+                               "pull-all results"}) {
         for (const bool english : {false, true}) {
             for (const bool dark : {false, true})
                 QTest::addRow("%s, %s, %s", dialog, english ? "en" : "ko", dark ? "dark" : "light") << g(dialog) << english << dark;
@@ -533,6 +535,27 @@ void LayoutGuardTest::dialogs()
         QTRY_VERIFY_WITH_TIMEOUT(asking->rememberingChecked() || hostKey, 10000);
         if (!hostKey)
             QVERIFY(asking->findChild<QLabel *>(g("askPassRememberNote"))->isVisible());
+    } else if (dialog == g("pull-all results")) {
+        // A row of each kind, the longest reasons git's situations give.
+        QList<RepoStore::PullAllRow> rows;
+        auto row = [&](const QString &name, RepoForward::Result result, QList<BranchForward> branches, const QString &reason) {
+            RepoForward o;
+            o.result = result;
+            o.branches = branches;
+            o.reason = reason;
+            if (result == RepoForward::Result::Failed)
+                o.failure = GitFailure::explain({128, QString(), g("fatal: could not read Username for 'http://127.0.0.1': terminal prompts disabled")},
+                                                GitFailure::Command::Fetch);
+            rows.append({RepoEntry{QUuid::createUuid(), m_repos.at(g("no-remote"))->path() + u'/' + name}, o});
+        };
+        BranchForward moved{g("main"), true, g("a"), g("b"), 0, 3, BranchForward::Result::Updated};
+        BranchForward diverged{branch, false, g("a"), g("a"), 2, 5, BranchForward::Result::LeftAlone};
+        diverged.reason = FastForward::reasonToLeave({g("refs/heads/x"), branch, g("a"), g("refs/remotes/origin/x"), false, 2, 5});
+        row(g("api-server-with-a-long-name"), RepoForward::Result::Updated, {moved, diverged}, {});
+        row(g("web"), RepoForward::Result::UpToDate, {}, {});
+        row(g("tools"), RepoForward::Result::Failed, {}, g("Fetch 실패: 인증에 실패했습니다"));
+        row(g("docs"), RepoForward::Result::Cancelled, {}, {});
+        shown = std::make_unique<PullAllResults>(rows, nullptr);
     } else if (dialog == g("stash"))
         shown = std::make_unique<StashDialog>(nullptr);
     else

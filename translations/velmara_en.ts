@@ -228,6 +228,24 @@ With no match, or several equally good ones, lists the candidates and exits with
         <source>status [--json] [--fetch] [--attention] [--cached] [경로...]</source>
         <translation>status [--json] [--fetch] [--attention] [--cached] [PATH...]</translation>
     </message>
+    <message>
+        <source>pull-all [--group 그룹] [--json]</source>
+        <translation>pull-all [--group GROUP] [--json]</translation>
+    </message>
+    <message>
+        <source>모두 fetch하고 앞으로만 옮기면 되는 브랜치를 당깁니다</source>
+        <translation>Fetches everything and pulls every branch that only needs to move forward</translation>
+    </message>
+    <message>
+        <source>갈라진 브랜치, 진행 중인 작업, 분리된 HEAD, 업스트림이 없는 브랜치, 들어오는 커밋이 건드리는 변경은
+이유와 함께 그대로 둡니다. 비밀번호가 필요한 저장소는 묻지 않고 실패로 알립니다.
+실패가 없으면 0, fetch나 당기기가 실패하면 3, 잘못된 옵션은 2, Ctrl+C로 멈추면 130으로 끝납니다.
+</source>
+        <translation>Diverged branches, operations under way, a detached HEAD, branches without an upstream and changes the incoming
+commits touch are left as they were, with the reason. A repository that needs a password is not asked for it and fails.
+Exits 0 when nothing failed, 3 when a fetch or a pull failed, 2 for a wrong option, 130 when stopped with Ctrl+C.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommitGraphView</name>
@@ -453,6 +471,57 @@ With no match, or several equally good ones, lists the candidates and exits with
             <numerusform>… %n line left out</numerusform>
             <numerusform>… %n lines left out</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>FastForward</name>
+    <message>
+        <source>업스트림이 없습니다</source>
+        <translation>no upstream</translation>
+    </message>
+    <message>
+        <source>업스트림 %1이(가) 원격에서 지워졌습니다</source>
+        <translation>upstream %1 was deleted on the remote</translation>
+    </message>
+    <message>
+        <source>갈라졌습니다: 이 브랜치의 커밋 %1개, 원격의 새 커밋 %2개 — 창에서 리베이스로 당기기 또는 병합으로 당기기</source>
+        <translation>diverged: %1 commits on this branch, %2 new on the remote — use Pull with Rebase or Pull with Merge in its window</translation>
+    </message>
+    <message>
+        <source>다른 작업 트리(%1)에서 꺼내 둔 브랜치입니다</source>
+        <translation>checked out in another working tree (%1)</translation>
+    </message>
+    <message>
+        <source>폴더가 없습니다</source>
+        <translation>the folder is missing</translation>
+    </message>
+    <message>
+        <source>Fetch 실패: %1</source>
+        <translation>fetch failed: %1</translation>
+    </message>
+    <message>
+        <source>%1입니다: 창에서 끝내거나 중단한 뒤 당기세요</source>
+        <translation>%1: finish or abort it in the window, then pull</translation>
+    </message>
+    <message>
+        <source>브랜치를 읽지 못했습니다</source>
+        <translation>could not read the branches</translation>
+    </message>
+    <message>
+        <source>커밋이 아직 없습니다</source>
+        <translation>no commits yet</translation>
+    </message>
+    <message>
+        <source>분리된 HEAD입니다: 꺼낸 브랜치가 없습니다</source>
+        <translation>detached HEAD: no branch is checked out</translation>
+    </message>
+    <message>
+        <source>바뀐 파일을 들어오는 커밋이 건드립니다: 커밋하거나 스태시한 뒤 당기세요</source>
+        <translation>the incoming commits touch changed files: commit or stash them, then pull</translation>
+    </message>
+    <message>
+        <source>git이 이 브랜치를 옮기지 않았습니다</source>
+        <translation>git did not move this branch</translation>
     </message>
 </context>
 <context>
@@ -1277,6 +1346,43 @@ Until then, no connection is made.</translation>
         <source>남은 작업: %1</source>
         <translation>Work left: %1</translation>
     </message>
+    <message>
+        <source>모두 당기기</source>
+        <translation>Pull all</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 커밋 %n개 당김</source>
+        <translation>
+            <numerusform>%1: pulled %n commit</numerusform>
+            <numerusform>%1: pulled %n commits</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>✅ %1 — %2</source>
+        <translation>✅ %1 — %2</translation>
+    </message>
+    <message>
+        <source>· %1 — 이미 최신</source>
+        <translation>· %1 — already up to date</translation>
+    </message>
+    <message>
+        <source>⏸ %1 — 그대로 둠: %2</source>
+        <translation>⏸ %1 — left as it was: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>저장소 %n개를 앞으로 당겼습니다</source>
+        <translation>
+            <numerusform>Moved %n repository forward</numerusform>
+            <numerusform>Moved %n repositories forward</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개는 직접 확인해야 합니다</source>
+        <translation>
+            <numerusform>%n needs you to look</numerusform>
+            <numerusform>%n need you to look</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SortMode</name>
@@ -1411,6 +1517,18 @@ Without paths, every registered repository is read.
     <message>
         <source>❌ %1: Fetch 실패: %2</source>
         <translation>❌ %1: fetch failed: %2</translation>
+    </message>
+    <message>
+        <source>당길 저장소가 없습니다</source>
+        <translation>No repositories to pull</translation>
+    </message>
+    <message>
+        <source>중단하는 중… 새 저장소는 시작하지 않고 돌고 있는 git은 멈춥니다</source>
+        <translation>Stopping… no new repository starts, and running git commands are stopped</translation>
+    </message>
+    <message>
+        <source>터미널에서는 묻지 않습니다: 창에서 모두 당기기를 누르면 묻습니다</source>
+        <translation>Nothing is asked in a terminal: press Pull all in the window to be asked</translation>
     </message>
 </context>
 <context>
@@ -2235,6 +2353,26 @@ so you can see at a glance which projects have work to push.</translation>
         <source>폴더 찾기…</source>
         <translation>Locate Folder…</translation>
     </message>
+    <message>
+        <source>모두 당기기</source>
+        <translation>Pull all</translation>
+    </message>
+    <message>
+        <source>현재 그룹의 저장소를 fetch하고, 앞으로만 옮기면 되는 브랜치를 모두 당깁니다. 나머지는 이유와 함께 그대로 둡니다</source>
+        <translation>Fetches the current group's repositories and pulls every branch that only needs to move forward. The rest is left as it was, with the reason</translation>
+    </message>
+    <message>
+        <source>새 저장소는 시작하지 않고, 돌고 있는 git은 멈춥니다</source>
+        <translation>No new repository starts, and running git commands are stopped</translation>
+    </message>
+    <message>
+        <source>모두 당기기 취소</source>
+        <translation>Cancel Pull all</translation>
+    </message>
+    <message>
+        <source>당기는 중… %1/%2</source>
+        <translation>Pulling… %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>velmara::DetailHeader</name>
@@ -2623,6 +2761,37 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>예: git@example.com:me/project.git</source>
         <translation>e.g. git@example.com:me/project.git</translation>
+    </message>
+</context>
+<context>
+    <name>velmara::PullAllResults</name>
+    <message>
+        <source>모두 당기기 결과</source>
+        <translation>Pull all results</translation>
+    </message>
+    <message>
+        <source>저장소별 결과</source>
+        <translation>Results by repository</translation>
+    </message>
+    <message>
+        <source>행을 두 번 누르거나 Enter를 누르면 그 저장소의 창이 열립니다.</source>
+        <translation>Double-click a row or press Enter to open that repository's window.</translation>
+    </message>
+    <message>
+        <source>자세히</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>고른 저장소의 실패를 git의 말과 함께 봅니다</source>
+        <translation>Shows the chosen repository's failure with git's own words</translation>
+    </message>
+    <message>
+        <source>창 열기</source>
+        <translation>Open Window</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -3083,6 +3252,10 @@ so you can see at a glance which projects have work to push.</translation>
     <message>
         <source>빠른 전환…</source>
         <translation>Quick Switch…</translation>
+    </message>
+    <message>
+        <source>모두 당기기</source>
+        <translation>Pull all</translation>
     </message>
 </context>
 <context>

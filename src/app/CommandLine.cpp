@@ -50,6 +50,11 @@ QList<CommandEntry> commands()
          {LaunchText::tr("push-all [--group 그룹] [--yes]"), LaunchText::tr("푸시 대기 저장소를 모두 푸시합니다")},
          LaunchText::tr("--yes 가 없으면 목록을 보여 주고 묻습니다. Ctrl+C는 지금 푸시를 멈추고 나머지를 건너뜁니다.\n"
                         "하나라도 실패하면 1, 중단하면 130으로 끝납니다.\n")},
+        {QStringLiteral("pull-all"),
+         {LaunchText::tr("pull-all [--group 그룹] [--json]"), LaunchText::tr("모두 fetch하고 앞으로만 옮기면 되는 브랜치를 당깁니다")},
+         LaunchText::tr("갈라진 브랜치, 진행 중인 작업, 분리된 HEAD, 업스트림이 없는 브랜치, 들어오는 커밋이 건드리는 변경은\n"
+                        "이유와 함께 그대로 둡니다. 비밀번호가 필요한 저장소는 묻지 않고 실패로 알립니다.\n"
+                        "실패가 없으면 0, fetch나 당기기가 실패하면 3, 잘못된 옵션은 2, Ctrl+C로 멈추면 130으로 끝납니다.\n")},
         {QStringLiteral("status"),
          {LaunchText::tr("status [--json] [--fetch] [--attention] [--cached] [경로...]"), LaunchText::tr("상태를 표나 JSON으로 보여 줍니다")}, {}},
         {QStringLiteral("path"),

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -32,10 +35,11 @@ struct Parsed {
     QStringList positional;
     std::optional<QString> group;
     bool yes = false;
+    bool json = false;
     QString error;
 };
 
-Parsed parse(const QStringList &arguments, bool allowGroup, bool allowYes)
+Parsed parse(const QStringList &arguments, bool allowGroup, bool allowYes, bool allowJson)
 {
     Parsed parsed;
     bool onlyPositional = false;
@@ -51,6 +55,8 @@ Parsed parse(const QStringList &arguments, bool allowGroup, bool allowYes)
             parsed.group = a.mid(8);
         } else if (allowYes && (a == QStringLiteral("--yes") || a == QStringLiteral("-y"))) {
             parsed.yes = true;
+        } else if (allowJson && a == QStringLiteral("--json")) {
+            parsed.json = true;
         } else {
             parsed.error = a;
             break;
@@ -151,12 +157,76 @@ QCoro::Task<int> finishSaving(RepoStore &store)
     co_return 1;
 }
 
+QJsonObject jsonOf(const RepoStore::PullAllRow &row)
+{
+    QJsonArray branches;
+    for (const BranchForward &b : row.outcome.branches) {
+        branches.append(QJsonObject{{QStringLiteral("name"), b.name},
+                                    {QStringLiteral("current"), b.current},
+                                    {QStringLiteral("before"), b.before},
+                                    {QStringLiteral("after"), b.after},
+                                    {QStringLiteral("result"), RepoForward::resultName(b.result)},
+                                    {QStringLiteral("commits"), b.result == BranchForward::Result::Updated ? b.behind : 0},
+                                    {QStringLiteral("reason"), b.reason}});
+    }
+    QJsonObject repo{{QStringLiteral("path"), row.entry.path},
+                     {QStringLiteral("name"), QFileInfo(row.entry.path).fileName()},
+                     {QStringLiteral("result"), RepoForward::resultName(row.outcome.result)},
+                     {QStringLiteral("reason"), row.outcome.reason},
+                     {QStringLiteral("branches"), branches}};
+    if (row.outcome.failure) {
+        repo.insert(QStringLiteral("failure"), row.outcome.failure->title);
+        repo.insert(QStringLiteral("details"), row.outcome.failure->details);
+    }
+    return repo;
+}
+
+// A terminal has no one to ask: a repository that wants a password or a
+// passphrase fails, and says where it would be asked.
+QCoro::Task<int> pullAll(RepoStore &store, QList<RepoEntry> scope, bool json)
+{
+    if (scope.isEmpty()) {
+        if (json)
+            print(stdout, QStringLiteral("[]\n"));
+        else
+            print(stdout, CommandText::tr("당길 저장소가 없습니다") + u'\n');
+        co_return 0;
+    }
+    Interrupts interrupts;
+    interrupts.onInterrupt([&store] {
+        print(stderr, CommandText::tr("중단하는 중… 새 저장소는 시작하지 않고 돌고 있는 git은 멈춥니다") + u'\n');
+        store.cancelPullAll();
+    });
+    const std::optional<QList<RepoEntry>> given = scope;
+    co_await store.pullAllAsync(given, false);
+    const QList<RepoStore::PullAllRow> rows = store.pullAllResults().value_or(QList<RepoStore::PullAllRow>());
+    bool failed = false, stopped = false;
+    QJsonArray all;
+    for (const RepoStore::PullAllRow &row : rows) {
+        failed |= row.outcome.result == RepoForward::Result::Failed;
+        stopped |= row.outcome.result == RepoForward::Result::Cancelled;
+        if (json) {
+            all.append(jsonOf(row));
+            continue;
+        }
+        print(stdout, terminalText(RepoStore::pullAllRowText(row), true) + u'\n');
+        if (row.outcome.failure && row.outcome.failure->needsLogin())
+            print(stderr, QStringLiteral("   ") + CommandText::tr("터미널에서는 묻지 않습니다: 창에서 모두 당기기를 누르면 묻습니다") + u'\n');
+    }
+    if (json)
+        print(stdout, QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Indented)));
+    else
+        print(stdout, RepoStore::pullAllSummary(rows) + u'\n');
+    co_return stopped ? 130 : (failed ? 3 : 0);
+}
+
 } // namespace
 
 bool TerminalCommands::handles(const QString &command)
 {
     static const QStringList commands{QStringLiteral("list"),   QStringLiteral("add"),   QStringLiteral("scan"),
-                                      QStringLiteral("remove"), QStringLiteral("fetch"), QStringLiteral("push-all")};
+                                      QStringLiteral("remove"), QStringLiteral("fetch"), QStringLiteral("push-all"),
+                                      QStringLiteral("pull-all")};
     return commands.contains(command);
 }
 
@@ -164,7 +234,7 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
 {
     const QString command = arguments.takeFirst();
     const bool takesGroup = command != QStringLiteral("list") && command != QStringLiteral("remove");
-    const Parsed p = parse(arguments, takesGroup, command == QStringLiteral("push-all"));
+    const Parsed p = parse(arguments, takesGroup, command == QStringLiteral("push-all"), command == QStringLiteral("pull-all"));
     if (!p.error.isEmpty())
         co_return usageError(command, p.error);
 
@@ -277,6 +347,9 @@ QCoro::Task<int> TerminalCommands::run(QStringList arguments)
         }
         co_return failed ? 1 : 0;
     }
+
+    if (command == QStringLiteral("pull-all"))
+        co_return co_await pullAll(store, *scope, p.json);
 
     // push-all: the counts come from a fresh read, as the dashboard's would.
     co_await store.refreshAllAsync(false, scope);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FastForward.h"
 #include "GitCLI.h"
 #include "LocalWork.h"
 #include "model/BranchInfo.h"
@@ -231,6 +232,10 @@ public:
     static QCoro::Task<GitCLI::Output> fetchNow(QString folder, QPointer<RunCancel> cancel = {});
     static QCoro::Task<GitCLI::Output> pullFastForward(QString folder, QPointer<RunCancel> cancel = {});
     static QCoro::Task<GitCLI::Output> pushToUpstream(QString folder, QPointer<RunCancel> cancel = {});
+    // "모두 당기기" for one repository: a fetch, then every local branch only
+    // behind its upstream brought forward (the checked-out one with its work
+    // tree, the others without), everything else left as it was, said why.
+    static QCoro::Task<RepoForward> bringForward(QString folder, QPointer<RunCancel> cancel = {});
     // Every change staged, or every staged change taken out of the index.
     static QCoro::Task<GitCLI::Output> stageEverything(QString folder);
     static QCoro::Task<GitCLI::Output> unstageEverything(QString folder);

@@ -76,6 +76,7 @@ void TrayItem::buildStaticItems()
             m_store.refreshAll(true);
         }
     });
+    m_menu->addAction(tr("모두 당기기"), this, [this] { m_store.pullAll(); });
     m_keepAwake = m_menu->addAction(tr("화면 꺼짐 방지"));
     m_keepAwake->setCheckable(true);
     m_keepAwake->setChecked(m_settings.boolValue(keepAwakeKey));

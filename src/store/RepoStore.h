@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IgnoredFolders.h"
+#include "git/FastForward.h"
 #include "git/GitFailure.h"
 #include "model/RepoEntry.h"
 #include "model/RepoSnapshot.h"
@@ -167,6 +168,29 @@ public:
     // Entries a running bulk push still has to push, or is pushing.
     const QList<RepoEntry> &bulkPushTargets() const { return m_bulkPushTargets; }
 
+    // "모두 당기기": every repository in scope fetched and brought forward
+    // where only forward is possible; the rest left as it was, with why.
+    struct PullAllRow {
+        RepoEntry entry;
+        RepoForward outcome;
+    };
+    bool isPullingAll() const { return m_pullingAll; }
+    // Repositories done so far and in all, while it runs.
+    qsizetype pullAllDone() const { return m_pullAllDone; }
+    qsizetype pullAllTotal() const { return m_pullAllTotal; }
+    const std::optional<QList<PullAllRow>> &pullAllResults() const { return m_pullAllResults; }
+    void clearPullAllResults();
+    void pullAll(const std::optional<QList<RepoEntry>> &scope = std::nullopt);
+    // `readAfter`: each repository read again for its card (a terminal shows no card).
+    QCoro::Task<> pullAllAsync(std::optional<QList<RepoEntry>> scope = std::nullopt, bool readAfter = true);
+    // No new repository starts; the running git runs end as cancelled.
+    void cancelPullAll();
+    // The results in a few words ("3개 저장소를 당겼습니다 · 1개는 확인 필요").
+    static QString pullAllSummary(const QList<PullAllRow> &rows);
+    static QString pullAllRowText(const PullAllRow &row);
+    // The desktop's notification of the results, replacing the last one.
+    void notifyPullAllEnded();
+
     // Another window asks the dashboard to open a repository.
     // The registered entry for a folder, compared as standardizedPath gives it.
     std::optional<RepoEntry> entryAt(const QString &path) const;
@@ -209,6 +233,9 @@ Q_SIGNALS:
     void refreshingAllChanged(bool running);
     void bulkPushingChanged(bool running);
     void bulkPushResultsChanged();
+    void pullingAllChanged(bool running);
+    void pullAllProgressChanged();
+    void pullAllResultsChanged();
     void lastAutoFetchChanged();
     void autoFetchMinutesChanged(int minutes);
     void requestedDetailChanged();
@@ -275,6 +302,12 @@ private:
     QPointer<RunCancel> m_bulkPushCancel;
     std::optional<QStringList> m_bulkPushResults;
     QList<BulkPushFailure> m_bulkPushFailures;
+    bool m_pullingAll = false;
+    qsizetype m_pullAllDone = 0;
+    qsizetype m_pullAllTotal = 0;
+    QList<RepoEntry> m_pullAllTargets;
+    QPointer<RunCancel> m_pullAllCancel;
+    std::optional<QList<PullAllRow>> m_pullAllResults;
     std::optional<QDateTime> m_lastAutoFetch;
     std::optional<RepoEntry> m_requestedDetail;
     int m_autoFetchMinutes = 0;

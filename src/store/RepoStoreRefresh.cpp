@@ -298,16 +298,18 @@ void RepoStore::performAutoFetch()
     // everything else for the rest of the session.
     QList<RepoEntry> scope;
     for (const RepoEntry &entry : std::as_const(m_entries)) {
-        const bool pushing = std::any_of(m_bulkPushTargets.cbegin(), m_bulkPushTargets.cend(),
-                                         [&](const RepoEntry &target) { return target.id == entry.id; });
-        if (!pushing)
+        const auto busy = [&](const QList<RepoEntry> &targets) {
+            return std::any_of(targets.cbegin(), targets.cend(), [&](const RepoEntry &target) { return target.id == entry.id; });
+        };
+        // "모두 당기기" fetches them itself, as the user's run.
+        if (!busy(m_bulkPushTargets) && !busy(m_pullAllTargets))
             scope.append(entry);
     }
     if (scope.isEmpty())
         return;
     m_lastAutoFetch = QDateTime::currentDateTime();
     Q_EMIT lastAutoFetchChanged();
-    if (m_bulkPushing)
+    if (m_bulkPushing || m_pullingAll)
         refreshAll(true, scope);
     else
         refreshAll(true);

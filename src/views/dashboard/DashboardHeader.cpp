@@ -174,6 +174,18 @@ QWidget *DashboardView::buildHeader()
     });
     row->addWidget(m_fetch);
 
+    m_pullAll = new QPushButton(QIcon(QStringLiteral(":/icons/arrow.down.to.line.svg")), tr("모두 당기기"), header);
+    m_pullAll->setObjectName(QStringLiteral("pullAll"));
+    m_pullAll->setToolTip(tr("현재 그룹의 저장소를 fetch하고, 앞으로만 옮기면 되는 브랜치를 모두 당깁니다. 나머지는 이유와 함께 그대로 둡니다"));
+    connect(m_pullAll, &QPushButton::clicked, this, [this] { m_store.pullAll(operationScope()); });
+    row->addWidget(m_pullAll);
+    m_cancelPullAll = new QPushButton(tr("취소"), header);
+    m_cancelPullAll->setObjectName(QStringLiteral("cancelPullAll"));
+    m_cancelPullAll->setToolTip(tr("새 저장소는 시작하지 않고, 돌고 있는 git은 멈춥니다"));
+    m_cancelPullAll->setAccessibleName(tr("모두 당기기 취소"));
+    connect(m_cancelPullAll, &QPushButton::clicked, this, [this] { m_store.cancelPullAll(); });
+    row->addWidget(m_cancelPullAll);
+
     m_refresh = new QPushButton(header);
     m_refresh->setObjectName(QStringLiteral("refresh"));
     m_refresh->setToolTip(tr("로컬 상태만 다시 읽기 (Ctrl+R)"));
@@ -238,6 +250,18 @@ void DashboardView::updateHeader()
     m_bulkPush->setIcon(m_store.isBulkPushing() ? QIcon() : QIcon(QStringLiteral(":/icons/arrow.up.circle.fill.svg")));
     m_bulkPush->setEnabled(ahead > 0 && !m_store.isBulkPushing());
     m_cancelBulkPush->setVisible(m_store.isBulkPushing());
+    if (m_store.isPullingAll()) {
+        const QString progress = tr("당기는 중… %1/%2").arg(m_store.pullAllDone()).arg(m_store.pullAllTotal());
+        m_pullAll->setText(QStringLiteral("\u25CC ") + progress);
+        m_pullAll->setAccessibleName(progress);
+        m_pullAll->setIcon(QIcon());
+    } else {
+        m_pullAll->setText(tr("모두 당기기"));
+        m_pullAll->setAccessibleName(tr("모두 당기기"));
+        m_pullAll->setIcon(QIcon(QStringLiteral(":/icons/arrow.down.to.line.svg")));
+    }
+    m_pullAll->setEnabled(!m_store.isPullingAll() && !m_store.entries().isEmpty());
+    m_cancelPullAll->setVisible(m_store.isPullingAll());
     m_refresh->setText(m_store.isRefreshingAll() ? QStringLiteral("\u25CC") : tr("새로고침"));
     m_refresh->setIcon(m_store.isRefreshingAll() ? QIcon() : QIcon(QStringLiteral(":/icons/arrow.clockwise.svg")));
     m_grid->setReorderEnabled(DashboardQuery::effectiveSortMode(m_model->sortMode()) == SortMode::Manual);

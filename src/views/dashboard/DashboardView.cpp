@@ -1,4 +1,5 @@
 #include "DashboardView.h"
+#include "PullAllResults.h"
 #include "DashboardParts.h"
 #include "views/common/OpenMenu.h"
 #include "views/common/ColorRoles.h"
@@ -124,6 +125,19 @@ DashboardView::DashboardView(RepoStore &store, Settings &settings, QWidget *pare
     connect(&store, &RepoStore::refreshingAllChanged, this, [this] { updateHeader(); });
     connect(&store, &RepoStore::bulkPushingChanged, this, [this] { updateHeader(); });
     connect(&store, &RepoStore::autoFetchMinutesChanged, this, [this] { updateHeader(); });
+    connect(&store, &RepoStore::pullingAllChanged, this, [this] { updateHeader(); });
+    connect(&store, &RepoStore::pullAllProgressChanged, this, [this] { updateHeader(); });
+    connect(&store, &RepoStore::pullAllResultsChanged, this, [this] {
+        if (!m_store.pullAllResults())
+            return;
+        // Hidden (the tray started it, or the window was closed meanwhile):
+        // said by a notification, and shown when the window comes back.
+        if (!window()->isVisible() || window()->isMinimized()) {
+            m_store.notifyPullAllEnded();
+            return;
+        }
+        showPullAllResults();
+    });
     connect(&store, &RepoStore::bulkPushResultsChanged, this, [this] {
         const auto results = m_store.bulkPushResults();
         if (!results)
@@ -224,6 +238,23 @@ void DashboardView::appeared()
                         m_settings.boolValue(QStringLiteral("openAddPanel")),
                         m_settings.boolValue(QStringLiteral("openSettings")));
     validateGroupSelection();
+    if (m_store.pullAllResults() && !findChild<PullAllResults *>())
+        showPullAllResults();
+}
+
+void DashboardView::showPullAllResults()
+{
+    const auto rows = m_store.pullAllResults();
+    if (!rows)
+        return;
+    auto *box = new PullAllResults(*rows, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &PullAllResults::openRequested, this, [this](const RepoEntry &entry) { Q_EMIT detailRequested(entry); });
+    connect(box, &PullAllResults::failureRequested, this,
+            [this](const RepoEntry &entry, const GitFailure &failure) { showBulkPushFailure(entry, failure, QStringLiteral("pullAllFailure")); });
+    // However it goes away, the results go with it.
+    connect(box, &QDialog::finished, this, [this] { m_store.clearPullAllResults(); });
+    box->open();
 }
 
 void DashboardView::applyLaunchSwitches(const QString &openRepo, bool openAddPanel, bool openSettings)

@@ -50,6 +50,8 @@ public:
     void openNewGroupPrompt(const std::optional<RepoEntry> &target);
     void createGroupFromPrompt(const QString &typed, const std::optional<RepoEntry> &target);
     void confirmBulkPush();
+    // "모두 당기기"' results, once the window is there to show them.
+    void showPullAllResults();
     void showBulkPushFailure(const RepoEntry &entry, const GitFailure &failure, const QString &name = QStringLiteral("bulkPushFailure"));
     // A card's "지금 Fetch": the user's own fetch, which may ask; a failure is explained.
     void fetchNow(const RepoEntry &entry);
@@ -99,6 +101,8 @@ private:
     QPushButton *m_bulkPush = nullptr;
     QPushButton *m_cancelBulkPush = nullptr;
     QPushButton *m_fetch = nullptr;
+    QPushButton *m_pullAll = nullptr;
+    QPushButton *m_cancelPullAll = nullptr;
     QPushButton *m_refresh = nullptr;
     QToolButton *m_add = nullptr;
     QToolButton *m_autoFetch = nullptr;

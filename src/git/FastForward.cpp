@@ -1,0 +1,170 @@
+#include "FastForward.h"
+
+#include "platform/Localization.h"
+
+#include <QCoreApplication>
+
+namespace velmara {
+
+namespace {
+struct ForwardText {
+    Q_DECLARE_TR_FUNCTIONS(FastForward)
+};
+
+// "ahead 2, behind 3", "behind 1", "gone": git's track words (git runs in English).
+void readTrack(const QByteArray &track, FastForward::Branch &branch)
+{
+    if (track == "gone") {
+        branch.gone = true;
+        return;
+    }
+    for (const QByteArray &part : track.split(',')) {
+        const QList<QByteArray> words = part.trimmed().split(' ');
+        if (words.size() != 2)
+            continue;
+        if (words.at(0) == "ahead")
+            branch.ahead = words.at(1).toLongLong();
+        else if (words.at(0) == "behind")
+            branch.behind = words.at(1).toLongLong();
+    }
+}
+} // namespace
+
+qint64 RepoForward::commitsMoved() const
+{
+    qint64 moved = 0;
+    for (const BranchForward &branch : branches) {
+        if (branch.result == BranchForward::Result::Updated)
+            moved += branch.behind;
+    }
+    return moved;
+}
+
+bool RepoForward::wantsUser() const
+{
+    if (result == Result::Cancelled)
+        return false;
+    return failure || !reason.isEmpty()
+           || std::any_of(branches.cbegin(), branches.cend(), [](const BranchForward &b) { return b.wantsUser(); });
+}
+
+QString RepoForward::resultName(Result result)
+{
+    switch (result) {
+    case Result::Updated:
+        return QStringLiteral("updated");
+    case Result::UpToDate:
+        return QStringLiteral("up-to-date");
+    case Result::LeftAlone:
+        return QStringLiteral("left-alone");
+    case Result::Failed:
+        return QStringLiteral("failed");
+    case Result::Cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+QString RepoForward::resultName(BranchForward::Result result)
+{
+    switch (result) {
+    case BranchForward::Result::Updated:
+        return resultName(Result::Updated);
+    case BranchForward::Result::UpToDate:
+        return resultName(Result::UpToDate);
+    case BranchForward::Result::LeftAlone:
+        return resultName(Result::LeftAlone);
+    case BranchForward::Result::Failed:
+        return resultName(Result::Failed);
+    }
+    return {};
+}
+
+namespace FastForward {
+
+QStringList branchArguments()
+{
+    return {QStringLiteral("for-each-ref"),
+            QStringLiteral("--format=%(refname)%00%(refname:short)%00%(objectname)%00%(upstream)"
+                           "%00%(upstream:track,nobracket)%00%(HEAD)%00%(worktreepath)"),
+            QStringLiteral("refs/heads")};
+}
+
+QList<Branch> parseBranches(const QByteArray &output)
+{
+    QList<Branch> branches;
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> fields = line.split('\0');
+        if (fields.size() < 7 || !fields.at(0).startsWith("refs/heads/"))
+            continue;
+        Branch branch;
+        branch.ref = QString::fromUtf8(fields.at(0));
+        branch.name = QString::fromUtf8(fields.at(1));
+        branch.tip = QString::fromLatin1(fields.at(2));
+        branch.upstream = QString::fromUtf8(fields.at(3));
+        readTrack(fields.at(4), branch);
+        branch.head = fields.at(5) == "*";
+        if (!branch.head)
+            branch.worktree = QString::fromUtf8(fields.at(6));
+        branches.append(branch);
+    }
+    return branches;
+}
+
+QString reasonToLeave(const Branch &branch)
+{
+    if (branch.upstream.isEmpty())
+        return ForwardText::tr("업스트림이 없습니다");
+    if (branch.gone)
+        return withParticles(ForwardText::tr("업스트림 %1이(가) 원격에서 지워졌습니다").arg(branch.upstream.section(u'/', 2, -1)));
+    if (branch.ahead > 0 && branch.behind > 0)
+        return ForwardText::tr("갈라졌습니다: 이 브랜치의 커밋 %1개, 원격의 새 커밋 %2개 — 창에서 리베이스로 당기기 또는 병합으로 당기기")
+            .arg(branch.ahead)
+            .arg(branch.behind);
+    if (branch.behind > 0 && !branch.worktree.isEmpty())
+        return ForwardText::tr("다른 작업 트리(%1)에서 꺼내 둔 브랜치입니다").arg(branch.worktree);
+    return {};
+}
+
+QStringList currentArguments(const Branch &branch)
+{
+    return {QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("--no-autostash"),
+            QStringLiteral("--quiet"), branch.upstream};
+}
+
+QStringList othersArguments()
+{
+    return {QStringLiteral("fetch"),         QStringLiteral("--quiet"),          QStringLiteral("--no-write-fetch-head"),
+            QStringLiteral("--no-tags"),     QStringLiteral("--no-prune"),       QStringLiteral("--recurse-submodules=no"),
+            QStringLiteral("--stdin"),       QStringLiteral(".")};
+}
+
+QByteArray othersInput(const QList<Branch> &branches)
+{
+    QByteArray refspecs;
+    for (const Branch &branch : branches)
+        refspecs += branch.upstream.toUtf8() + ':' + branch.ref.toUtf8() + '\n';
+    return refspecs;
+}
+
+RepoForward::Result overall(const RepoForward &forward)
+{
+    using R = BranchForward::Result;
+    bool updated = false, left = !forward.reason.isEmpty(), failed = forward.failure.has_value();
+    for (const BranchForward &branch : forward.branches) {
+        updated |= branch.result == R::Updated;
+        left |= branch.result == R::LeftAlone && branch.wantsUser();
+        failed |= branch.result == R::Failed;
+    }
+    if (failed)
+        return RepoForward::Result::Failed;
+    if (updated)
+        return RepoForward::Result::Updated;
+    if (left)
+        return RepoForward::Result::LeftAlone;
+    return RepoForward::Result::UpToDate;
+}
+
+} // namespace FastForward
+
+} // namespace velmara

@@ -1,0 +1,315 @@
+#include "StoreFixture.h"
+#include "TestRepo.h"
+
+#include "views/dashboard/DashboardView.h"
+#include "views/dashboard/PullAllResults.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace velmara;
+using namespace velmara::test;
+
+namespace {
+// Every file of the work tree and every stash, by content: what "nothing
+// lost" is checked against.
+QMap<QString, QByteArray> workTree(const TestRepo &repo)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(repo.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(repo.path()).relativeFilePath(path);
+        if (relative.startsWith(QStringLiteral(".git/")))
+            continue;
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files.insert(relative, file.readAll());
+    }
+    files.insert(QStringLiteral("<stashes>"), repo.git({QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("--format=%H")}).toUtf8());
+    return files;
+}
+
+QString tip(const TestRepo &repo, const QString &ref)
+{
+    return repo.git({QStringLiteral("rev-parse"), ref}).trimmed();
+}
+
+// A working copy with main and other tracked on a bare remote, and a second
+// clone that moves the remote.
+struct Pair {
+    TestRepo here{QStringLiteral("here")};
+    std::unique_ptr<TestRepo> there;
+
+    Pair()
+    {
+        here.init().write(QStringLiteral("a.txt"), "a\n").write(QStringLiteral("b.txt"), "b\n").commit(QStringLiteral("start"));
+        const QString url = here.makeBareRemote();
+        here.git({QStringLiteral("branch"), QStringLiteral("-q"), QStringLiteral("other")});
+        here.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin"), QStringLiteral("other")});
+        there = here.clone(url, QStringLiteral("there"));
+    }
+    // A commit pushed from the other clone.
+    void remoteCommit(const QString &branch, const QString &file, const QByteArray &contents)
+    {
+        there->git({QStringLiteral("switch"), QStringLiteral("-q"), branch});
+        there->write(file, contents).commit(QStringLiteral("from there"));
+        there->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), branch});
+    }
+};
+} // namespace
+
+class PullAllTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { isolateEnvironment(); }
+    void cases_data();
+    void cases();
+    void fromTheHeaderWithResults();
+    void commandLineJson();
+    void cancelledFromTheHeader();
+};
+
+void PullAllTest::cases_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("repoResult");
+    QTest::addColumn<QString>("mainResult");
+    QTest::addColumn<QString>("otherResult");
+    QTest::addColumn<QString>("reason"); // in the results row
+    QTest::newRow("behind, clean") << "behind" << "updated" << "updated" << "up-to-date" << "main 커밋 1개 당김";
+    QTest::newRow("behind, an unrelated change") << "behind unrelated" << "updated" << "updated" << "up-to-date" << "main 커밋 1개 당김";
+    QTest::newRow("behind, a change the commits touch") << "behind touched" << "left-alone" << "left-alone" << "up-to-date" << "바뀐 파일을 들어오는 커밋이 건드립니다";
+    QTest::newRow("diverged") << "diverged" << "left-alone" << "left-alone" << "up-to-date" << "갈라졌습니다: 이 브랜치의 커밋 1개, 원격의 새 커밋 1개";
+    QTest::newRow("in a merge") << "merge" << "left-alone" << "" << "" << "병합 중입니다: 창에서 끝내거나 중단한 뒤 당기세요";
+    QTest::newRow("detached, main behind") << "detached" << "updated" << "updated" << "up-to-date" << "분리된 HEAD";
+    QTest::newRow("other branch behind") << "other behind" << "updated" << "up-to-date" << "updated" << "other 커밋 1개 당김";
+    QTest::newRow("other branch diverged") << "other diverged" << "left-alone" << "up-to-date" << "left-alone" << "other: 갈라졌습니다";
+    // main is behind and not checked out: it moves all the same.
+    QTest::newRow("no upstream") << "no upstream" << "updated" << "updated" << "up-to-date" << "solo: 업스트림이 없습니다";
+}
+
+void PullAllTest::cases()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, repoResult);
+    QFETCH(QString, mainResult);
+    QFETCH(QString, otherResult);
+    QFETCH(QString, reason);
+    Pair p;
+    TestRepo &here = p.here;
+    if (setup.startsWith(QStringLiteral("behind")) || setup == QStringLiteral("detached"))
+        p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+    if (setup == QStringLiteral("behind unrelated"))
+        here.write(QStringLiteral("b.txt"), "b changed here\n").write(QStringLiteral("new.txt"), "untracked\n");
+    if (setup == QStringLiteral("behind touched"))
+        here.write(QStringLiteral("a.txt"), "a changed here\n");
+    if (setup == QStringLiteral("diverged")) {
+        p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+        here.write(QStringLiteral("b.txt"), "b here\n").commit(QStringLiteral("here"));
+    }
+    if (setup == QStringLiteral("merge")) {
+        p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+        here.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("other")});
+        here.write(QStringLiteral("b.txt"), "b on other\n").commit(QStringLiteral("other"));
+        here.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+        here.write(QStringLiteral("b.txt"), "b on main\n").commit(QStringLiteral("main"));
+        QVERIFY(here.gitCode({QStringLiteral("merge"), QStringLiteral("other")}) != 0);
+    }
+    if (setup == QStringLiteral("detached"))
+        here.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("--detach")});
+    if (setup.startsWith(QStringLiteral("other")))
+        p.remoteCommit(QStringLiteral("other"), QStringLiteral("b.txt"), "b from there\n");
+    if (setup == QStringLiteral("other diverged")) {
+        here.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("other")});
+        here.write(QStringLiteral("c.txt"), "c\n").commit(QStringLiteral("here on other"));
+        here.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    }
+    if (setup == QStringLiteral("no upstream")) {
+        p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+        here.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("solo")});
+    }
+    const QMap<QString, QByteArray> before = workTree(here);
+    const QString mainBefore = tip(here, QStringLiteral("refs/heads/main"));
+    const QString otherBefore = tip(here, QStringLiteral("refs/heads/other"));
+
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const RepoEntry entry = store.addPaths({here.path()}, std::nullopt).first();
+    QTRY_VERIFY(!store.isRefreshing(entry.id));
+    QSignalSpy ended(&store, &RepoStore::pullAllResultsChanged);
+    store.pullAll();
+    QVERIFY(store.isPullingAll());
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 60000);
+    const QList<RepoStore::PullAllRow> rows = *store.pullAllResults();
+    QCOMPARE(rows.size(), 1);
+    const RepoForward &o = rows.first().outcome;
+    QCOMPARE(RepoForward::resultName(o.result), repoResult);
+    auto branchResult = [&](const QString &name) {
+        for (const BranchForward &b : o.branches) {
+            if (b.name == name)
+                return RepoForward::resultName(b.result);
+        }
+        return QString();
+    };
+    QCOMPARE(branchResult(QStringLiteral("main")), mainResult);
+    QCOMPARE(branchResult(QStringLiteral("other")), otherResult);
+    const QString row = RepoStore::pullAllRowText(rows.first());
+    QVERIFY2(row.contains(reason), qPrintable(row));
+
+    // What plain git holds: a branch moved is its upstream exactly; one left is where it was.
+    for (const auto &[name, result, was] : {std::tuple{QStringLiteral("main"), mainResult, mainBefore},
+                                            std::tuple{QStringLiteral("other"), otherResult, otherBefore}}) {
+        const QString now = tip(here, QStringLiteral("refs/heads/") + name);
+        if (result == QStringLiteral("updated"))
+            QCOMPARE(now, tip(here, QStringLiteral("refs/remotes/origin/") + name));
+        else
+            QCOMPARE(now, was);
+    }
+    // Nothing lost: every file and stash as it was, but what the fast-forward of the checked-out branch brought.
+    QMap<QString, QByteArray> after = workTree(here);
+    if (setup.startsWith(QStringLiteral("behind")) && repoResult == QStringLiteral("updated")) {
+        QCOMPARE(after.take(QStringLiteral("a.txt")), QByteArray("a from there\n"));
+        QMap<QString, QByteArray> was = before;
+        was.remove(QStringLiteral("a.txt"));
+        QCOMPARE(after, was);
+    } else {
+        QCOMPARE(after, before);
+    }
+    // The card follows: the fetch worked and the counts are read again.
+    QVERIFY(store.snapshot(entry.id) && !store.snapshot(entry.id)->fetchProblem);
+}
+
+void PullAllTest::fromTheHeaderWithResults()
+{
+    Pair p;
+    p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+    TestRepo quiet(QStringLiteral("quiet"));
+    quiet.init().commit(QStringLiteral("c"));
+    quiet.makeBareRemote();
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const QList<RepoEntry> added = store.addPaths({p.here.path(), quiet.path()}, std::nullopt);
+    QTRY_VERIFY(std::none_of(added.cbegin(), added.cend(), [&](const RepoEntry &e) { return store.isRefreshing(e.id); }));
+    QTRY_COMPARE(store.snapshot(added.first().id)->behind, qint64(0)); // not fetched yet: nothing known
+
+    DashboardView view(store, f.config());
+    view.resize(1100, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *button = view.findChild<QPushButton *>(QStringLiteral("pullAll"));
+    QVERIFY(button && button->isEnabled());
+    QSignalSpy opened(&view, &DashboardView::detailRequested);
+    QTest::mouseClick(button, Qt::LeftButton);
+    PullAllResults *results = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((results = view.findChild<PullAllResults *>(QStringLiteral("pullAllResults"))) && results->isVisible(), 60000);
+    QCOMPARE(results->findChild<QLabel *>(QStringLiteral("pullAllSummary"))->text(), QStringLiteral("저장소 1개를 앞으로 당겼습니다"));
+    QListWidget *list = results->list();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("✅ here — main 커밋 1개 당김"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("· quiet — 이미 최신"));
+    QCOMPARE(tip(p.here, QStringLiteral("main")), tip(*p.there, QStringLiteral("main")));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("모두 당기기"));
+    // A row opens its repository's window: by a double click, or Enter.
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().first().value<RepoEntry>().path, quiet.path());
+    const QRect first = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QTRY_COMPARE(opened.size(), 2);
+    QCOMPARE(opened.last().first().value<RepoEntry>().path, p.here.path());
+    QTest::mouseClick(results->findChild<QPushButton *>(QStringLiteral("pullAllClose")), Qt::LeftButton);
+    QTRY_VERIFY(!store.pullAllResults());
+}
+
+void PullAllTest::commandLineJson()
+{
+    Pair p;
+    p.remoteCommit(QStringLiteral("other"), QStringLiteral("b.txt"), "b from there\n");
+    const QString before = tip(p.here, QStringLiteral("other"));
+    QProcess add;
+    add.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("add"), p.here.path()});
+    QVERIFY(add.waitForFinished(60000));
+    QCOMPARE(add.exitCode(), 0);
+    QProcess run;
+    run.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("pull-all"), QStringLiteral("--json")});
+    run.closeWriteChannel();
+    QVERIFY(run.waitForFinished(120000));
+    QCOMPARE(run.exitCode(), 0);
+    const QJsonArray all = QJsonDocument::fromJson(run.readAllStandardOutput()).array();
+    QCOMPARE(all.size(), 1);
+    const QJsonObject repo = all.first().toObject();
+    QCOMPARE(repo.value(QStringLiteral("result")).toString(), QStringLiteral("updated"));
+    QCOMPARE(repo.value(QStringLiteral("path")).toString(), p.here.path());
+    QJsonObject other;
+    for (const QJsonValue &b : repo.value(QStringLiteral("branches")).toArray()) {
+        if (b.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("other"))
+            other = b.toObject();
+    }
+    QCOMPARE(other.value(QStringLiteral("before")).toString(), before);
+    QCOMPARE(other.value(QStringLiteral("after")).toString(), tip(*p.there, QStringLiteral("other")));
+    QCOMPARE(other.value(QStringLiteral("result")).toString(), QStringLiteral("updated"));
+    QCOMPARE(other.value(QStringLiteral("commits")).toInt(), 1);
+
+    // A remote that fails: exit 3, said by name; an unknown option: 2.
+    p.here.git({QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), p.here.path() + QStringLiteral("/nowhere.git")});
+    run.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("pull-all")});
+    run.closeWriteChannel();
+    QVERIFY(run.waitForFinished(120000));
+    QCOMPARE(run.exitCode(), 3);
+    QVERIFY(QString::fromUtf8(run.readAllStandardOutput()).contains(QStringLiteral("❌ here — Fetch 실패")));
+    run.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("pull-all"), QStringLiteral("--yes")});
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 2);
+}
+
+void PullAllTest::cancelledFromTheHeader()
+{
+    QTcpServer stalled;
+    QVERIFY(stalled.listen(QHostAddress::LocalHost));
+    TestRepo stuck(QStringLiteral("stuck"));
+    stuck.init().commit(QStringLiteral("c"));
+    stuck.makeBareRemote();
+    stuck.git({QStringLiteral("config"), QStringLiteral("remote.origin.url"), QStringLiteral("http://127.0.0.1:%1/x.git").arg(stalled.serverPort())});
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const RepoEntry a = store.addPaths({stuck.path()}, std::nullopt).first();
+    QTRY_VERIFY(!store.isRefreshing(a.id));
+    const QString was = tip(stuck, QStringLiteral("main"));
+
+    DashboardView view(store, f.config());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *cancel = view.findChild<QPushButton *>(QStringLiteral("cancelPullAll"));
+    auto *button = view.findChild<QPushButton *>(QStringLiteral("pullAll"));
+    QVERIFY(cancel->isHidden());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(stalled.hasPendingConnections(), 30000);
+    QVERIFY(cancel->isVisible());
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->accessibleName(), QStringLiteral("당기는 중… 0/1"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    PullAllResults *results = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((results = view.findChild<PullAllResults *>(QStringLiteral("pullAllResults"))), 30000);
+    QCOMPARE(results->list()->item(0)->text(), QStringLiteral("⏹ stuck — 취소됨"));
+    QVERIFY(cancel->isHidden());
+    QCOMPARE(tip(stuck, QStringLiteral("main")), was);
+    // A cancel is nobody's failure: the card carries no fetch mark for it.
+    QVERIFY(!store.snapshot(a.id)->fetchProblem);
+}
+
+QTEST_MAIN(PullAllTest)
+#include "tst_pullall.moc"
