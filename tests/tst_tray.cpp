@@ -252,7 +252,7 @@ void TrayTest::hostThatAppearsLater()
 void TrayTest::menuAsThePanelReadsIt()
 {
     QVERIFY(m_tray && m_tray->icon());
-    QTRY_COMPARE(menuLabels(), (texts({"모든 저장소가 최신입니다 ✓", "---", "Velmara 열기", "빠른 전환…", "Fetch 전체", "화면 꺼짐 방지", "---", "종료"})));
+    QTRY_COMPARE(menuLabels(), (texts({"모든 저장소가 최신입니다 ✓", "---", "Velmara 열기", "빠른 전환…", "Fetch 전체", "모두 당기기", "화면 꺼짐 방지", "---", "종료"})));
     // The tool tip carries the count's text; with nothing waiting, the name only.
     QDBusMessage get = QDBusMessage::createMethodCall(itemService(), QStringLiteral("/StatusNotifierItem"),
                                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
@@ -289,6 +289,16 @@ void TrayTest::choosingARepositoryOpensIt()
     QTRY_COMPARE(open.count(), 1);
     QTRY_VERIFY(store.requestedDetail());
     QCOMPARE(store.requestedDetail()->id, entry.id);
+
+    // 모두 당기기 from the panel runs over every repository.
+    QSignalSpy pulled(&store, &RepoStore::pullAllResultsChanged);
+    QDBusMessage pull = QDBusMessage::createMethodCall(itemService(), QStringLiteral("/MenuBar"),
+                                                       QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
+    pull << ids.value(QStringLiteral("모두 당기기")) << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QString())) << uint(0);
+    m_peer.call(pull, QDBus::NoBlock);
+    QTRY_VERIFY_WITH_TIMEOUT(store.pullAllResults(), 30000);
+    QCOMPARE(store.pullAllResults()->size(), store.entries().size());
+    QCOMPARE(RepoStore::pullAllRowText(store.pullAllResults()->first()), QStringLiteral("· waiting — 이미 최신"));
 }
 
 void TrayTest::showMenuBarIsLive()
