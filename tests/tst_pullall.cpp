@@ -109,6 +109,9 @@ void PullAllTest::cases()
     TestRepo &here = p.here;
     if (setup.startsWith(QStringLiteral("behind")) || setup == QStringLiteral("detached"))
         p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+    // A branch kept only here, with nothing to take in, is no news.
+    if (setup == QStringLiteral("behind"))
+        here.git({QStringLiteral("branch"), QStringLiteral("-q"), QStringLiteral("notes")});
     if (setup == QStringLiteral("behind unrelated"))
         here.write(QStringLiteral("b.txt"), "b changed here\n").write(QStringLiteral("new.txt"), "untracked\n");
     if (setup == QStringLiteral("behind touched"))
@@ -165,6 +168,8 @@ void PullAllTest::cases()
     QCOMPARE(branchResult(QStringLiteral("other")), otherResult);
     const QString row = RepoStore::pullAllRowText(rows.first());
     QVERIFY2(row.contains(reason), qPrintable(row));
+    if (setup == QStringLiteral("behind"))
+        QCOMPARE(row, QStringLiteral("✅ here — main 커밋 1개 당김"));
 
     // What plain git holds: a branch moved is its upstream exactly; one left is where it was.
     for (const auto &[name, result, was] : {std::tuple{QStringLiteral("main"), mainResult, mainBefore},
