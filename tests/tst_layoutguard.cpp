@@ -550,7 +550,7 @@ void LayoutGuardTest::dialogs()
         };
         BranchForward moved{g("main"), true, g("a"), g("b"), 0, 3, BranchForward::Result::Updated};
         BranchForward diverged{branch, false, g("a"), g("a"), 2, 5, BranchForward::Result::LeftAlone};
-        diverged.reason = FastForward::reasonToLeave({g("refs/heads/x"), branch, g("a"), g("refs/remotes/origin/x"), false, 2, 5});
+        diverged.reason = FastForward::reasonToLeave({g("refs/heads/x"), branch, g("a"), g("refs/remotes/origin/x"), g("b"), false, 2, 5});
         row(g("api-server-with-a-long-name"), RepoForward::Result::Updated, {moved, diverged}, {});
         row(g("web"), RepoForward::Result::UpToDate, {}, {});
         row(g("tools"), RepoForward::Result::Failed, {}, g("Fetch 실패: 인증에 실패했습니다"));

@@ -95,6 +95,11 @@ void PullAllTest::cases_data()
     QTest::newRow("other branch behind") << "other behind" << "updated" << "up-to-date" << "updated" << "other 커밋 1개 당김";
     QTest::newRow("other branch diverged") << "other diverged" << "left-alone" << "up-to-date" << "left-alone" << "other: 갈라졌습니다";
     // main is behind and not checked out: it moves all the same.
+    QTest::newRow("upstream deleted on the remote") << "gone" << "left-alone" << "up-to-date" << "up-to-date" << "원격에서 지워졌습니다";
+    // feature follows the local main, one commit behind it.
+    QTest::newRow("upstream another local branch") << "local upstream" << "updated" << "up-to-date" << "up-to-date" << "feature 커밋 1개 당김";
+    QTest::newRow("behind, index.lock held") << "locked" << "failed" << "failed" << "up-to-date" << "main: 다른 git 작업이 진행 중입니다";
+    QTest::newRow("folder gone") << "gone folder" << "left-alone" << "" << "" << "폴더가 없습니다";
     QTest::newRow("no upstream") << "no upstream" << "updated" << "updated" << "up-to-date" << "solo: 업스트림이 없습니다";
 }
 
@@ -112,6 +117,20 @@ void PullAllTest::cases()
     // A branch kept only here, with nothing to take in, is no news.
     if (setup == QStringLiteral("behind"))
         here.git({QStringLiteral("branch"), QStringLiteral("-q"), QStringLiteral("notes")});
+    if (setup == QStringLiteral("gone")) {
+        here.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("brief")});
+        here.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin"), QStringLiteral("brief")});
+        p.there->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral(":brief")});
+    }
+    if (setup == QStringLiteral("local upstream")) {
+        here.git({QStringLiteral("branch"), QStringLiteral("-q"), QStringLiteral("--track"), QStringLiteral("feature"), QStringLiteral("main")});
+        here.write(QStringLiteral("c.txt"), "c\n").commit(QStringLiteral("on main"));
+    }
+    if (setup == QStringLiteral("locked")) {
+        p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+        QFile lock(here.path() + QStringLiteral("/.git/index.lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+    }
     if (setup == QStringLiteral("behind unrelated"))
         here.write(QStringLiteral("b.txt"), "b changed here\n").write(QStringLiteral("new.txt"), "untracked\n");
     if (setup == QStringLiteral("behind touched"))
@@ -149,9 +168,12 @@ void PullAllTest::cases()
     RepoStore &store = f.make();
     const RepoEntry entry = store.addPaths({here.path()}, std::nullopt).first();
     QTRY_VERIFY(!store.isRefreshing(entry.id));
+    if (setup == QStringLiteral("gone folder"))
+        QVERIFY(QDir(here.path()).removeRecursively());
     QSignalSpy ended(&store, &RepoStore::pullAllResultsChanged);
     store.pullAll();
-    QVERIFY(store.isPullingAll());
+    // A folder gone has nothing to run: that one ends at once.
+    QCOMPARE(store.isPullingAll(), setup != QStringLiteral("gone folder"));
     QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 60000);
     const QList<RepoStore::PullAllRow> rows = *store.pullAllResults();
     QCOMPARE(rows.size(), 1);
@@ -171,15 +193,19 @@ void PullAllTest::cases()
     if (setup == QStringLiteral("behind"))
         QCOMPARE(row, QStringLiteral("✅ here — main 커밋 1개 당김"));
 
+    if (setup == QStringLiteral("gone folder"))
+        return;
     // What plain git holds: a branch moved is its upstream exactly; one left is where it was.
     for (const auto &[name, result, was] : {std::tuple{QStringLiteral("main"), mainResult, mainBefore},
                                             std::tuple{QStringLiteral("other"), otherResult, otherBefore}}) {
         const QString now = tip(here, QStringLiteral("refs/heads/") + name);
         if (result == QStringLiteral("updated"))
-            QCOMPARE(now, tip(here, QStringLiteral("refs/remotes/origin/") + name));
-        else
+            QCOMPARE(now, tip(here, name + QStringLiteral("@{upstream}")));
+        else if (!result.isEmpty())
             QCOMPARE(now, was);
     }
+    if (setup == QStringLiteral("local upstream"))
+        QCOMPARE(tip(here, QStringLiteral("feature")), tip(here, QStringLiteral("main")));
     // Nothing lost: every file and stash as it was, but what the fast-forward of the checked-out branch brought.
     QMap<QString, QByteArray> after = workTree(here);
     if (setup.startsWith(QStringLiteral("behind")) && repoResult == QStringLiteral("updated")) {

@@ -3,6 +3,7 @@
 #include "platform/Localization.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 namespace velmara {
 
@@ -87,15 +88,19 @@ QStringList branchArguments()
     return {QStringLiteral("for-each-ref"),
             QStringLiteral("--format=%(refname)%00%(refname:short)%00%(objectname)%00%(upstream)"
                            "%00%(upstream:track,nobracket)%00%(HEAD)%00%(worktreepath)"),
-            QStringLiteral("refs/heads")};
+            QStringLiteral("refs/heads"), QStringLiteral("refs/remotes")};
 }
 
 QList<Branch> parseBranches(const QByteArray &output)
 {
     QList<Branch> branches;
+    QHash<QString, QString> tips;
     for (const QByteArray &line : output.split('\n')) {
         const QList<QByteArray> fields = line.split('\0');
-        if (fields.size() < 7 || !fields.at(0).startsWith("refs/heads/"))
+        if (fields.size() < 7)
+            continue;
+        tips.insert(QString::fromUtf8(fields.at(0)), QString::fromLatin1(fields.at(2)));
+        if (!fields.at(0).startsWith("refs/heads/"))
             continue;
         Branch branch;
         branch.ref = QString::fromUtf8(fields.at(0));
@@ -108,6 +113,8 @@ QList<Branch> parseBranches(const QByteArray &output)
             branch.worktree = QString::fromUtf8(fields.at(6));
         branches.append(branch);
     }
+    for (Branch &branch : branches)
+        branch.upstreamTip = tips.value(branch.upstream);
     return branches;
 }
 

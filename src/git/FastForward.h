@@ -62,6 +62,7 @@ struct Branch {
     QString name;     // NAME
     QString tip;
     QString upstream; // its upstream's full ref, or empty
+    QString upstreamTip; // where the upstream points, when it exists
     bool gone = false;
     qint64 ahead = 0;
     qint64 behind = 0;
@@ -69,6 +70,7 @@ struct Branch {
     QString worktree; // where it is checked out, when that is another working tree
 };
 
+// Local branches and the remote-tracking ones (for the upstreams' tips).
 QStringList branchArguments();
 QList<Branch> parseBranches(const QByteArray &output);
 

@@ -48,13 +48,6 @@ QCoro::Task<RepoForward> GitService::bringForward(QString folder, QPointer<RunCa
         forward.result = RepoForward::Result::Failed;
         co_return forward;
     }
-    // A merge, rebase or bisect half done owns the branches: nothing moves.
-    const std::optional<RepoOperation> operation = co_await currentOperation(folder);
-    if (operation) {
-        forward.reason = ForwardRunText::tr("%1입니다: 창에서 끝내거나 중단한 뒤 당기세요").arg(label(*operation));
-        forward.result = RepoForward::Result::LeftAlone;
-        co_return forward;
-    }
     const std::optional<QList<FastForward::Branch>> read = co_await readBranches(folder);
     if (!read) {
         forward.reason = ForwardRunText::tr("브랜치를 읽지 못했습니다");
@@ -79,6 +72,21 @@ QCoro::Task<RepoForward> GitService::bringForward(QString folder, QPointer<RunCa
         forward.branches.append(row);
     }
     const bool onBranch = std::any_of(branches.cbegin(), branches.cend(), [](const auto &b) { return b.head; });
+    // A merge, rebase or bisect half done owns the branches: nothing moves,
+    // and it is the reason the checked-out one is held. Asked only where it
+    // could matter: most repositories have nothing to take in.
+    const bool headHeld = std::any_of(forward.branches.cbegin(), forward.branches.cend(), [](const BranchForward &b) {
+        return b.current && b.result == BranchForward::Result::LeftAlone;
+    });
+    if (current || !others.isEmpty() || headHeld || !onBranch) {
+        const std::optional<RepoOperation> operation = co_await currentOperation(folder);
+        if (operation) {
+            forward.branches.clear();
+            forward.reason = ForwardRunText::tr("%1입니다: 창에서 끝내거나 중단한 뒤 당기세요").arg(label(*operation));
+            forward.result = RepoForward::Result::LeftAlone;
+            co_return forward;
+        }
+    }
     if (!onBranch) {
         // Detached, or a branch with no commit yet: the others may still move.
         const QStringList symbolic{QStringLiteral("symbolic-ref"), QStringLiteral("-q"), QStringLiteral("--short"), QStringLiteral("HEAD")};
@@ -136,8 +144,22 @@ QCoro::Task<RepoForward> GitService::bringForward(QString folder, QPointer<RunCa
             forward.failure = GitFailure::explain(out, GitFailure::Command::Other);
     }
 
-    // What moved is read back from git, not assumed from what was asked.
-    const std::optional<QList<FastForward::Branch>> after = co_await readBranches(folder);
+    // A run that ended well moved each branch to its upstream's tip, as
+    // read before it; anything else is read back from git, not assumed.
+    bool allWell = !forward.failure;
+    for (const BranchForward &row : std::as_const(forward.branches))
+        allWell &= row.result != BranchForward::Result::Failed && !(current && row.current && row.result == BranchForward::Result::LeftAlone);
+    std::optional<QList<FastForward::Branch>> after;
+    if (allWell) {
+        QList<FastForward::Branch> moved = others;
+        if (current)
+            moved.append(*current);
+        for (FastForward::Branch &b : moved)
+            b.tip = b.upstreamTip;
+        after = moved;
+    } else {
+        after = co_await readBranches(folder);
+    }
     for (BranchForward &row : forward.branches) {
         const bool asked = (current && current->name == row.name && row.current)
                            || std::any_of(others.cbegin(), others.cend(), [&](const auto &b) { return b.name == row.name; });
