@@ -75,6 +75,7 @@ private Q_SLOTS:
     void cases_data();
     void cases();
     void fromTheHeaderWithResults();
+    void manyBranches();
     void commandLineJson();
     void cancelledFromTheHeader();
 };
@@ -264,6 +265,53 @@ void PullAllTest::fromTheHeaderWithResults()
     QCOMPARE(opened.last().first().value<RepoEntry>().path, p.here.path());
     QTest::mouseClick(results->findChild<QPushButton *>(QStringLiteral("pullAllClose")), Qt::LeftButton);
     QTRY_VERIFY(!store.pullAllResults());
+}
+
+void PullAllTest::manyBranches()
+{
+    // 2,000 branches, 500 of them behind: moved in one run, the rest as they were.
+    Pair p;
+    TestRepo &here = p.here;
+    const QString base = tip(here, QStringLiteral("main"));
+    here.write(QStringLiteral("z.txt"), "z\n").commit(QStringLiteral("ahead"));
+    const QString next = tip(here, QStringLiteral("main"));
+    here.git({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), base});
+    QString local, remote;
+    QString config;
+    for (int i = 0; i < 2000; ++i) {
+        const QString name = QStringLiteral("b%1").arg(i, 4, 10, QLatin1Char('0'));
+        local += QStringLiteral("create refs/heads/%1 %2\n").arg(name, base);
+        remote += QStringLiteral("create refs/remotes/origin/%1 %2\n").arg(name, i % 4 == 0 ? next : base);
+        config += QStringLiteral("[branch \"%1\"]\n\tremote = origin\n\tmerge = refs/heads/%1\n").arg(name);
+    }
+    QProcess update;
+    update.setWorkingDirectory(here.path());
+    update.start(QStringLiteral("git"), {QStringLiteral("update-ref"), QStringLiteral("--stdin")});
+    update.write((local + remote).toUtf8());
+    update.closeWriteChannel();
+    QVERIFY(update.waitForFinished(60000) && update.exitCode() == 0);
+    QFile file(here.path() + QStringLiteral("/.git/config"));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(config.toUtf8());
+    file.close();
+    // The remote holds the same: a fetch brings nothing new.
+    here.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("refs/remotes/origin/*:refs/heads/*")});
+
+    StoreFixture f;
+    RepoStore &store = f.make();
+    store.addPaths({here.path()}, std::nullopt);
+    QSignalSpy ended(&store, &RepoStore::pullAllResultsChanged);
+    store.pullAll();
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 120000);
+    const RepoForward o = store.pullAllResults()->first().outcome;
+    QCOMPARE(RepoForward::resultName(o.result), QStringLiteral("updated"));
+    qsizetype moved = 0;
+    for (const BranchForward &b : o.branches)
+        moved += b.result == BranchForward::Result::Updated;
+    QCOMPARE(moved, qsizetype(500));
+    QCOMPARE(tip(here, QStringLiteral("b0000")), next);
+    QCOMPARE(tip(here, QStringLiteral("b0001")), base);
+    QCOMPARE(tip(here, QStringLiteral("b1996")), next);
 }
 
 void PullAllTest::commandLineJson()
