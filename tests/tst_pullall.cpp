@@ -1,3 +1,4 @@
+#include "GitServers.h"
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void fromTheHeaderWithResults();
     void manyBranches();
     void commandLineJson();
+    void passwordWantedInATerminal();
     void cancelledFromTheHeader();
 };
 
@@ -353,6 +355,33 @@ void PullAllTest::commandLineJson()
     run.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("pull-all"), QStringLiteral("--yes")});
     QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitCode(), 2);
+}
+
+void PullAllTest::passwordWantedInATerminal()
+{
+    // A server that wants a password, and nothing stored: a terminal asks
+    // nothing, fails that one, and says where it would be asked.
+    GitHttpServer server(QStringLiteral("alice"), QStringLiteral("pass word 한"));
+    QVERIFY2(server.isRunning(), "the smart-HTTP server did not start");
+    TestRepo here(QStringLiteral("guarded"));
+    here.init().commit(QStringLiteral("c"));
+    server.addRepository(QStringLiteral("guarded.git"), here.path());
+    here.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), server.url(QStringLiteral("guarded.git"))});
+    const QString was = tip(here, QStringLiteral("main"));
+    QProcess add;
+    add.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("add"), here.path()});
+    QVERIFY(add.waitForFinished(60000));
+    QProcess run;
+    run.start(qEnvironmentVariable("VELMARA_BINARY"), {QStringLiteral("pull-all")});
+    run.closeWriteChannel();
+    QVERIFY(run.waitForFinished(120000));
+    QCOMPARE(run.exitCode(), 3);
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    QVERIFY2(out.contains(QStringLiteral("❌ guarded — Fetch 실패")), qPrintable(out));
+    QVERIFY2(err.contains(QStringLiteral("창에서 모두 당기기를 누르면 묻습니다")), qPrintable(err));
+    QVERIFY(server.refused() > 0);
+    QCOMPARE(tip(here, QStringLiteral("main")), was);
 }
 
 void PullAllTest::cancelledFromTheHeader()

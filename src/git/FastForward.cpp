@@ -31,16 +31,6 @@ void readTrack(const QByteArray &track, FastForward::Branch &branch)
 }
 } // namespace
 
-qint64 RepoForward::commitsMoved() const
-{
-    qint64 moved = 0;
-    for (const BranchForward &branch : branches) {
-        if (branch.result == BranchForward::Result::Updated)
-            moved += branch.behind;
-    }
-    return moved;
-}
-
 bool RepoForward::wantsUser() const
 {
     if (result == Result::Cancelled)

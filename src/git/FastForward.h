@@ -43,11 +43,6 @@ struct RepoForward {
     std::optional<GitFailure> failure;
     // The fetch as it ended: the card's fetch mark follows it.
     std::optional<GitCLI::Output> fetched;
-    // The checked-out branch has commits on both sides: the window's pull
-    // by rebase or merge is the way on.
-    bool diverged = false;
-
-    qint64 commitsMoved() const;
     // Anything the user has to settle: a failure, or something left as it was.
     bool wantsUser() const;
     static QString resultName(Result result);

@@ -62,7 +62,6 @@ QCoro::Task<RepoForward> GitService::bringForward(QString folder, QPointer<RunCa
         row.reason = FastForward::reasonToLeave(branch);
         if (!row.reason.isEmpty()) {
             row.result = BranchForward::Result::LeftAlone;
-            forward.diverged |= branch.head && branch.ahead > 0 && branch.behind > 0;
         } else if (branch.behind > 0 && branch.ahead == 0) {
             if (branch.head)
                 current = branch;
