@@ -2,15 +2,19 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
+#include "views/MainWindow.h"
 #include "views/dashboard/DashboardView.h"
 #include "views/dashboard/PullAllResults.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -66,6 +70,28 @@ struct Pair {
         there->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), branch});
     }
 };
+// The desktop's notification service, played by the test on a bus connection of its own.
+class NotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Call {
+        uint replaces;
+        QString summary;
+        QString body;
+    };
+    QList<Call> calls;
+
+public Q_SLOTS:
+    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary, const QString &body,
+                const QStringList &, const QVariantMap &, int)
+    {
+        calls.append({replacesId, summary, body});
+        return replacesId ? replacesId : uint(700 + calls.size());
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+};
 } // namespace
 
 class PullAllTest : public QObject
@@ -80,6 +106,7 @@ private Q_SLOTS:
     void commandLineJson();
     void passwordWantedInATerminal();
     void cancelledFromTheHeader();
+    void endedWithTheWindowHidden();
 };
 
 void PullAllTest::cases_data()
@@ -101,8 +128,12 @@ void PullAllTest::cases_data()
     QTest::newRow("upstream deleted on the remote") << "gone" << "left-alone" << "up-to-date" << "up-to-date" << "원격에서 지워졌습니다";
     // feature follows the local main, one commit behind it.
     QTest::newRow("upstream another local branch") << "local upstream" << "updated" << "up-to-date" << "up-to-date" << "feature 커밋 1개 당김";
+    // The remote's fetch maps its branches outside refs/remotes.
+    QTest::newRow("upstream mapped elsewhere") << "mapped" << "updated" << "updated" << "up-to-date" << "main 커밋 1개 당김";
     QTest::newRow("behind, index.lock held") << "locked" << "failed" << "failed" << "up-to-date" << "main: 다른 git 작업이 진행 중입니다";
     QTest::newRow("folder gone") << "gone folder" << "left-alone" << "" << "" << "폴더가 없습니다";
+    // Removed by the user's terminal while its fetch was running.
+    QTest::newRow("folder removed during the run") << "removed during" << "left-alone" << "" << "" << "폴더가 없습니다";
     QTest::newRow("no upstream") << "no upstream" << "updated" << "updated" << "up-to-date" << "solo: 업스트림이 없습니다";
 }
 
@@ -129,10 +160,25 @@ void PullAllTest::cases()
         here.git({QStringLiteral("branch"), QStringLiteral("-q"), QStringLiteral("--track"), QStringLiteral("feature"), QStringLiteral("main")});
         here.write(QStringLiteral("c.txt"), "c\n").commit(QStringLiteral("on main"));
     }
+    if (setup == QStringLiteral("mapped")) {
+        here.git({QStringLiteral("config"), QStringLiteral("remote.origin.fetch"), QStringLiteral("+refs/heads/*:refs/mirror/*")});
+        here.git({QStringLiteral("fetch"), QStringLiteral("-q")});
+        p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+    }
     if (setup == QStringLiteral("locked")) {
         p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
         QFile lock(here.path() + QStringLiteral("/.git/index.lock"));
         QVERIFY(lock.open(QIODevice::WriteOnly));
+    }
+    if (setup == QStringLiteral("removed during")) {
+        p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+        // The fetch's own ref update is the moment: the folder goes while git still runs in it.
+        const QString hook = here.path() + QStringLiteral("/.git/hooks/reference-transaction");
+        QFile file(hook);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n[ \"$1\" = committed ] && rm -rf \"" + QFile::encodeName(here.path()) + "\"\nexit 0\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     }
     if (setup == QStringLiteral("behind unrelated"))
         here.write(QStringLiteral("b.txt"), "b changed here\n").write(QStringLiteral("new.txt"), "untracked\n");
@@ -177,6 +223,11 @@ void PullAllTest::cases()
     store.pullAll();
     // A folder gone has nothing to run: that one ends at once.
     QCOMPARE(store.isPullingAll(), setup != QStringLiteral("gone folder"));
+    if (setup == QStringLiteral("removed during")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(here.path()), 60000);
+        // The card says where it went, not a git error.
+        QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && store.snapshot(entry.id)->missing, 60000);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 60000);
     const QList<RepoStore::PullAllRow> rows = *store.pullAllResults();
     QCOMPARE(rows.size(), 1);
@@ -196,7 +247,7 @@ void PullAllTest::cases()
     if (setup == QStringLiteral("behind"))
         QCOMPARE(row, QStringLiteral("✅ here — main 커밋 1개 당김"));
 
-    if (setup == QStringLiteral("gone folder"))
+    if (setup == QStringLiteral("gone folder") || setup == QStringLiteral("removed during"))
         return;
     // What plain git holds: a branch moved is its upstream exactly; one left is where it was.
     for (const auto &[name, result, was] : {std::tuple{QStringLiteral("main"), mainResult, mainBefore},
@@ -211,7 +262,7 @@ void PullAllTest::cases()
         QCOMPARE(tip(here, QStringLiteral("feature")), tip(here, QStringLiteral("main")));
     // Nothing lost: every file and stash as it was, but what the fast-forward of the checked-out branch brought.
     QMap<QString, QByteArray> after = workTree(here);
-    if (setup.startsWith(QStringLiteral("behind")) && repoResult == QStringLiteral("updated")) {
+    if ((setup.startsWith(QStringLiteral("behind")) || setup == QStringLiteral("mapped")) && repoResult == QStringLiteral("updated")) {
         QCOMPARE(after.take(QStringLiteral("a.txt")), QByteArray("a from there\n"));
         QMap<QString, QByteArray> was = before;
         was.remove(QStringLiteral("a.txt"));
@@ -417,6 +468,48 @@ void PullAllTest::cancelledFromTheHeader()
     QCOMPARE(tip(stuck, QStringLiteral("main")), was);
     // A cancel is nobody's failure: the card carries no fetch mark for it.
     QVERIFY(!store.snapshot(a.id)->fetchProblem);
+}
+
+void PullAllTest::endedWithTheWindowHidden()
+{
+    QDBusConnection peer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("pull-all-notifications"));
+    if (!peer.isConnected())
+        QSKIP("needs a session bus (run under dbus-run-session)");
+    NotificationServer server;
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    QVERIFY(peer.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots));
+    // Another test of the suite may hold the name on the shared bus: this one waits its turn.
+    peer.interface()->registerService(service, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+    const auto release = qScopeGuard([&] { peer.unregisterService(service); });
+    QTRY_COMPARE_WITH_TIMEOUT(peer.interface()->serviceOwner(service).value(), peer.baseService(), 600000);
+
+    Pair p;
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const RepoEntry entry = store.addPaths({p.here.path()}, std::nullopt).first();
+    QTRY_VERIFY(!store.isRefreshing(entry.id));
+    MainWindow window(store, f.config());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Closed to the tray; the tray's 모두 당기기 (clicked through its menu in the tray's own test) starts the run.
+    window.close();
+    QTRY_VERIFY(!window.isVisible());
+    for (int run = 1; run <= 2; ++run) {
+        p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), QByteArray("a, take ") + QByteArray::number(run) + '\n');
+        store.pullAll();
+        QTRY_COMPARE_WITH_TIMEOUT(server.calls.size(), run, 60000);
+        QCOMPARE(server.calls.last().summary, QStringLiteral("모두 당기기"));
+        QCOMPARE(server.calls.last().body, QStringLiteral("저장소 1개를 앞으로 당겼습니다"));
+        QVERIFY(!window.findChild<PullAllResults *>());
+    }
+    // The second replaces the first: one notification on the desktop, not a pile.
+    QCOMPARE(server.calls.at(1).replaces, 701u);
+    QCOMPARE(tip(p.here, QStringLiteral("main")), tip(*p.there, QStringLiteral("main")));
+    // Back from the tray: the results wait there.
+    window.show();
+    PullAllResults *results = nullptr;
+    QTRY_VERIFY((results = window.findChild<PullAllResults *>(QStringLiteral("pullAllResults"))) && results->isVisible());
+    QCOMPARE(results->list()->item(0)->text(), QStringLiteral("✅ here — main 커밋 1개 당김"));
 }
 
 QTEST_MAIN(PullAllTest)

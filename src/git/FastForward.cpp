@@ -123,10 +123,19 @@ QString reasonToLeave(const Branch &branch)
     return {};
 }
 
+// The upstream's commit as read, not its name: a terminal's fetch between
+// the read and the run would otherwise bring in commits nobody counted.
+// An upstream outside the refs read (a remote whose fetch maps elsewhere)
+// goes by its name.
+static QString upstreamSource(const Branch &branch)
+{
+    return branch.upstreamTip.isEmpty() ? branch.upstream : branch.upstreamTip;
+}
+
 QStringList currentArguments(const Branch &branch)
 {
     return {QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("--no-autostash"),
-            QStringLiteral("--quiet"), branch.upstream};
+            QStringLiteral("--quiet"), upstreamSource(branch)};
 }
 
 QStringList othersArguments()
@@ -140,7 +149,7 @@ QByteArray othersInput(const QList<Branch> &branches)
 {
     QByteArray refspecs;
     for (const Branch &branch : branches)
-        refspecs += branch.upstream.toUtf8() + ':' + branch.ref.toUtf8() + '\n';
+        refspecs += upstreamSource(branch).toUtf8() + ':' + branch.ref.toUtf8() + '\n';
     return refspecs;
 }
 

@@ -371,7 +371,7 @@ QCoro::Task<GitCLI::Output> GitService::putBack(QList<QByteArray> paths, QString
 
 QCoro::Task<GitCLI::Output> GitService::pullBy(bool rebase, QString folder, QPointer<RunCancel> cancel)
 {
-    const QString host = co_await remoteHost(folder);
+    const QString host = co_await remoteHost(folder, RunOptions::Origin::User);
     RunOptions options = RunOptions::userNetwork(host);
     options.cancel = std::move(cancel);
     options.environment = {{QStringLiteral("GIT_EDITOR"), QStringLiteral("true")}};

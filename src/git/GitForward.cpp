@@ -14,8 +14,10 @@ struct ForwardRunText {
 
 QCoro::Task<std::optional<QList<FastForward::Branch>>> readBranches(QString folder)
 {
+    // Every run here is one the user started: the user's whole
+    // configuration, and no guard's inspection before it.
     const QStringList args = FastForward::branchArguments();
-    GitCLI::Output out = co_await GitCLI::run(args, folder);
+    GitCLI::Output out = co_await GitCLI::run(args, folder, RunOptions::user());
     if (out.code != 0 || !out.completed())
         co_return std::nullopt;
     co_return FastForward::parseBranches(out.stdout.toUtf8());
@@ -28,6 +30,21 @@ bool cancelled(const QPointer<RunCancel> &cancel, const GitCLI::Output &out)
 } // namespace
 
 QCoro::Task<RepoForward> GitService::bringForward(QString folder, QPointer<RunCancel> cancel)
+{
+    RepoForward forward = co_await bringForwardIn(folder, cancel);
+    // Removed while git ran in it (a terminal's rm, a move): whatever the
+    // step that noticed, the row says where it went, and no fetch failure
+    // is kept for a folder that is not there.
+    if (forward.result != RepoForward::Result::Cancelled && !QFileInfo(folder).isDir()) {
+        RepoForward gone;
+        gone.reason = ForwardRunText::tr("폴더가 없습니다");
+        gone.result = RepoForward::Result::LeftAlone;
+        co_return gone;
+    }
+    co_return forward;
+}
+
+QCoro::Task<RepoForward> GitService::bringForwardIn(QString folder, QPointer<RunCancel> cancel)
 {
     RepoForward forward;
     if (!QFileInfo(folder).isDir()) {
@@ -78,7 +95,7 @@ QCoro::Task<RepoForward> GitService::bringForward(QString folder, QPointer<RunCa
         return b.current && b.result == BranchForward::Result::LeftAlone;
     });
     if (current || !others.isEmpty() || headHeld || !onBranch) {
-        const std::optional<RepoOperation> operation = co_await currentOperation(folder);
+        const std::optional<RepoOperation> operation = co_await currentOperationForUser(folder);
         if (operation) {
             forward.branches.clear();
             forward.reason = ForwardRunText::tr("%1입니다: 창에서 끝내거나 중단한 뒤 당기세요").arg(label(*operation));
@@ -89,7 +106,7 @@ QCoro::Task<RepoForward> GitService::bringForward(QString folder, QPointer<RunCa
     if (!onBranch) {
         // Detached, or a branch with no commit yet: the others may still move.
         const QStringList symbolic{QStringLiteral("symbolic-ref"), QStringLiteral("-q"), QStringLiteral("--short"), QStringLiteral("HEAD")};
-        const GitCLI::Output head = co_await GitCLI::run(symbolic, folder);
+        const GitCLI::Output head = co_await GitCLI::run(symbolic, folder, RunOptions::user());
         BranchForward row;
         row.current = true;
         row.result = BranchForward::Result::LeftAlone;
@@ -148,6 +165,8 @@ QCoro::Task<RepoForward> GitService::bringForward(QString folder, QPointer<RunCa
     bool allWell = !forward.failure;
     for (const BranchForward &row : std::as_const(forward.branches))
         allWell &= row.result != BranchForward::Result::Failed && !(current && row.current && row.result == BranchForward::Result::LeftAlone);
+    allWell &= std::all_of(others.cbegin(), others.cend(), [](const auto &b) { return !b.upstreamTip.isEmpty(); })
+               && (!current || !current->upstreamTip.isEmpty());
     std::optional<QList<FastForward::Branch>> after;
     if (allWell) {
         QList<FastForward::Branch> moved = others;

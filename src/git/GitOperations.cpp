@@ -63,7 +63,7 @@ QCoro::Task<GitCLI::Output> GitService::userRun(QStringList arguments, QString f
     // Runs the user asked for: hooks run, and no deadline cuts them short.
     RunOptions options = RunOptions::user();
     if (network) {
-        const QString host = co_await remoteHost(folder);
+        const QString host = co_await remoteHost(folder, RunOptions::Origin::User);
         options = RunOptions::userNetwork(host);
     }
     options.cancel = cancel;
@@ -194,6 +194,16 @@ QCoro::Task<std::optional<RepoOperation>> GitService::currentOperation(QString f
     if (inspection->failure || !inspection->inWorkTree)
         co_return std::nullopt;
     std::optional<RepoOperation> operation = co_await operationOf(folder, inspection->gitDir);
+    co_return operation;
+}
+
+QCoro::Task<std::optional<RepoOperation>> GitService::currentOperationForUser(QString folder)
+{
+    const QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")};
+    const GitCLI::Output dir = co_await GitCLI::run(args, folder, RunOptions::user());
+    if (dir.code != 0 || !dir.completed() || dir.stdout.trimmed().isEmpty())
+        co_return std::nullopt;
+    std::optional<RepoOperation> operation = co_await operationOf(folder, dir.stdout.trimmed());
     co_return operation;
 }
 

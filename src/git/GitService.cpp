@@ -275,12 +275,14 @@ QCoro::Task<RepoSnapshot> GitService::snapshot(QString folder)
     co_return snap;
 }
 
-QCoro::Task<QString> GitService::remoteHost(QString folder)
+QCoro::Task<QString> GitService::remoteHost(QString folder, RunOptions::Origin origin)
 {
     // The URL the default remote resolves to, insteadOf rules applied,
     // without talking to it.
     const QStringList args{QStringLiteral("ls-remote"), QStringLiteral("--get-url")};
-    const GitCLI::Output url = co_await GitCLI::run(args, folder);
+    RunOptions options;
+    options.origin = origin;
+    const GitCLI::Output url = co_await GitCLI::run(args, folder, options);
     co_return url.code == 0 ? GitCLI::hostOf(url.stdout) : QString();
 }
 
@@ -306,7 +308,7 @@ std::optional<FetchProblem> GitService::fetchProblemOf(const GitCLI::Output &fet
 
 QCoro::Task<GitCLI::Output> GitService::backgroundFetch(QString folder)
 {
-    const QString host = co_await remoteHost(folder);
+    const QString host = co_await remoteHost(folder, RunOptions::Origin::Background);
     // Submodules are other repositories with configs of their own: not
     // fetched unasked. A remote's upload program named by the repository is
     // replaced on the command line, the only place that outranks it.

@@ -145,6 +145,9 @@ public:
                                                          QPointer<RunCancel> cancel = {});
     // The operation under way now, asked of git at the moment of the call.
     static QCoro::Task<std::optional<RepoOperation>> currentOperation(QString folder);
+    // The same, for a run the user started: the repository's layout asked in
+    // one git run of the user's own, with no guard's inspection.
+    static QCoro::Task<std::optional<RepoOperation>> currentOperationForUser(QString folder);
     // The commit message git prepared for a merge in progress, or empty.
     static QCoro::Task<QString> preparedMessage(QString folder);
     // A user-started run of `arguments` over these paths, taken literally.
@@ -249,6 +252,8 @@ public:
     // "pull --ff-only", "push"); `network` queues it by the remote's host.
     static QCoro::Task<GitCLI::Output> userRun(QStringList arguments, QString folder, bool network,
                                               QPointer<RunCancel> cancel = {});
+    // bringForward's run itself, before a folder removed meanwhile is looked for.
+    static QCoro::Task<RepoForward> bringForwardIn(QString folder, QPointer<RunCancel> cancel);
 
     // A name read back with replacement characters: its bytes on disk were
     // not UTF-8, so handing it to git would name something else.
@@ -256,7 +261,9 @@ public:
     static QString undecodablePathMessage(const QString &path);
 
     // Queue key of the remote a fetch or push without arguments talks to.
-    static QCoro::Task<QString> remoteHost(QString folder);
+    // Asked as a run of `origin`: one the user started reads the user's
+    // whole configuration and needs no guard (two git runs fewer).
+    static QCoro::Task<QString> remoteHost(QString folder, RunOptions::Origin origin);
 };
 
 } // namespace velmara

@@ -141,6 +141,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::event(QEvent *event)
 {
+    if (event->type() == QEvent::WindowStateChange && m_appearedOnce && !isMinimized() && isVisible())
+        m_dashboard->cameBack();
     // Activated while a window of ours blocks it (a click on the dashboard
     // behind an open repository window): the blocking window gets the
     // keyboard, so its keys (Escape) keep working.
@@ -416,6 +418,8 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_appearedOnce) {
         m_appearedOnce = true;
         m_dashboard->appeared();
+    } else {
+        m_dashboard->cameBack();
     }
     if (m_dumpMenu) {
         QTimer::singleShot(2000, this, [this] {

@@ -238,6 +238,11 @@ void DashboardView::appeared()
                         m_settings.boolValue(QStringLiteral("openAddPanel")),
                         m_settings.boolValue(QStringLiteral("openSettings")));
     validateGroupSelection();
+    cameBack();
+}
+
+void DashboardView::cameBack()
+{
     if (m_store.pullAllResults() && !findChild<PullAllResults *>())
         showPullAllResults();
 }

@@ -56,8 +56,10 @@ public:
     // A card's "지금 Fetch": the user's own fetch, which may ask; a failure is explained.
     void fetchNow(const RepoEntry &entry);
 
-    // Launch switches and scope check, each time the window appears.
+    // Launch switches and scope check, when the window first appears.
     void appeared();
+    // Back from the tray or from minimized: what ended while it was away.
+    void cameBack();
     // "openRepo", "openAddPanel", "openSettings" as given at a launch.
     void applyLaunchSwitches(const QString &openRepo, bool openAddPanel, bool openSettings);
     // Folders given at a launch (`velmara DIR...`): the first registered one
