@@ -253,8 +253,14 @@ void PullAllTest::cases()
     for (const auto &[name, result, was] : {std::tuple{QStringLiteral("main"), mainResult, mainBefore},
                                             std::tuple{QStringLiteral("other"), otherResult, otherBefore}}) {
         const QString now = tip(here, QStringLiteral("refs/heads/") + name);
-        if (result == QStringLiteral("updated"))
+        if (result == QStringLiteral("updated")) {
             QCOMPARE(now, tip(here, name + QStringLiteral("@{upstream}")));
+            // The report names the commit git now holds (the JSON's "after").
+            for (const BranchForward &b : o.branches) {
+                if (b.name == name)
+                    QCOMPARE(b.after, now);
+            }
+        }
         else if (!result.isEmpty())
             QCOMPARE(now, was);
     }
