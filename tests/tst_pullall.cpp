@@ -1,4 +1,5 @@
 #include "GitServers.h"
+#include "NotificationServer.h"
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
@@ -69,28 +70,6 @@ struct Pair {
         there->write(file, contents).commit(QStringLiteral("from there"));
         there->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), branch});
     }
-};
-// The desktop's notification service, played by the test on a bus connection of its own.
-class NotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Call {
-        uint replaces;
-        QString summary;
-        QString body;
-    };
-    QList<Call> calls;
-
-public Q_SLOTS:
-    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &, int)
-    {
-        calls.append({replacesId, summary, body});
-        return replacesId ? replacesId : uint(700 + calls.size());
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
 };
 } // namespace
 
@@ -509,7 +488,7 @@ void PullAllTest::endedWithTheWindowHidden()
         QVERIFY(!window.findChild<PullAllResults *>());
     }
     // The second replaces the first: one notification on the desktop, not a pile.
-    QCOMPARE(server.calls.at(1).replaces, 701u);
+    QCOMPARE(server.calls.at(1).replaces, server.calls.at(0).id);
     QCOMPARE(tip(p.here, QStringLiteral("main")), tip(*p.there, QStringLiteral("main")));
     // Back from the tray: the results wait there.
     window.show();

@@ -1,3 +1,4 @@
+#include "NotificationServer.h"
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
@@ -15,30 +16,6 @@
 
 using namespace velmara;
 using namespace velmara::test;
-
-// The desktop's notification service, played by the test on its own bus connection.
-class NotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Call {
-        uint replaces;
-        QString summary;
-        QString body;
-        QVariantMap hints;
-    };
-    QList<Call> calls;
-
-public Q_SLOTS:
-    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &hints, int)
-    {
-        calls.append({replacesId, summary, body, hints});
-        return replacesId ? replacesId : uint(100 + calls.size());
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("sound")}; }
-};
 
 class RefreshTest : public QObject
 {
