@@ -428,10 +428,15 @@ void PullAllTest::cancelledFromTheHeader()
     stuck.init().commit(QStringLiteral("c"));
     stuck.makeBareRemote();
     stuck.git({QStringLiteral("config"), QStringLiteral("remote.origin.url"), QStringLiteral("http://127.0.0.1:%1/x.git").arg(stalled.serverPort())});
+    // And one that ends at once: the header counts it while the other hangs.
+    TestRepo quick(QStringLiteral("quick"));
+    quick.init().commit(QStringLiteral("c"));
+    quick.makeBareRemote();
     StoreFixture f;
     RepoStore &store = f.make();
-    const RepoEntry a = store.addPaths({stuck.path()}, std::nullopt).first();
-    QTRY_VERIFY(!store.isRefreshing(a.id));
+    const QList<RepoEntry> added = store.addPaths({stuck.path(), quick.path()}, std::nullopt);
+    const RepoEntry a = added.first();
+    QTRY_VERIFY(std::none_of(added.cbegin(), added.cend(), [&](const RepoEntry &e) { return store.isRefreshing(e.id); }));
     const QString was = tip(stuck, QStringLiteral("main"));
 
     DashboardView view(store, f.config());
@@ -444,11 +449,12 @@ void PullAllTest::cancelledFromTheHeader()
     QTRY_VERIFY_WITH_TIMEOUT(stalled.hasPendingConnections(), 30000);
     QVERIFY(cancel->isVisible());
     QVERIFY(!button->isEnabled());
-    QCOMPARE(button->accessibleName(), QStringLiteral("당기는 중… 0/1"));
+    QTRY_COMPARE_WITH_TIMEOUT(button->accessibleName(), QStringLiteral("당기는 중… 1/2"), 30000);
     QTest::mouseClick(cancel, Qt::LeftButton);
     PullAllResults *results = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((results = view.findChild<PullAllResults *>(QStringLiteral("pullAllResults"))), 30000);
     QCOMPARE(results->list()->item(0)->text(), QStringLiteral("⏹ stuck — 취소됨"));
+    QCOMPARE(results->list()->item(1)->text(), QStringLiteral("· quick — 이미 최신"));
     QVERIFY(cancel->isHidden());
     QCOMPARE(tip(stuck, QStringLiteral("main")), was);
     // A cancel is nobody's failure: the card carries no fetch mark for it.

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace velmara {
 
 namespace {
@@ -23,7 +25,8 @@ void RepoStore::pullAll(const std::optional<QList<RepoEntry>> &scope)
 namespace {
 // One repository of the run: brought forward, then read again for its card.
 QCoro::Task<> pullOne(QPointer<RepoStore> store, RepoEntry entry, QPointer<RunCancel> cancel,
-                      std::shared_ptr<QList<RepoStore::PullAllRow>> rows, qsizetype slot, bool readAfter)
+                      std::shared_ptr<QList<RepoStore::PullAllRow>> rows, qsizetype slot, bool readAfter,
+                      std::function<void()> ended)
 {
     RepoForward outcome;
     if (cancel && cancel->isCancelled()) {
@@ -38,6 +41,8 @@ QCoro::Task<> pullOne(QPointer<RepoStore> store, RepoEntry entry, QPointer<RunCa
         store->noteFetch(entry.id, *outcome.fetched);
     if (readAfter)
         co_await store->refreshAsync(entry, false);
+    if (store)
+        ended();
 }
 } // namespace
 
@@ -64,14 +69,18 @@ QCoro::Task<> RepoStore::pullAllAsync(std::optional<QList<RepoEntry>> scope, boo
     // time as for any fetch, local runs by the cores) decide how many run.
     std::vector<QCoro::Task<>> children;
     children.reserve(size_t(targets.size()));
+    // Counted as each ends, not in the order they started: one stalled
+    // repository must not hold the header at "0/N" while the rest are done.
+    const auto ended = [this] {
+        ++m_pullAllDone;
+        Q_EMIT pullAllProgressChanged();
+    };
     for (qsizetype i = 0; i < targets.size(); ++i)
-        children.push_back(pullOne(self, targets.at(i), cancel, rows, i, readAfter));
+        children.push_back(pullOne(self, targets.at(i), cancel, rows, i, readAfter, ended));
     for (auto &child : children) {
         co_await child;
         if (!self)
             co_return;
-        ++m_pullAllDone;
-        Q_EMIT pullAllProgressChanged();
     }
     cancel->deleteLater();
     m_pullAllTargets.clear();
