@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 
 namespace velmara {
 
@@ -167,28 +168,28 @@ QCoro::Task<RepoForward> GitService::bringForwardIn(QString folder, QPointer<Run
         allWell &= row.result != BranchForward::Result::Failed && !(current && row.current && row.result == BranchForward::Result::LeftAlone);
     allWell &= std::all_of(others.cbegin(), others.cend(), [](const auto &b) { return !b.upstreamTip.isEmpty(); })
                && (!current || !current->upstreamTip.isEmpty());
-    std::optional<QList<FastForward::Branch>> after;
-    if (allWell) {
-        QList<FastForward::Branch> moved = others;
-        if (current)
-            moved.append(*current);
-        for (FastForward::Branch &b : moved)
-            b.tip = b.upstreamTip;
-        after = moved;
-    } else {
-        after = co_await readBranches(folder);
+    // The branches asked to move, by name, with the tip each has now.
+    QList<FastForward::Branch> moved = others;
+    if (current)
+        moved.append(*current);
+    QHash<QString, QString> movedTo;
+    for (const FastForward::Branch &branch : std::as_const(moved))
+        movedTo.insert(branch.name, branch.upstreamTip);
+    if (!allWell) {
+        const std::optional<QList<FastForward::Branch>> now = co_await readBranches(folder);
+        for (auto it = movedTo.begin(); it != movedTo.end(); ++it)
+            it.value().clear();
+        for (const FastForward::Branch &branch : now.value_or(QList<FastForward::Branch>())) {
+            if (const auto it = movedTo.find(branch.name); it != movedTo.end())
+                it.value() = branch.tip;
+        }
     }
     for (BranchForward &row : forward.branches) {
-        const bool asked = (current && current->name == row.name && row.current)
-                           || std::any_of(others.cbegin(), others.cend(), [&](const auto &b) { return b.name == row.name; });
-        if (!asked || row.result != BranchForward::Result::UpToDate)
+        const auto it = movedTo.constFind(row.name);
+        if (it == movedTo.cend() || row.result != BranchForward::Result::UpToDate)
             continue;
-        if (after) {
-            for (const FastForward::Branch &now : *after) {
-                if (now.name == row.name)
-                    row.after = now.tip;
-            }
-        }
+        // Not read back (the read failed, or the branch is gone): not moved.
+        row.after = it.value().isEmpty() ? row.before : it.value();
         if (row.after != row.before) {
             row.result = BranchForward::Result::Updated;
         } else {
