@@ -3,13 +3,19 @@
 #include "StoreFixture.h"
 #include "TestRepo.h"
 
+#include "platform/AskPass.h"
+#include "platform/SingleInstance.h"
 #include "views/MainWindow.h"
+#include "views/common/AskPassDialog.h"
+#include "views/detail/ErrorDialog.h"
 #include "views/dashboard/DashboardView.h"
 #include "views/dashboard/PullAllResults.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDirIterator>
+#include <QInputMethodEvent>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,6 +92,8 @@ private Q_SLOTS:
     void passwordWantedInATerminal();
     void cancelledFromTheHeader();
     void endedWithTheWindowHidden();
+    void passwordAskedInTheWindow();
+    void failureExplainedAndOpened();
 };
 
 void PullAllTest::cases_data()
@@ -501,6 +509,108 @@ void PullAllTest::endedWithTheWindowHidden()
     PullAllResults *results = nullptr;
     QTRY_VERIFY((results = window.findChild<PullAllResults *>(QStringLiteral("pullAllResults"))) && results->isVisible());
     QCOMPARE(results->list()->item(0)->text(), QStringLiteral("✅ here — main 커밋 1개 당김"));
+}
+
+void PullAllTest::passwordAskedInTheWindow()
+{
+    // From the header, against a server that wants a password: the window
+    // asks, one question at a time, and the repository is brought forward.
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray runtimeWas = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    auto instance = std::make_unique<SingleInstance>();
+    QVERIFY(instance->listen());
+    AskPassBroker::instance().setHelperProgram(qEnvironmentVariable("VELMARA_BINARY"));
+    AskPassBroker::instance().setListening(true);
+    const auto restore = qScopeGuard([&] {
+        AskPassBroker::instance().setListening(false);
+        instance.reset();
+        qputenv("XDG_RUNTIME_DIR", runtimeWas);
+    });
+    GitHttpServer server(QStringLiteral("alice"), QStringLiteral("pass word 한"));
+    QVERIFY2(server.isRunning(), "the smart-HTTP server did not start");
+    TestRepo here(QStringLiteral("guarded"));
+    here.init().write(QStringLiteral("a.txt"), "a\n").commit(QStringLiteral("start"));
+    const QString bare = server.addRepository(QStringLiteral("guarded.git"), here.path());
+    here.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), server.url(QStringLiteral("guarded.git"))});
+    here.git({QStringLiteral("fetch"), QStringLiteral("-q"), bare, QStringLiteral("main:refs/remotes/origin/main")});
+    here.git({QStringLiteral("branch"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin/main")});
+    auto there = here.clone(bare, QStringLiteral("there"));
+    there->write(QStringLiteral("a.txt"), "a from there\n").commit(QStringLiteral("from there"));
+    there->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
+
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const RepoEntry entry = store.addPaths({here.path()}, std::nullopt).first();
+    QTRY_VERIFY(!store.isRefreshing(entry.id));
+    DashboardView view(store, f.config());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    AskPassPrompter prompter([&view] { return &view; });
+    QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("pullAll")), Qt::LeftButton);
+    int asked = 0;
+    PullAllResults *results = nullptr;
+    while (!(results = view.findChild<PullAllResults *>(QStringLiteral("pullAllResults")))) {
+        QVERIFY2(QTest::qWaitFor([&] { return (prompter.current() && prompter.current()->isVisible())
+                                              || view.findChild<PullAllResults *>(QStringLiteral("pullAllResults")); }, 30000),
+                 "neither a question nor the results came");
+        AskPassDialog *dialog = prompter.current();
+        if (!dialog)
+            continue;
+        ++asked;
+        const bool password = dialog->field()->echoMode() == QLineEdit::Password;
+        // Typed; what is not ASCII arrives as an input method commits it.
+        for (const QChar c : password ? QStringLiteral("pass word 한") : QStringLiteral("alice")) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(dialog->field(), c.toLatin1());
+            } else {
+                QInputMethodEvent composed;
+                composed.setCommitString(QString(c));
+                QApplication::sendEvent(dialog->field(), &composed);
+            }
+        }
+        QTest::mouseClick(dialog->acceptButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return prompter.current() != dialog; }, 5000));
+    }
+    QCOMPARE(asked, 2); // the user name, then the password
+    QTRY_VERIFY(results->isVisible());
+    QCOMPARE(results->list()->item(0)->text(), QStringLiteral("✅ guarded — main 커밋 1개 당김"));
+    QCOMPARE(tip(here, QStringLiteral("main")), tip(*there, QStringLiteral("main")));
+    QCOMPARE(workTree(here).value(QStringLiteral("a.txt")), QByteArray("a from there\n"));
+}
+
+void PullAllTest::failureExplainedAndOpened()
+{
+    // A repository that failed: 자세히 shows git's words, 창 열기 opens it.
+    Pair p;
+    p.remoteCommit(QStringLiteral("main"), QStringLiteral("a.txt"), "a from there\n");
+    QFile lock(p.here.path() + QStringLiteral("/.git/index.lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    StoreFixture f;
+    RepoStore &store = f.make();
+    const RepoEntry entry = store.addPaths({p.here.path()}, std::nullopt).first();
+    QTRY_VERIFY(!store.isRefreshing(entry.id));
+    DashboardView view(store, f.config());
+    view.resize(1100, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy opened(&view, &DashboardView::detailRequested);
+    QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("pullAll")), Qt::LeftButton);
+    PullAllResults *results = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((results = view.findChild<PullAllResults *>(QStringLiteral("pullAllResults"))) && results->isVisible(), 60000);
+    QVERIFY2(results->list()->item(0)->text().startsWith(QStringLiteral("❌ here — ")), qPrintable(results->list()->item(0)->text()));
+    auto *details = results->findChild<QPushButton *>(QStringLiteral("pullAllDetails"));
+    QVERIFY(details->isEnabled());
+    QTest::mouseClick(details, Qt::LeftButton);
+    ErrorDialog *alert = nullptr;
+    QTRY_VERIFY((alert = view.findChild<ErrorDialog *>(QStringLiteral("pullAllFailure"))) && alert->isVisible());
+    QVERIFY2(alert->details().contains(QStringLiteral("index.lock")), qPrintable(alert->details()));
+    QTest::mouseClick(alert->actionButton(), Qt::LeftButton);
+    QTRY_COMPARE(opened.size(), 1);
+    QTest::mouseClick(results->findChild<QPushButton *>(QStringLiteral("pullAllOpen")), Qt::LeftButton);
+    QTRY_COMPARE(opened.size(), 2);
+    QCOMPARE(opened.last().first().value<RepoEntry>().path, p.here.path());
 }
 
 QTEST_MAIN(PullAllTest)
