@@ -2,7 +2,9 @@
 #include "git/DiffCondense.h"
 #include "Waiting.h"
 
+#include "git/ChangeParsing.h"
 #include "git/GitService.h"
+#include "views/detail/BranchListModel.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void undecodableNamesStagedByTheirBytes();
     void commitNothingStaged();
     void branches();
+    void branchTrack_data();
+    void branchTrack();
     void switchToDashBranch();
     void createBranch_data();
     void createBranch();
@@ -460,6 +464,62 @@ void GitQueriesTest::branches()
     QCOMPARE(own, (QList<BranchInfo>{{QStringLiteral("dev"), true, false},
                                      {QStringLiteral("main"), false, false},
                                      {QStringLiteral("origin/main"), false, true}}));
+}
+
+void GitQueriesTest::branchTrack_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<qint64>("ahead");
+    QTest::addColumn<qint64>("behind");
+    QTest::addColumn<bool>("gone");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ahead and behind") << "both" << qint64(2) << qint64(1) << false << "\u21912 \u21931";
+    QTest::newRow("behind") << "behind" << qint64(0) << qint64(3) << false << "\u21933";
+    QTest::newRow("ahead") << "ahead" << qint64(1) << qint64(0) << false << "\u21911";
+    QTest::newRow("in step") << "main" << qint64(0) << qint64(0) << false << "";
+    QTest::newRow("upstream deleted") << "gone" << qint64(0) << qint64(0) << true << "업스트림 삭제됨";
+    QTest::newRow("no upstream") << "solo" << qint64(0) << qint64(0) << false << "";
+}
+
+void GitQueriesTest::branchTrack()
+{
+    // git's own track words for each kind of branch, read as counts and shown in the branch list.
+    QFETCH(QString, branch);
+    QFETCH(qint64, ahead);
+    QFETCH(qint64, behind);
+    QFETCH(bool, gone);
+    QFETCH(QString, shown);
+    TestRepo repo;
+    repo.init().commit(QStringLiteral("base"));
+    repo.makeBareRemote();
+    const auto g = [&](std::initializer_list<QString> args) { return repo.git(QStringList(args)); };
+    for (const QString &name : {QStringLiteral("both"), QStringLiteral("behind"), QStringLiteral("ahead"), QStringLiteral("gone")}) {
+        g({QStringLiteral("branch"), QStringLiteral("-q"), name});
+        g({QStringLiteral("switch"), QStringLiteral("-q"), name});
+        for (int i = 0; i < 3; ++i)
+            repo.commit(QStringLiteral("%1 %2").arg(name).arg(i));
+        g({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin"), name});
+    }
+    // Local commits on top, and tips moved back under the remote-tracking ones.
+    g({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("both")});
+    g({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), QStringLiteral("HEAD~1")});
+    repo.commit(QStringLiteral("both here 1"));
+    repo.commit(QStringLiteral("both here 2"));
+    g({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("behind")});
+    g({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), QStringLiteral("HEAD~3")});
+    g({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("ahead")});
+    repo.commit(QStringLiteral("ahead here"));
+    g({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral(":gone")});
+    g({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("solo")});
+    g({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+    const QList<BranchInfo> list = QCoro::waitFor(GitService::branches(repo.path()));
+    const auto found = std::find_if(list.cbegin(), list.cend(), [&](const BranchInfo &b) { return b.name == branch && !b.isRemote; });
+    QVERIFY(found != list.cend());
+    const ChangeParsing::Track track = ChangeParsing::parseTrack(found->track);
+    QCOMPARE(track.ahead, ahead);
+    QCOMPARE(track.behind, behind);
+    QCOMPARE(track.gone, gone);
+    QCOMPARE(BranchListModel::trackText(found->track), shown);
 }
 
 void GitQueriesTest::switchToDashBranch()

@@ -135,4 +135,23 @@ QList<BranchInfo> parseRemoteBranches(const QString &output)
     return branches;
 }
 
+Track parseTrack(QStringView track)
+{
+    Track parsed;
+    if (track == u"gone") {
+        parsed.gone = true;
+        return parsed;
+    }
+    for (const QStringView part : track.split(u',')) {
+        const QList<QStringView> words = part.trimmed().split(u' ');
+        if (words.size() != 2)
+            continue;
+        if (words.at(0) == u"ahead")
+            parsed.ahead = words.at(1).toLongLong();
+        else if (words.at(0) == u"behind")
+            parsed.behind = words.at(1).toLongLong();
+    }
+    return parsed;
+}
+
 } // namespace velmara::ChangeParsing

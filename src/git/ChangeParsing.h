@@ -24,6 +24,14 @@ QList<WorkingChange> parseWorkingChanges(const QByteArray &output);
 // ("ahead 1, behind 2", "gone"). Branch names hold no tabs.
 inline constexpr char16_t localBranchFormat[] = u"--format=%(HEAD)\t%(refname:short)\t%(upstream:track,nobracket)\t%(objectname:short)";
 QList<BranchInfo> parseLocalBranches(const QString &output);
+// git's words for a branch against its upstream ("%(upstream:track,nobracket)",
+// git runs in English): "ahead 2, behind 3", "behind 1", "gone", or empty.
+struct Track {
+    qint64 ahead = 0;
+    qint64 behind = 0;
+    bool gone = false;
+};
+Track parseTrack(QStringView track);
 // "branch -r --format=%(refname:short)": one name a line; a remote's
 // symbolic "…/HEAD" is skipped.
 inline constexpr char16_t remoteBranchFormat[] = u"--format=%(refname:short)";

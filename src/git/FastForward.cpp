@@ -1,5 +1,7 @@
 #include "FastForward.h"
 
+#include "ChangeParsing.h"
+
 #include "platform/Localization.h"
 
 #include <QCoreApplication>
@@ -11,24 +13,6 @@ namespace {
 struct ForwardText {
     Q_DECLARE_TR_FUNCTIONS(FastForward)
 };
-
-// "ahead 2, behind 3", "behind 1", "gone": git's track words (git runs in English).
-void readTrack(const QByteArray &track, FastForward::Branch &branch)
-{
-    if (track == "gone") {
-        branch.gone = true;
-        return;
-    }
-    for (const QByteArray &part : track.split(',')) {
-        const QList<QByteArray> words = part.trimmed().split(' ');
-        if (words.size() != 2)
-            continue;
-        if (words.at(0) == "ahead")
-            branch.ahead = words.at(1).toLongLong();
-        else if (words.at(0) == "behind")
-            branch.behind = words.at(1).toLongLong();
-    }
-}
 } // namespace
 
 bool RepoForward::wantsUser() const
@@ -97,7 +81,10 @@ QList<Branch> parseBranches(const QByteArray &output)
         branch.name = QString::fromUtf8(fields.at(1));
         branch.tip = QString::fromLatin1(fields.at(2));
         branch.upstream = QString::fromUtf8(fields.at(3));
-        readTrack(fields.at(4), branch);
+        const ChangeParsing::Track track = ChangeParsing::parseTrack(QString::fromLatin1(fields.at(4)));
+        branch.ahead = track.ahead;
+        branch.behind = track.behind;
+        branch.gone = track.gone;
         branch.head = fields.at(5) == "*";
         if (!branch.head)
             branch.worktree = QString::fromUtf8(fields.at(6));

@@ -1,5 +1,7 @@
 #include "BranchListModel.h"
 
+#include "git/ChangeParsing.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -92,15 +94,14 @@ const BranchInfo &BranchListModel::branchAt(int row) const
 
 QString BranchListModel::trackText(const QString &track)
 {
-    if (track == QStringLiteral("gone"))
+    const ChangeParsing::Track counts = ChangeParsing::parseTrack(track);
+    if (counts.gone)
         return tr("업스트림 삭제됨");
-    static const QRegularExpression ahead(QStringLiteral("ahead (\\d+)"));
-    static const QRegularExpression behind(QStringLiteral("behind (\\d+)"));
     QStringList parts;
-    if (const auto m = ahead.match(track); m.hasMatch())
-        parts.append(QStringLiteral("\u2191") + m.captured(1));
-    if (const auto m = behind.match(track); m.hasMatch())
-        parts.append(QStringLiteral("\u2193") + m.captured(1));
+    if (counts.ahead > 0)
+        parts.append(QStringLiteral("\u2191%1").arg(counts.ahead));
+    if (counts.behind > 0)
+        parts.append(QStringLiteral("\u2193%1").arg(counts.behind));
     return parts.join(u' ');
 }
 
