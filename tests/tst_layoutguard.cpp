@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTextEdit>
 #include <QTranslator>
@@ -451,16 +452,21 @@ void LayoutGuardTest::dashboardAndSettings_data()
 {
     QTest::addColumn<bool>("english");
     QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("pulling");
     for (const bool english : {false, true}) {
         for (const bool dark : {false, true})
-            QTest::addRow("%s, %s", english ? "en" : "ko", dark ? "dark" : "light") << english << dark;
+            QTest::addRow("%s, %s", english ? "en" : "ko", dark ? "dark" : "light") << english << dark << false;
     }
+    // The header while 모두 당기기 runs: its progress and 취소 beside every other button.
+    for (const bool english : {false, true})
+        QTest::addRow("%s, light, pulling all", english ? "en" : "ko") << english << false << true;
 }
 
 void LayoutGuardTest::dashboardAndSettings()
 {
     QFETCH(bool, english);
     QFETCH(bool, dark);
+    QFETCH(bool, pulling);
     useLanguage(english);
     StoreFixture fixture;
     RepoStore &store = fixture.make();
@@ -468,16 +474,37 @@ void LayoutGuardTest::dashboardAndSettings()
     QStringList paths;
     for (const auto &[name, repo] : m_repos)
         paths << repo->path();
+    // A remote that never answers keeps the run going while the header is measured.
+    QTcpServer stalled;
+    TestRepo stuck(g("stuck"));
+    if (pulling) {
+        QVERIFY(stalled.listen(QHostAddress::LocalHost));
+        stuck.init().commit(g("c"));
+        stuck.makeBareRemote();
+        stuck.git({g("config"), g("remote.origin.url"), QStringLiteral("http://127.0.0.1:%1/x.git").arg(stalled.serverPort())});
+        paths = QStringList{stuck.path()};
+    }
     store.addPaths(paths, std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(!store.isRefreshingAll(), 30000);
     MainWindow window(store, fixture.config());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (pulling) {
+        store.pullAll();
+        QTRY_VERIFY_WITH_TIMEOUT(stalled.hasPendingConnections(), 30000);
+        QVERIFY(window.findChild<QPushButton *>(g("cancelPullAll"))->isVisible());
+    }
     const QString row = QString::fromUtf8(QTest::currentDataTag());
     for (const QSize &size : {QSize(800, 560), QSize(1024, 768), QSize(1920, 1200)}) {
         checkAt(&window, size, g("dashboard, ") + row);
         if (QTest::currentTestFailed())
             return;
+    }
+    if (pulling) {
+        // The settings window is the same whatever runs: measured in the other rows.
+        store.cancelPullAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isPullingAll(), 30000);
+        return;
     }
     window.openSettings();
     QWidget *settings = window.settingsWindow();

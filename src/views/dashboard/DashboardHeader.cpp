@@ -152,6 +152,16 @@ QWidget *DashboardView::buildHeader()
     m_sort->setMenu(sortMenu);
     row->addWidget(m_sort);
 
+    // The bulk actions are a piece of their own: while one runs, its
+    // progress and 취소 widen them, and on a narrow window they go under
+    // the search rather than over it.
+    auto *actions = new QWidget(header);
+    actions->setObjectName(QStringLiteral("headerActions"));
+    row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    flow->addWidget(actions);
+
     m_bulkPush = new QPushButton(header);
     m_bulkPush->setObjectName(QStringLiteral("bulkPush"));
     m_bulkPush->setToolTip(tr("현재 그룹에서 푸시 대기 커밋이 있는 저장소를 순차 푸시"));
