@@ -1,3 +1,4 @@
+#include "AskPassAnswer.h"
 #include "GitServers.h"
 #include "NotificationServer.h"
 #include "StoreFixture.h"
@@ -14,7 +15,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDirIterator>
-#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -560,18 +560,7 @@ void PullAllTest::passwordAskedInTheWindow()
             continue;
         ++asked;
         const bool password = dialog->field()->echoMode() == QLineEdit::Password;
-        // Typed; what is not ASCII arrives as an input method commits it.
-        for (const QChar c : password ? QStringLiteral("pass word 한") : QStringLiteral("alice")) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(dialog->field(), c.toLatin1());
-            } else {
-                QInputMethodEvent composed;
-                composed.setCommitString(QString(c));
-                QApplication::sendEvent(dialog->field(), &composed);
-            }
-        }
-        QTest::mouseClick(dialog->acceptButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return prompter.current() != dialog; }, 5000));
+        QVERIFY(answerAskPass(prompter, password ? QStringLiteral("pass word 한") : QStringLiteral("alice")));
     }
     QCOMPARE(asked, 2); // the user name, then the password
     QTRY_VERIFY(results->isVisible());

@@ -1,3 +1,4 @@
+#include "AskPassAnswer.h"
 #include "GitServers.h"
 #include "StoreFixture.h"
 #include "TestRepo.h"
@@ -67,7 +68,6 @@ private Q_SLOTS:
 private:
     // Answers the dialog now shown: text typed into its field (none for a
     // host key), then its button clicked; or Cancel.
-    static bool answerDialog(AskPassPrompter &prompter, const QString &text, bool cancel = false);
     std::unique_ptr<GitHttpServer> m_http;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<SshServer> m_ssh;
@@ -278,8 +278,8 @@ void RemotesTest::fetchNowFromTheCard()
     QVERIFY(now);
     QCOMPARE(now->text(), QStringLiteral("지금 Fetch"));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(now).center());
-    QVERIFY(answerDialog(prompter, QStringLiteral("alice")));
-    QVERIFY(answerDialog(prompter, QStringLiteral("pass word 한")));
+    QVERIFY(answerAskPass(prompter, QStringLiteral("alice")));
+    QVERIFY(answerAskPass(prompter, QStringLiteral("pass word 한")));
     QTRY_VERIFY_WITH_TIMEOUT(store.snapshot(entry.id) && !store.snapshot(entry.id)->fetchProblem, 20000);
 }
 
@@ -328,32 +328,6 @@ void RemotesTest::userRunsNeverQueueBehindTheBackground()
     }
 }
 
-bool RemotesTest::answerDialog(AskPassPrompter &prompter, const QString &text, bool cancel)
-{
-    if (!QTest::qWaitFor([&] { return prompter.current() && prompter.current()->isVisible(); }, 20000))
-        return false;
-    AskPassDialog *dialog = prompter.current();
-    if (cancel) {
-        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-    } else {
-        if (dialog->field()) {
-            // Typed; what is not ASCII arrives as an input method commits it.
-            QString typed;
-            for (const QChar c : text) {
-                if (c.unicode() < 0x80) {
-                    QTest::keyClick(dialog->field(), c.toLatin1());
-                } else {
-                    QInputMethodEvent composed;
-                    composed.setCommitString(QString(c));
-                    QApplication::sendEvent(dialog->field(), &composed);
-                }
-            }
-        }
-        QTest::mouseClick(dialog->acceptButton(), Qt::LeftButton);
-    }
-    return QTest::qWaitFor([&] { return prompter.current() != dialog; }, 5000);
-}
-
 void RemotesTest::passwordAskedInTheWindow()
 {
     // Two repositories pushed at once, both to a server that wants a
@@ -395,13 +369,13 @@ void RemotesTest::passwordAskedInTheWindow()
         if (where.contains(repos[1]->path())) {
             QVERIFY(!cancelledOne);
             cancelledOne = true;
-            QVERIFY(answerDialog(prompter, QString(), true));
+            QVERIFY(answerAskPass(prompter, QString(), true));
             continue;
         }
         const bool password = prompter.current()->field()->echoMode() == QLineEdit::Password;
         QCOMPARE(QAccessible::queryAccessibleInterface(prompter.current()->field())->text(QAccessible::Name),
                  password ? QStringLiteral("비밀번호 또는 토큰") : QStringLiteral("사용자 이름"));
-        QVERIFY(answerDialog(prompter, password ? QStringLiteral("pass word 한") : QStringLiteral("alice")));
+        QVERIFY(answerAskPass(prompter, password ? QStringLiteral("pass word 한") : QStringLiteral("alice")));
     }
     QTRY_VERIFY_WITH_TIMEOUT(results[0] && results[1], 20000);
     QVERIFY2(results[0]->code == 0, qPrintable(results[0]->stderr));
@@ -532,7 +506,7 @@ void RemotesTest::storedPasswordRefusedIsReplacedOnlyByABetterOne()
     QCOMPARE(prompter.current()->field()->echoMode(), QLineEdit::Password);
     QVERIFY(prompter.current()->findChild<QLabel *>(QStringLiteral("askPassStoredRefused")));
     QVERIFY(prompter.current()->findChild<QLabel *>(QStringLiteral("askPassPrompt"))->text().contains(QStringLiteral("alice@")));
-    QVERIFY(answerDialog(prompter, answer, answer.isEmpty()));
+    QVERIFY(answerAskPass(prompter, answer, answer.isEmpty()));
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !store.isRefreshing(entry.id), 30000);
     QTest::qWait(0);
     QCOMPARE(asked, 1);
@@ -602,7 +576,7 @@ void RemotesTest::rememberingOfferedByTheHelperForTheAddress()
     std::optional<GitCLI::Output> result;
     const QStringList fetch{QStringLiteral("fetch"), QStringLiteral("origin")};
     QCoro::connect(GitService::userRun(fetch, repo.path(), true), this, [&result](const GitCLI::Output &out) { result = out; });
-    QVERIFY(answerDialog(prompter, QStringLiteral("alice")));
+    QVERIFY(answerAskPass(prompter, QStringLiteral("alice")));
     QTRY_VERIFY_WITH_TIMEOUT(prompter.current() && prompter.current()->isVisible(), 20000);
     AskPassDialog *dialog = prompter.current();
     QCOMPARE(dialog->field()->echoMode(), QLineEdit::Password);
@@ -617,7 +591,7 @@ void RemotesTest::rememberingOfferedByTheHelperForTheAddress()
                      qPrintable(note->text()));
         QVERIFY(note->accessibleName().contains(QStringLiteral("'cache --timeout=3600'")));
     }
-    QVERIFY(answerDialog(prompter, QStringLiteral("pass word 한")));
+    QVERIFY(answerAskPass(prompter, QStringLiteral("pass word 한")));
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
     QVERIFY2(result->code == 0, qPrintable(result->stderr));
     // What git did with the password agrees with what was said.
@@ -693,12 +667,12 @@ void RemotesTest::sshQuestions()
         QVERIFY2(!shown.contains(QStringLiteral("yes/no")), qPrintable(shown));
         QVERIFY(prompter.current()->findChild<QLabel *>(QStringLiteral("askPassHostKeyQuestion"))->text().startsWith(QStringLiteral("이 서버를 믿고 연결할까요?")));
         QVERIFY(!prompter.current()->acceptButton()->isDefault());
-        QVERIFY(answerDialog(prompter, QString(), host == QStringLiteral("cancel")));
+        QVERIFY(answerAskPass(prompter, QString(), host == QStringLiteral("cancel")));
         if (host == QStringLiteral("accept, then wrong")) {
             for (int i = 0; i < 2; ++i) {
                 QTRY_VERIFY_WITH_TIMEOUT(prompter.current() && prompter.current()->isVisible(), 20000);
                 QCOMPARE(prompter.current()->field()->echoMode(), QLineEdit::Password);
-                QVERIFY(answerDialog(prompter, QStringLiteral("not the passphrase")));
+                QVERIFY(answerAskPass(prompter, QStringLiteral("not the passphrase")));
             }
         }
         if (host == QStringLiteral("accept")) {
@@ -706,7 +680,7 @@ void RemotesTest::sshQuestions()
             QTRY_VERIFY_WITH_TIMEOUT(prompter.current() && prompter.current()->isVisible(), 20000);
             QCOMPARE(prompter.current()->field()->echoMode(), QLineEdit::Password);
             QVERIFY(!prompter.current()->rememberBox());
-            QVERIFY(answerDialog(prompter, QString::fromUtf8(SshServer::passphrase)));
+            QVERIFY(answerAskPass(prompter, QString::fromUtf8(SshServer::passphrase)));
         }
     }
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
@@ -763,7 +737,7 @@ void RemotesTest::finishingAgainstALoginServer()
             if (result)
                 break;
             const bool password = prompter.current()->field()->echoMode() == QLineEdit::Password;
-            if (!answerDialog(prompter, password ? QStringLiteral("pass word 한") : QStringLiteral("alice")))
+            if (!answerAskPass(prompter, password ? QStringLiteral("pass word 한") : QStringLiteral("alice")))
                 return GitCLI::Output{-1, {}, QStringLiteral("the question could not be answered")};
         }
         return *result;
