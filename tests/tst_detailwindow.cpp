@@ -3,6 +3,7 @@
 #include "Gate.h"
 #include "TestRepo.h"
 
+#include "platform/PopupRoom.h"
 #include "platform/UrlOpener.h"
 #include "views/dashboard/DashboardView.h"
 #include "views/detail/DiffView.h"
@@ -86,6 +87,9 @@ private Q_SLOTS:
     void branchMenuByKeys_data();
     void branchMenuByKeys();
     void branchPopupAtSize();
+    void branchPopupSide_data();
+    void branchPopupSide();
+    void branchPopupByKeyLowOnScreen();
     void newBranchDialog_data();
     void newBranchDialog();
     void workPanel();
@@ -879,6 +883,69 @@ void DetailWindowTest::branchPopupAtSize()
     QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("newBranchName")), QStringLiteral("made-here"));
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("createBranch")), Qt::LeftButton);
     QTRY_COMPARE(repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(), QStringLiteral("made-here"));
+}
+
+void DetailWindowTest::branchPopupSide_data()
+{
+    QTest::addColumn<int>("below"); // the screen's room under the button
+    QTest::addColumn<int>("above"); // and over it
+    QTest::addColumn<bool>("onTop");
+    QTest::addColumn<int>("height");
+    // 440 wanted, 220 the least it shrinks to below; 4 pixels kept from the edge.
+    QTest::newRow("room below for all of it") << 900 << 50 << false << 440;
+    QTest::newRow("exactly room below") << 444 << 600 << false << 440;
+    QTest::newRow("part of it below (window low on the screen)") << 352 << 625 << false << 348;
+    QTest::newRow("the least below, more above") << 224 << 700 << false << 220;
+    QTest::newRow("too little below, more above") << 100 << 600 << true << 440;
+    QTest::newRow("too little below, a little more above") << 100 << 300 << true << 296;
+    QTest::newRow("too little on both sides, below the larger") << 150 << 120 << false << 146;
+    QTest::newRow("no word of the screen") << 0 << 0 << false << 440;
+}
+
+void DetailWindowTest::branchPopupSide()
+{
+    QFETCH(int, below);
+    QFETCH(int, above);
+    QFETCH(bool, onTop);
+    QFETCH(int, height);
+    const BranchPopup::Placement placed = BranchPopup::place(BranchPopup::preferredHeight, BranchPopup::minimumHeight, {below, above});
+    QCOMPARE(placed.above, onTop);
+    QCOMPARE(placed.height, height);
+    // Never more than the side it takes has, once there is word of it.
+    if (below > 0 || above > 0)
+        QVERIFY(placed.height <= (placed.above ? above : below));
+}
+
+void DetailWindowTest::branchPopupByKeyLowOnScreen()
+{
+    auto o = open();
+    DetailWindow &w = *o->window;
+    QCoro::waitFor(w.state().loadDetails());
+    BranchMenu &button = *w.header().branchMenu();
+    BranchPopup &popup = *button.popup();
+    // Ctrl+B from wherever the keyboard is in the window.
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+    QTRY_VERIFY(popup.isVisible());
+    QVERIFY(popup.filterField()->hasFocus());
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY(popup.geometry().top() >= button.mapToGlobal(QPoint(0, button.height())).y());
+    QTest::keyClick(popup.filterField(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup.isVisible());
+
+    // The window low on the screen: the list goes over the button, whole, not on it.
+    w.move(w.x(), screen.bottom() - 150);
+    QTRY_COMPARE(w.y(), screen.bottom() - 150);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+    QTRY_VERIFY(popup.isVisible());
+    const QRect onButton(button.mapToGlobal(QPoint(0, 0)), button.size());
+    // Where it was placed: the offscreen platform adds its pretend frame to popups too.
+    const QRect list = popup.geometry().translated(w.frameGeometry().topLeft() - w.geometry().topLeft());
+    QVERIFY2(!list.intersects(onButton), qPrintable(QStringLiteral("%1+%2 over %3+%4").arg(list.y()).arg(list.height()).arg(onButton.y()).arg(onButton.height())));
+    QCOMPARE(list.bottom() + 1, onButton.top());
+    QVERIFY(screen.contains(list));
+    QTest::keyClick(popup.filterField(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup.isVisible());
 }
 
 void DetailWindowTest::newBranchDialog_data()

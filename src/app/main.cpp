@@ -9,6 +9,7 @@
 #include "git/CredentialKeeper.h"
 #include "platform/AskPass.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowActivation.h"
 #include "services/AnonymousPing.h"
 #include "services/KeepAwake.h"
 #include "services/Support.h"
@@ -180,6 +181,7 @@ int main(int argc, char **argv)
     velmara::SingleInstance instance;
     if (instance.handOver(raw))
         return 0;
+    velmara::WindowActivation::install();
     // Questions git and ssh ask on the runs the user starts come back here.
     if (instance.listen()) {
         velmara::AskPassBroker::instance().setListening(true);
@@ -202,26 +204,10 @@ int main(int argc, char **argv)
     velmara::TrayItem tray(store, settings);
     velmara::MainWindow window(store, settings, {&updater, &ping, &tray});
     window.setDumpMenuOnShow(raw.contains(QStringLiteral("-dumpMenu")));
-    auto bringToFront = [&window] { window.bringToFront(); };
-    QObject::connect(&tray, &velmara::TrayItem::openRequested, &window, bringToFront);
-    QObject::connect(&tray, &velmara::TrayItem::switcherRequested, &window, [&window, bringToFront] {
-        bringToFront();
-        window.openSwitcher();
-    });
-    QObject::connect(&instance, &velmara::SingleInstance::launched, &window,
-                     [&window, bringToFront](const QStringList &arguments, const QString &token) {
-        const auto switches = velmara::Settings::parseLaunchArguments(arguments);
-        // The launcher's token, where the platform reads it when the window
-        // asks to come forward: Wayland's compositor then grants the request.
-        if (!token.isEmpty())
-            qputenv(QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) ? "XDG_ACTIVATION_TOKEN" : "DESKTOP_STARTUP_ID",
-                    token.toUtf8());
-        bringToFront();
-        window.dashboard().applyLaunchSwitches(switches.value(QStringLiteral("openRepo")),
-                                               velmara::Settings::toBool(switches.value(QStringLiteral("openAddPanel"))),
-                                               velmara::Settings::toBool(switches.value(QStringLiteral("openSettings"))));
-        window.dashboard().openFolders(velmara::Settings::launchFolders(arguments));
-    });
+    QObject::connect(&tray, &velmara::TrayItem::openRequested, &window, &velmara::MainWindow::bringToFront);
+    // The switcher alone comes forward: it is what the user asked for.
+    QObject::connect(&tray, &velmara::TrayItem::switcherRequested, &window, [&window] { window.openSwitcher(true); });
+    QObject::connect(&instance, &velmara::SingleInstance::launched, &window, &velmara::MainWindow::handOver);
     QObject::connect(&window, &velmara::MainWindow::restartRequested, &app, [&instance] {
         // The next instance must find no running one to hand over to.
         instance.release();
@@ -234,7 +220,12 @@ int main(int argc, char **argv)
         store.saveBeforeQuit();
         settings.sync();
     });
-    window.show();
+    // This launch's own token goes to the window it opens, as a later
+    // launch's would; without one the compositor places a new window by itself.
+    if (const QString token = velmara::WindowActivation::takeLauncherToken(); !token.isEmpty())
+        window.showForLaunch(raw.mid(1), token);
+    else
+        window.show();
     if (const QStringList folders = velmara::Settings::launchFolders(raw); !folders.isEmpty())
         QTimer::singleShot(0, &window, [&window, folders] { window.dashboard().openFolders(folders); });
     return app.exec();

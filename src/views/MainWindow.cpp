@@ -6,6 +6,7 @@
 #include "views/dashboard/QuickSwitcher.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/UrlOpener.h"
+#include "platform/WindowActivation.h"
 #include "services/AnonymousPing.h"
 #include "services/Support.h"
 #include "services/TrayItem.h"
@@ -148,10 +149,7 @@ bool MainWindow::event(QEvent *event)
     // keyboard, so its keys (Escape) keep working.
     if (event->type() == QEvent::WindowActivate) {
         if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible()) {
-            QTimer::singleShot(0, modal, [modal] {
-                modal->raise();
-                modal->activateWindow();
-            });
+            QTimer::singleShot(0, modal, [modal] { WindowActivation::fromInput(modal->windowHandle()); });
         }
     }
     return QMainWindow::event(event);
@@ -193,18 +191,26 @@ void MainWindow::openDetail(const RepoEntry &entry)
     detail->setAttribute(Qt::WA_DeleteOnClose);
     m_detail = detail;
     // The keyboard comes back to where it was (the card that opened it)
-    // even where no window manager hands the focus back.
+    // even where no window manager hands the focus back. A compositor
+    // always does, and a request of ours would only come after it.
     connect(detail, &QDialog::finished, this, [this] {
-        if (!m_detail || !m_detail->isVisible())
+        if ((!m_detail || !m_detail->isVisible()) && !WindowActivation::onWayland())
             activateWindow();
     });
+    auto open = [this, detail] {
+        // A launch's own window comes forward with the launch's token.
+        const bool launched = m_launch.has_value();
+        detail->open();
+        if (!launched)
+            WindowActivation::fromInput(detail->windowHandle());
+    };
     // At a first launch with a repository to open, the dashboard is shown
     // but not yet placed: a window centred on it then would be centred on
     // nothing. It opens once the dashboard is on the screen.
     if (isVisible() && !(windowHandle() && windowHandle()->isExposed()))
-        whenExposed(detail, [detail] { detail->open(); });
+        whenExposed(detail, open);
     else
-        detail->open();
+        open();
 }
 
 void MainWindow::whenExposed(QObject *context, std::function<void()> then)
@@ -258,7 +264,7 @@ void MainWindow::buildMenus()
                     [this] { m_dashboard->presentAddPanel(std::nullopt); });
     file->addAction(tr("전체 새로고침"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] { m_store.refreshAll(false); });
     file->addAction(tr("저장소 검색"), QKeySequence::Find, m_dashboard, &DashboardView::focusSearch);
-    file->addAction(tr("빠른 전환…"), QKeySequence(Qt::CTRL | Qt::Key_K), this, &MainWindow::openSwitcher);
+    file->addAction(tr("빠른 전환…"), QKeySequence(Qt::CTRL | Qt::Key_K), this, [this] { openSwitcher(); });
 
     QMenu *help = menuBar()->addMenu(tr("도움말"));
     QAction *contact = help->addAction(tr("버그 제보 / 문의…"), this, [] { UrlOpener::open(Support::contactUrl()); });
@@ -266,14 +272,14 @@ void MainWindow::buildMenus()
     contact->setEnabled(!Support::address().isEmpty());
 }
 
-void MainWindow::openSwitcher()
+void MainWindow::openSwitcher(bool fromOutside)
 {
     if (!m_switcher) {
         m_switcher = new QuickSwitcher(m_store, m_settings, this);
         connect(m_switcher, &QuickSwitcher::openRequested, this, &MainWindow::openDetail);
     }
     // Over a sheet that is open, the switcher replaces it.
-    m_switcher->openAgain();
+    m_switcher->openAgain(fromOutside);
 }
 
 QuickSwitcher *MainWindow::switcher() const
@@ -295,6 +301,9 @@ void MainWindow::openSettings()
         }
     }
     const bool first = !m_settingsWindow->isVisible();
+    // A launch's own window comes forward with the launch's token: as it is
+    // shown when it is new, here when it was open already.
+    const bool launched = m_launch.has_value();
     m_settingsWindow->show();
     // Over this window, where the platform lets the application place
     // windows and the user kept no place of their own: a window manager
@@ -310,25 +319,100 @@ void MainWindow::openSettings()
         }
         m_settingsWindow->move(placed.topLeft());
     }
-    m_settingsWindow->raise();
-    m_settingsWindow->activateWindow();
+    if (!launched)
+        WindowActivation::fromInput(m_settingsWindow->windowHandle());
+    else if (m_launch)
+        claimLaunch(m_settingsWindow);
 }
 
-void MainWindow::bringToFront()
+void MainWindow::showAsLeft()
 {
-    // Activation is asked for once. On Wayland a hidden window asks as it
-    // is shown, with the launcher's token; a second request has no token
-    // left and is what a compositor flags as wanting attention.
-    const bool hidden = !isVisible();
     // Back from the task bar as it was: showNormal() would also undo a
     // maximised or full-screen window.
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (hidden)
+    if (!isVisible())
         show();
-    raise();
-    if (!hidden || !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
-        activateWindow();
+}
+
+QWidget *MainWindow::foremost()
+{
+    // A repository window open over this one is what the user works in.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal->window();
+    return this;
+}
+
+void MainWindow::bringToFront()
+{
+    showAsLeft();
+    WindowActivation::forLaunch(foremost()->windowHandle(), QString());
+}
+
+void MainWindow::showForLaunch(const QStringList &arguments, const QString &token)
+{
+    const auto switches = Settings::parseLaunchArguments(arguments);
+    const QString openRepo = switches.value(QStringLiteral("openRepo"));
+    const bool opensWindow = (!openRepo.isEmpty() && m_store.entryAt(openRepo))
+                             || Settings::toBool(switches.value(QStringLiteral("openAddPanel")))
+                             || Settings::toBool(switches.value(QStringLiteral("openSettings")))
+                             || !Settings::launchFolders(arguments).isEmpty();
+    showAsLeft();
+    // The window the launch asked for comes forward, none other: the
+    // launcher's token is spent on it, and every extra request is a
+    // window a compositor flags as wanting attention.
+    if (opensWindow)
+        awaitLaunchWindow(token);
+    else
+        WindowActivation::forLaunch(foremost()->windowHandle(), token);
+}
+
+void MainWindow::handOver(const QStringList &arguments, const QString &token)
+{
+    showForLaunch(arguments, token);
+    const auto switches = Settings::parseLaunchArguments(arguments);
+    m_dashboard->applyLaunchSwitches(switches.value(QStringLiteral("openRepo")),
+                                     Settings::toBool(switches.value(QStringLiteral("openAddPanel"))),
+                                     Settings::toBool(switches.value(QStringLiteral("openSettings"))));
+    m_dashboard->openFolders(Settings::launchFolders(arguments));
+}
+
+void MainWindow::awaitLaunchWindow(const QString &token)
+{
+    if (!m_launch)
+        qApp->installEventFilter(this);
+    m_launch = token;
+    // The add panel and settings open a moment after the launch; a window
+    // that does not come in time leaves the request to the one in front.
+    if (!m_launchExpiry) {
+        m_launchExpiry = new QTimer(this);
+        m_launchExpiry->setSingleShot(true);
+        connect(m_launchExpiry, &QTimer::timeout, this, [this] { claimLaunch(foremost()); });
+    }
+    m_launchExpiry->start(3000);
+}
+
+void MainWindow::claimLaunch(QWidget *window)
+{
+    if (!m_launch)
+        return;
+    const QString token = *std::exchange(m_launch, std::nullopt);
+    qApp->removeEventFilter(this);
+    if (m_launchExpiry)
+        m_launchExpiry->stop();
+    WindowActivation::forLaunch(window->windowHandle(), token);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The first window of ours shown while a launch waits for its window.
+    if (m_launch && event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet))
+            claimLaunch(widget);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 SettingsWindow *MainWindow::settingsWindow() const

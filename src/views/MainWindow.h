@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QDBusVariant;
 
@@ -47,11 +48,19 @@ public:
     void openDetail(const RepoEntry &entry);
     // The settings window, opened or raised: one at a time.
     void openSettings();
-    // A second launch or the tray: this window shown, raised and activated,
-    // as the user left it (maximised or full screen stays so).
+    // The tray: this window shown as the user left it (maximised or full
+    // screen stays so) and brought forward, or the repository window open over it.
     void bringToFront();
-    // Ctrl+K and the tray: every repository by name, at a keystroke.
-    void openSwitcher();
+    // A second launch handed over its arguments (and its launcher's token):
+    // the window they ask for (a repository's, settings, the add panel) or,
+    // when they ask for none, the one in front comes forward; nothing else.
+    void handOver(const QStringList &arguments, const QString &token);
+    // This window shown for a launch with these arguments, and the launch's
+    // token kept for the window they open (the first launch's own switches
+    // are applied by the dashboard as it appears).
+    void showForLaunch(const QStringList &arguments, const QString &token);
+    // Ctrl+K and the tray (from outside our windows): every repository by name, at a keystroke.
+    void openSwitcher(bool fromOutside = false);
     QuickSwitcher *switcher() const;
     SettingsWindow *settingsWindow() const;
     UpdaterService &updater() const { return *m_services.updater; }
@@ -70,6 +79,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void onPortalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
@@ -79,6 +89,10 @@ private Q_SLOTS:
 
 private:
     void whenExposed(QObject *context, std::function<void()> then);
+    void showAsLeft();
+    QWidget *foremost();
+    void awaitLaunchWindow(const QString &token);
+    void claimLaunch(QWidget *window);
     void rememberGeometry();
     void buildMenus();
     void readPortalScheme();
@@ -93,6 +107,9 @@ private:
     Services m_services;
     DesktopNotifications *m_notifications = nullptr;
     class AskPassPrompter *m_askPass = nullptr;
+    // A launch's token, until the window it asked for is shown.
+    std::optional<QString> m_launch;
+    class QTimer *m_launchExpiry = nullptr;
     bool m_dumpMenu = false;
     bool m_appearedOnce = false;
 };

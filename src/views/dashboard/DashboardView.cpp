@@ -269,9 +269,6 @@ void DashboardView::applyLaunchSwitches(const QString &openRepo, bool openAddPan
     if (openAddPanel)
         QTimer::singleShot(500, this, [this] { presentAddPanel(std::nullopt); });
     if (openSettings)
-        // The dashboard was brought forward by the launch itself, with the
-        // launcher's token: asking again, without one, is what makes a
-        // Wayland compositor flag it as wanting attention.
         QTimer::singleShot(500, this, [this] { Q_EMIT settingsRequested(); });
 }
 

@@ -3,10 +3,14 @@
 #include "SwitcherModel.h"
 #include "platform/Launcher.h"
 #include "platform/Settings.h"
+#include "platform/WindowActivation.h"
 #include "views/common/ColorRoles.h"
 #include "views/common/OpenMenu.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -100,15 +104,52 @@ QuickSwitcher::QuickSwitcher(RepoStore &store, Settings &settings, QWidget *pare
     OpenMenu::reportFailures(this);
 }
 
-void QuickSwitcher::openAgain()
+void QuickSwitcher::openAgain(bool fromOutside)
 {
+    stopWaiting();
     m_field->clear();
     m_model->setQuery(QString(), recent(m_settings));
     m_list->setCurrentIndex(m_model->index(0));
     show();
-    raise();
-    activateWindow();
+    if (fromOutside)
+        WindowActivation::forLaunch(windowHandle(), QString());
+    else
+        WindowActivation::fromInput(windowHandle());
     m_field->setFocus(Qt::ShortcutFocusReason);
+}
+
+void QuickSwitcher::closeOnceReplaced()
+{
+    // Closed at once, it would hand the keyboard to the dashboard for the
+    // moment before the new window takes it: on Wayland the dashboard's
+    // own request then arrives after the compositor has moved on, and it
+    // is left flagged as wanting attention. A window that never takes the
+    // keyboard leaves the switcher a second later.
+    stopWaiting();
+    m_replaced = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (focus && focus != windowHandle()) {
+            stopWaiting();
+            if (isVisible())
+                accept();
+        }
+    });
+    if (!m_replaceLimit) {
+        m_replaceLimit = new QTimer(this);
+        m_replaceLimit->setSingleShot(true);
+        connect(m_replaceLimit, &QTimer::timeout, this, [this] {
+            stopWaiting();
+            if (isVisible())
+                accept();
+        });
+    }
+    m_replaceLimit->start(1000);
+}
+
+void QuickSwitcher::stopWaiting()
+{
+    disconnect(m_replaced);
+    if (m_replaceLimit)
+        m_replaceLimit->stop();
 }
 
 QStringList QuickSwitcher::recent(const Settings &settings)
@@ -134,12 +175,15 @@ void QuickSwitcher::chosen(Qt::KeyboardModifiers modifiers)
     // The target first, while the switcher still has the keyboard: the new
     // window takes it from here, and the dashboard is never asked to come
     // forward in between (a compositor marks such a request as wanting attention).
-    if (modifiers & Qt::ControlModifier)
+    if (modifiers & Qt::ControlModifier) {
         Launcher::shared().openTerminal(entry.path, m_settings);
-    else if (modifiers & Qt::AltModifier)
+    } else if (modifiers & Qt::AltModifier) {
         Launcher::shared().openEditor(entry.path, m_settings);
-    else
+    } else {
         Q_EMIT openRequested(entry);
+        closeOnceReplaced();
+        return;
+    }
     accept();
 }
 

@@ -23,8 +23,9 @@ class QuickSwitcher : public QDialog
 public:
     QuickSwitcher(RepoStore &store, Settings &settings, QWidget *parent = nullptr);
 
-    // Fresh each time: empty field, recent repositories first.
-    void openAgain();
+    // Fresh each time: empty field, recent repositories first. From outside
+    // (the tray) it comes forward as for a launch, else as for a key.
+    void openAgain(bool fromOutside = false);
 
     QLineEdit *field() const { return m_field; }
     QListView *list() const { return m_list; }
@@ -43,12 +44,17 @@ protected:
 
 private:
     void chosen(Qt::KeyboardModifiers modifiers);
+    void closeOnceReplaced();
+    void stopWaiting();
 
     RepoStore &m_store;
     Settings &m_settings;
     QLineEdit *m_field;
     QListView *m_list;
     SwitcherModel *m_model;
+    // Waiting for the window it opened to take the keyboard.
+    QMetaObject::Connection m_replaced;
+    class QTimer *m_replaceLimit = nullptr;
 };
 
 } // namespace velmara

@@ -9,6 +9,8 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +25,13 @@ BranchMenu::BranchMenu(DetailState &state, QWidget *parent) : QToolButton(parent
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     setToolTip(tr("브랜치 전환 / 생성"));
+    // The list from anywhere in the window, without walking the keyboard to
+    // this button (a shortcut of the button's own is undone by each new text).
+    auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
+    connect(key, &QShortcut::activated, this, [this] {
+        if (isEnabled())
+            openPopup();
+    });
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(font().pointSizeF() * 0.85);
     setFont(mono);

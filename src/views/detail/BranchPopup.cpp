@@ -3,6 +3,7 @@
 
 #include "BranchListModel.h"
 #include "DetailState.h"
+#include "platform/PopupRoom.h"
 #include "views/common/ColorRoles.h"
 
 #include <QAction>
@@ -162,39 +163,52 @@ void BranchPopup::openUnder(QWidget *anchor)
     reload();
     m_list->scrollToTop();
     QCoro::connect(m_state.loadRecentBranches(), this, [] {});
-    // Placed once, under the button, within the screen: typing never moves it.
+    // Placed once, by its button, within the screen: typing never moves it.
     const QRect screen = (anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    QSize size(preferredWidth, preferredHeight);
-    size = size.boundedTo(screen.size());
-    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    QSize size = QSize(preferredWidth, preferredHeight).boundedTo(screen.size());
+    QWidget *host = anchor->window();
+    const QRect button(anchor->mapTo(host, QPoint(0, 0)), anchor->size());
+    host->winId();
+    const Placement placement = place(size.height(), minimumHeight, PopupRoom::around(host->windowHandle(), button));
+    size.setHeight(placement.height);
+    QPoint at = anchor->mapToGlobal(QPoint(0, placement.above ? -placement.height : anchor->height()));
     if (placedByCompositor()) {
-        // The compositor alone knows where the window is on its screen; it
-        // is asked for a popup at the button's foot and keeps it on the
-        // screen by flipping it around that one point, which would lay the
-        // list over the button. Kept within the window's own height below
-        // the button, it has no reason to flip.
-        const QPoint foot = anchor->mapTo(anchor->window(), QPoint(0, anchor->height()));
-        const int below = anchor->window()->height() - foot.y();
-        size.setHeight(std::clamp(below - 8, std::min(minimumHeight, size.height()), size.height()));
-        // Later Qt versions pass the whole button to the compositor as the
-        // anchor, so a flip puts the list above the button, not over it.
+        // Qt 6.4 asks the compositor for the popup at that one point, free
+        // to flip it around the point, which would lay it over the button;
+        // sized to the room on its side, it is never moved. Later Qt
+        // versions read these and anchor it to the whole button instead.
         winId();
         if (QWindow *handle = windowHandle()) {
-            handle->setProperty("_q_waylandPopupAnchorRect", QRect(foot - QPoint(0, anchor->height()), anchor->size()));
-            handle->setProperty("_q_waylandPopupAnchor", QVariant::fromValue(Qt::Edges(Qt::BottomEdge | Qt::LeftEdge)));
-            handle->setProperty("_q_waylandPopupGravity", QVariant::fromValue(Qt::Edges(Qt::BottomEdge | Qt::RightEdge)));
-            // slide x, flip y, resize y (xdg_positioner's constraint adjustments)
-            handle->setProperty("_q_waylandPopupConstraintAdjustment", 1u | 8u | 32u);
+            handle->setProperty("_q_waylandPopupAnchorRect", button);
+            const Qt::Edges side = placement.above ? Qt::TopEdge : Qt::BottomEdge;
+            handle->setProperty("_q_waylandPopupAnchor", QVariant::fromValue(Qt::Edges(side | Qt::LeftEdge)));
+            handle->setProperty("_q_waylandPopupGravity", QVariant::fromValue(Qt::Edges(side | Qt::RightEdge)));
+            // slide x, resize y (xdg_positioner's constraint adjustments)
+            handle->setProperty("_q_waylandPopupConstraintAdjustment", 1u | 32u);
         }
     } else {
-        if (at.y() + size.height() > screen.bottom())
-            at.setY(std::max(screen.top(), anchor->mapToGlobal(QPoint(0, 0)).y() - size.height()));
-        at.setX(std::clamp(at.x(), screen.left(), screen.right() - size.width()));
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
     }
     resize(size);
     move(at);
     show();
     m_filter->setFocus(Qt::PopupFocusReason);
+}
+
+BranchPopup::Placement BranchPopup::place(int natural, int least, const PopupRoom &room)
+{
+    // A few pixels short of the edge: a compositor that rounds a scaled
+    // size up must still find it fitting.
+    constexpr int margin = 4;
+    const int below = room.below - margin;
+    const int above = room.above - margin;
+    if (below <= 0 && above <= 0)
+        return {false, natural};
+    if (below >= natural)
+        return {false, natural};
+    if (below >= least || below >= above)
+        return {false, std::max(1, below)};
+    return {true, std::min(natural, above)};
 }
 
 bool BranchPopup::placedByCompositor()

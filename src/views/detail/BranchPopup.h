@@ -8,6 +8,7 @@ class QPushButton;
 
 namespace velmara {
 
+struct PopupRoom;
 class BranchListModel;
 class DetailState;
 
@@ -22,7 +23,8 @@ class BranchPopup : public QFrame
 public:
     explicit BranchPopup(DetailState &state, QWidget *parent = nullptr);
 
-    // Opens under `anchor`, kept on its screen; the field empty and focused.
+    // Opens at `anchor`, below it where the screen has room, else above;
+    // never over it. The field empty and focused.
     void openUnder(QWidget *anchor);
 
     QLineEdit *filterField() const { return m_filter; }
@@ -32,8 +34,17 @@ public:
 
     static constexpr int preferredWidth = 380;
     static constexpr int preferredHeight = 440;
-    // The least it shrinks to, to stay clear of its button where the compositor places it.
+    // The least it shrinks to below its button before it goes above instead.
     static constexpr int minimumHeight = 220;
+    // Which side of its button the list takes and how tall it is, from the
+    // room the screen has on either side: below while it fits there, or
+    // while below still holds `least` or is the larger side; else above.
+    struct Placement {
+        bool above = false;
+        int height = 0;
+        bool operator==(const Placement &) const = default;
+    };
+    static Placement place(int natural, int least, const PopupRoom &room);
     // On Wayland the window's place on the screen is the compositor's to know.
     static bool placedByCompositor();
 
