@@ -394,10 +394,19 @@ void LayoutGuardTest::detailWindow_data()
     const char *states[] = {"merge-2", "merge-12-long-names", "rebase", "cherry-pick-sequence", "revert", "bisect",
                             "stashes-8", "stashes-500", "long-branch", "changes-3000", "empty", "no-remote",
                             "fetch-failed"};
+    // Most of a row's time is spent waiting for the window to follow a
+    // change made from outside: the suite runs the rows in a few processes
+    // at once (VELMARA_GUARD_SHARD=k/n takes every n-th row from the k-th).
+    const QStringList shard = qEnvironmentVariable("VELMARA_GUARD_SHARD").split(u'/');
+    const int of = shard.size() == 2 ? std::max(1, shard.at(1).toInt()) : 1;
+    const int mine = shard.size() == 2 ? shard.at(0).toInt() : 0;
+    int index = 0;
     for (const char *state : states) {
         for (const bool english : {false, true}) {
-            for (const bool dark : {false, true})
-                QTest::addRow("%s, %s, %s", state, english ? "en" : "ko", dark ? "dark" : "light") << g(state) << english << dark;
+            for (const bool dark : {false, true}) {
+                if (index++ % of == mine)
+                    QTest::addRow("%s, %s, %s", state, english ? "en" : "ko", dark ? "dark" : "light") << g(state) << english << dark;
+            }
         }
     }
 }
