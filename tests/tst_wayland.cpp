@@ -55,8 +55,13 @@ public:
             env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
         return env;
     }
-    bool start(const QStringList &arguments = {})
+    bool start(const QStringList &arguments = {}, const QString &token = QString())
     {
+        if (!token.isEmpty()) {
+            QProcessEnvironment env = process.processEnvironment();
+            env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), token);
+            process.setProcessEnvironment(env);
+        }
         process.start(qEnvironmentVariable("VELMARA_BINARY"), arguments);
         return process.waitForStarted(10000);
     }
@@ -118,6 +123,8 @@ class WaylandTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void windowsOnWayland();
+    void firstLaunchWithToken_data();
+    void firstLaunchWithToken();
     void secondLaunch_data();
     void secondLaunch();
     void switcherOpensOneWindow();
@@ -227,6 +234,34 @@ void WaylandTest::windowsOnWayland()
     QVERIFY(settings->height() <= settings->screen()->availableGeometry().height());
     QTest::keyClick(settings, Qt::Key_Escape);
     QTRY_VERIFY(!window.settingsWindow() || !window.settingsWindow()->isVisible());
+}
+
+void WaylandTest::firstLaunchWithToken_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("nothing asked") << QStringList() << QStringLiteral("Velmara");
+    QTest::newRow("a repository") << QStringList{QStringLiteral("-openRepo"), repoPath} << QStringLiteral("on-wayland");
+}
+
+void WaylandTest::firstLaunchWithToken()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, window);
+    focusTerminal();
+    // Started by a launcher: its token goes to the window the launch opens.
+    const QString token = WaylandShell::instance()->requestToken();
+    App app;
+    QVERIFY(app.start(arguments, token));
+    QTRY_VERIFY_WITH_TIMEOUT(app.view(window) && !app.log.activations().isEmpty(), 30000);
+    QCOMPARE(app.log.activations().first().window, window);
+    QCOMPARE(app.log.activations().first().token, token);
+    QTRY_VERIFY_WITH_TIMEOUT(app.view(window)->focused, 10000);
+    QCOMPARE(app.flagged(), QStringList());
+    const QString later = WaylandShell::instance()->requestToken();
+    QCOMPARE(launchAgain({}, later), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(app.log.activations().size() >= 2, 20000);
+    QVERIFY2(app.log.activations().at(1).token == later, qPrintable(describe(app.log.activations())));
 }
 
 void WaylandTest::secondLaunch_data()

@@ -223,7 +223,7 @@ int main(int argc, char **argv)
     // This launch's own token goes to the window it opens, as a later
     // launch's would; without one the compositor places a new window by itself.
     if (const QString token = velmara::WindowActivation::takeLauncherToken(); !token.isEmpty())
-        window.showForLaunch(raw.mid(1), token);
+        window.showForLaunch(raw, token);
     else
         window.show();
     if (const QStringList folders = velmara::Settings::launchFolders(raw); !folders.isEmpty())

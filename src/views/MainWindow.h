@@ -51,7 +51,8 @@ public:
     // The tray: this window shown as the user left it (maximised or full
     // screen stays so) and brought forward, or the repository window open over it.
     void bringToFront();
-    // A second launch handed over its arguments (and its launcher's token):
+    // A second launch handed over its arguments, the program's name first
+    // (and its launcher's token):
     // the window they ask for (a repository's, settings, the add panel) or,
     // when they ask for none, the one in front comes forward; nothing else.
     void handOver(const QStringList &arguments, const QString &token);
