@@ -168,10 +168,11 @@ void RefreshTest::watcherBurstIsDebounced()
     QTimer events;
     events.setInterval(100);
     connect(&events, &QTimer::timeout, this, [&] {
-        store.handleFileSystemEvents({repo.file(QStringLiteral("src/x.c"))});
         if (sent > 0)
             widestGap = std::max(widestGap, sinceLast.elapsed());
+        // The clock starts before the store is told: it may not count the wait from later.
         sinceLast.start();
+        store.handleFileSystemEvents({repo.file(QStringLiteral("src/x.c"))});
         if (++sent == 10)
             events.stop();
     });

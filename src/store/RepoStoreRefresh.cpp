@@ -223,6 +223,8 @@ void RepoStore::scheduleRefresh(const RepoEntry &entry)
         pending->deleteLater();
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
+    // A coarse timer may end up to a twentieth early: the burst is waited out whole.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(refreshDebounce);
     connect(timer, &QTimer::timeout, this, [this, entry, timer] {
         if (m_pendingRefresh.value(entry.id) == timer)
