@@ -548,7 +548,7 @@ void UntrustedTest::configGitRejects()
     const GitCLI::Output fetched = QCoro::waitFor(GitService::backgroundFetch(repo.path()));
     RepoConfigGuard::setDeadlineForTesting(std::chrono::milliseconds(0));
     if (reason.isEmpty()) {
-        QVERIFY2(!s.errorMessage, qPrintable(*s.errorMessage));
+        QVERIFY2(!s.errorMessage, qPrintable(s.errorMessage.value_or(QString())));
         QCOMPARE(s.branch, QStringLiteral("main"));
     } else {
         QVERIFY(s.errorMessage);
