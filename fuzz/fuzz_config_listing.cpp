@@ -1,7 +1,9 @@
 // The untrusted-folder guard's reader of git's config listing, and the
 // decision made from it: whatever git prints, every key the repository set
 // to a program is overridden by a key of the same name, and nothing a
-// repository wrote is handed back to git as text it did not hold.
+// repository wrote is handed back to git as text it did not hold. The same
+// bytes as the standard error of that run: the repository it set up is read
+// out of it, and every other line is kept.
 #include "FuzzCheck.h"
 
 #include "git/ConfigListing.h"
@@ -42,5 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
     }
+
+    const QString words = QString::fromUtf8(output);
+    const auto [trace, rest] = ConfigListing::takeSetupTrace(words);
+    if (trace.inWorkTree)
+        FUZZ_CHECK(trace.topLevel.startsWith(u'/') && trace.gitDir.startsWith(u'/') && trace.commonDir.startsWith(u'/'));
+    else
+        FUZZ_CHECK(trace.topLevel.isEmpty() && trace.gitDir.isEmpty());
+    for (const QString &line : rest.split(u'\n'))
+        FUZZ_CHECK(words.contains(line));
     return 0;
 }

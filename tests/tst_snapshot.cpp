@@ -422,7 +422,8 @@ void SnapshotTest::gitRunsPerRead_data()
     QTest::addColumn<QString>("url");     // how origin is named
     QTest::addColumn<QStringList>("first"); // the commands of the first read
     QTest::addColumn<QStringList>("again"); // of a read with nothing changed
-    const QStringList inspect{QStringLiteral("rev-parse"), QStringLiteral("config")};
+    // Where the repository is and what its config says: one run.
+    const QStringList inspect{QStringLiteral("config")};
     QTest::newRow("with a remote") << true << QString() << inspect + QStringList{QStringLiteral("status"), QStringLiteral("log"), QStringLiteral("rev-list")}
                                    << QStringList{QStringLiteral("status"), QStringLiteral("rev-list")};
     QTest::newRow("without a remote") << false << QString() << inspect + QStringList{QStringLiteral("status"), QStringLiteral("log")}

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void attention_data();
     void attention();
     void cachedRunsNoGit();
+    void coldReadRunsPerRepository_data();
+    void coldReadRunsPerRepository();
     void pathByName_data();
     void pathByName();
 
@@ -41,7 +43,7 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Result velmara(const QStringList &arguments, const QString &cwd = QString());
+    Result velmara(const QStringList &arguments, const QString &cwd = QString(), const QString &pathFirst = QString());
     QString storeFile() const { return isolatedHome() + QStringLiteral("/data/Velmara/repos.json"); }
     void writeStoreFile(const QByteArray &contents);
 
@@ -58,11 +60,16 @@ void StatusCommandTest::initTestCase()
     m_ahead->commit(QStringLiteral("waiting"));
 }
 
-StatusCommandTest::Result StatusCommandTest::velmara(const QStringList &arguments, const QString &cwd)
+StatusCommandTest::Result StatusCommandTest::velmara(const QStringList &arguments, const QString &cwd, const QString &pathFirst)
 {
     QProcess process;
     if (!cwd.isEmpty())
         process.setWorkingDirectory(cwd);
+    if (!pathFirst.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), pathFirst + u':' + env.value(QStringLiteral("PATH")));
+        process.setProcessEnvironment(env);
+    }
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(qEnvironmentVariable("VELMARA_BINARY"), arguments);
     if (!process.waitForFinished(120000))
@@ -301,6 +308,61 @@ void StatusCommandTest::cachedRunsNoGit()
     const Result table = velmara({QStringLiteral("status"), QStringLiteral("--cached"), gone});
     QCOMPARE(table.code, 0);
     QVERIFY2(QString::fromUtf8(table.out).contains(QStringLiteral("저장된 상태: 3시간 전")), table.out.constData());
+}
+
+void StatusCommandTest::coldReadRunsPerRepository_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("commands"); // the git programs the read starts there, in order
+    const QStringList read{QStringLiteral("config"), QStringLiteral("status"), QStringLiteral("log")};
+    const QStringList withWork = read + QStringList{QStringLiteral("rev-list")};
+    QTest::newRow("in step with its remote") << QStringLiteral("synced") << withWork;
+    QTest::newRow("a commit not pushed") << QStringLiteral("ahead") << withWork;
+    QTest::newRow("changes, no remote") << QStringLiteral("local") << read;
+    QTest::newRow("upstream deleted") << QStringLiteral("gone") << withWork;
+    QTest::newRow("no commits yet") << QStringLiteral("unborn") << read;
+}
+
+void StatusCommandTest::coldReadRunsPerRepository()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, commands);
+    TestRepo repo(QStringLiteral("cold ") + kind);
+    repo.init();
+    if (kind != QStringLiteral("unborn"))
+        repo.write(QStringLiteral("a"), repo.path().toUtf8()).commit(QStringLiteral("base"));
+    if (kind == QStringLiteral("synced") || kind == QStringLiteral("ahead") || kind == QStringLiteral("gone"))
+        repo.makeBareRemote();
+    if (kind == QStringLiteral("ahead"))
+        repo.commit(QStringLiteral("waiting"));
+    if (kind == QStringLiteral("gone"))
+        repo.git({QStringLiteral("update-ref"), QStringLiteral("-d"), QStringLiteral("refs/remotes/origin/main")});
+    if (kind == QStringLiteral("local"))
+        repo.write(QStringLiteral("b"), "b\n");
+
+    // A git on the PATH that notes where it runs and which command, then runs the real one.
+    const QString bin = repo.scratch(QStringLiteral("bin"));
+    const QString log = repo.scratch(QStringLiteral("count")) + QStringLiteral("/runs");
+    QFile script(bin + QStringLiteral("/git"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in -c|-C) skip=1;; -*) ;; *) if [ -n \"$skip\" ]; then skip=; else "
+                 "printf '%s\\t%s\\n' \"$PWD\" \"$a\" >> '" + log.toUtf8() + "'; break; fi;; esac; done\nexec /usr/bin/git \"$@\"\n");
+    script.close();
+    QFile::setPermissions(script.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A process of its own: nothing of an earlier read is known to it.
+    const Result r = velmara({QStringLiteral("status"), QStringLiteral("--json"), repo.path()}, QString(), bin);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), 1);
+    QFile runs(log);
+    QVERIFY(runs.open(QIODevice::ReadOnly));
+    QStringList here;
+    for (const QString &line : QString::fromUtf8(runs.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.section(u'\t', 0, 0) == repo.path())
+            here.append(line.section(u'\t', 1));
+    }
+    QCOMPARE(here, commands);
+    QVERIFY(here.size() <= 4);
 }
 
 void StatusCommandTest::pathByName_data()

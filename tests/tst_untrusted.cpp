@@ -1,6 +1,7 @@
 #include "TestRepo.h"
 #include "Waiting.h"
 
+#include "git/ConfigListing.h"
 #include "git/GitCLI.h"
 #include "git/GitService.h"
 #include "git/RepoConfigGuard.h"
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void initTestCase();
     void programKeysFromEveryPlace_data();
     void programKeysFromEveryPlace();
+    void setupTrace_data();
+    void setupTrace();
     void howGitReadsIt_data();
     void howGitReadsIt();
     void insideAnotherRepository();
@@ -226,6 +229,51 @@ void UntrustedTest::programKeysFromEveryPlace()
                                                            : QStringList{QStringLiteral("fetch"), QStringLiteral("origin")};
     plainGit(control, repo.path());
     QVERIFY2(sprung(name), "control: plain git did not run the program");
+}
+
+void UntrustedTest::setupTrace_data()
+{
+    // What git writes on standard error for the listing, with its set-up traced.
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("inWorkTree");
+    QTest::addColumn<QString>("topLevel");
+    QTest::addColumn<QString>("gitDir");
+    QTest::addColumn<QString>("commonDir");
+    QTest::addColumn<QString>("rest"); // git's own words, kept
+    const QString top = QStringLiteral("setup: worktree: /w\nsetup: cwd: /w\nsetup: prefix: (null)\n");
+    QTest::newRow("at the top, git folders beside it") << QStringLiteral("setup: git_dir: .git\nsetup: git_common_dir: .git\n") + top << true
+                                                       << QStringLiteral("/w") << QStringLiteral("/w/.git") << QStringLiteral("/w/.git") << QString();
+    QTest::newRow("a linked working tree") << QStringLiteral("setup: git_dir: /m/.git/worktrees/w\nsetup: git_common_dir: /m/.git\n") + top
+                                           << true << QStringLiteral("/w") << QStringLiteral("/m/.git/worktrees/w") << QStringLiteral("/m/.git")
+                                           << QString();
+    QTest::newRow("a bare repository") << QStringLiteral("setup: git_dir: .\nsetup: git_common_dir: .\nsetup: worktree: (null)\nsetup: cwd: /b.git\n")
+                                       << false << QString() << QString() << QString() << QString();
+    QTest::newRow("no repository: git traces nothing") << QString() << false << QString() << QString() << QString() << QString();
+    QTest::newRow("git's words around the trace") << QStringLiteral("warning: one\nsetup: git_dir: .git\nsetup: git_common_dir: .git\n") + top
+                                                         + QStringLiteral("fatal: two\n")
+                                                  << true << QStringLiteral("/w") << QStringLiteral("/w/.git") << QStringLiteral("/w/.git")
+                                                  << QStringLiteral("warning: one\nfatal: two\n");
+    QTest::newRow("a backslash and a line feed, as git writes them")
+        << QStringLiteral("setup: git_dir: .git\nsetup: git_common_dir: .git\nsetup: worktree: /a\\\\b\\nc\nsetup: cwd: /a\\\\b\\nc\n") << true
+        << QStringLiteral("/a\\b\nc") << QStringLiteral("/a\\b\nc/.git") << QStringLiteral("/a\\b\nc/.git") << QString();
+    QTest::newRow("a trace cut short") << QStringLiteral("setup: git_dir: .git\nsetup: worktree: /w\n") << false << QString() << QString()
+                                       << QString() << QString();
+}
+
+void UntrustedTest::setupTrace()
+{
+    QFETCH(QString, written);
+    QFETCH(bool, inWorkTree);
+    QFETCH(QString, topLevel);
+    QFETCH(QString, gitDir);
+    QFETCH(QString, commonDir);
+    QFETCH(QString, rest);
+    const auto [trace, words] = ConfigListing::takeSetupTrace(written);
+    QCOMPARE(trace.inWorkTree, inWorkTree);
+    QCOMPARE(trace.topLevel, topLevel);
+    QCOMPARE(trace.gitDir, gitDir);
+    QCOMPARE(trace.commonDir, commonDir);
+    QCOMPARE(words, rest);
 }
 
 void UntrustedTest::howGitReadsIt_data()

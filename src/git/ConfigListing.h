@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace velmara::ConfigListing {
 
@@ -40,6 +41,23 @@ struct Entry {
 // Reads `git config --list --show-scope --show-origin -z` output. A record
 // cut short (no terminating NUL) is dropped; nothing is guessed.
 QList<Entry> parse(const QByteArray &output);
+
+// The repository the listing's git found, as git reports it when asked to
+// trace its set-up (setupTraceEnvironment) on standard error, before it
+// lists: one run then answers where the repository is as well as what its
+// config says. Paths absolute, the git folders as the file system names
+// them (symbolic links resolved, as rev-parse --absolute-git-dir gives them).
+struct SetupTrace {
+    bool inWorkTree = false; // git set up a working tree
+    QString topLevel;
+    QString gitDir;
+    QString commonDir;
+};
+QList<std::pair<QString, QString>> setupTraceEnvironment();
+// The trace read out of standard error, and the rest of it, which is git's
+// own words (a config it refused, the ownership it doubts). No repository
+// when git found none, or reported it in a way not read here.
+std::pair<SetupTrace, QString> takeSetupTrace(const QString &standardError);
 
 // Text of bytes that are valid UTF-8, or nothing.
 std::optional<QString> strictText(const QByteArray &bytes);

@@ -104,10 +104,11 @@ RunOptions plumbing()
     return options;
 }
 
-QCoro::Task<GitCLI::Output> runPlumbing(QStringList arguments, QString in)
+QCoro::Task<GitCLI::Output> runPlumbing(QStringList arguments, QString in, QList<std::pair<QString, QString>> environment = {})
 {
     ++runCount();
-    const RunOptions options = plumbing();
+    RunOptions options = plumbing();
+    options.environment = std::move(environment);
     GitCLI::Output out = co_await GitCLI::run(std::move(arguments), std::move(in), options);
     co_return out;
 }
@@ -205,34 +206,6 @@ std::optional<QString> specialFileRefusal(const QByteArray &path)
     return std::nullopt;
 }
 
-// The layout git reports: "true", the top of the working tree, the git
-// directory and the common directory, one per line.
-struct Layout {
-    bool inWorkTree = false;
-    QString topLevel;
-    QString gitDir;
-    QString commonDir;
-};
-
-Layout layoutOf(const GitCLI::Output &out)
-{
-    Layout layout;
-    if (!out.completed() || out.code != 0)
-        return layout;
-    QStringList lines = out.stdout.split(u'\n');
-    if (lines.size() == 5 && lines.last().isEmpty())
-        lines.removeLast();
-    // A folder whose path holds a newline cannot be told apart in this
-    // output: read as not a repository, never as a wrong one.
-    if (lines.size() != 4 || lines.at(0) != QStringLiteral("true"))
-        return layout;
-    layout.inWorkTree = true;
-    layout.topLevel = lines.at(1);
-    layout.gitDir = lines.at(2);
-    layout.commonDir = lines.at(3);
-    return layout;
-}
-
 bool sameFolder(const QString &a, const QString &b)
 {
     struct stat sa {};
@@ -247,30 +220,28 @@ QCoro::Task<std::shared_ptr<const RepoInspection>> inspectNow(QString folder, QL
     const QByteArray dotGit = QFile::encodeName(folder) + "/.git";
     stamps->append(stampOf(dotGit));
 
-    const QStringList layoutArgs{QStringLiteral("rev-parse"),        QStringLiteral("--path-format=absolute"),
-                                 QStringLiteral("--is-inside-work-tree"), QStringLiteral("--show-toplevel"),
-                                 QStringLiteral("--absolute-git-dir"), QStringLiteral("--git-common-dir")};
-    const GitCLI::Output where = co_await runPlumbing(layoutArgs, folder);
+    // One run for where the repository is and what its config says: git
+    // reports the layout it set up on standard error, then lists the config.
+    GitCLI::Output listing = co_await runPlumbing(ConfigListing::arguments(), folder, ConfigListing::setupTraceEnvironment());
+    const std::pair<ConfigListing::SetupTrace, QString> traced = ConfigListing::takeSetupTrace(listing.stderr);
+    const ConfigListing::SetupTrace layout = traced.first;
+    listing.stderr = traced.second;
     // A folder that is gone cannot be entered: not a repository. No git,
     // or a read stopped at its deadline: nothing can be said, and nothing runs.
-    const bool notStarted = where.ending == RunEnding::FailedToStart;
-    if (where.stderr == GitCLI::missingGitMessage() || (!where.completed() && !notStarted)) {
-        inspection->failure = failureOf(where);
+    const bool notStarted = listing.ending == RunEnding::FailedToStart;
+    if (listing.stderr == GitCLI::missingGitMessage() || (!listing.completed() && !notStarted)) {
+        inspection->failure = failureOf(listing);
         co_return inspection;
     }
     if (notStarted)
         co_return inspection;
-    const Layout layout = layoutOf(where);
-    if (!layout.inWorkTree) {
-        // Not a working tree, or a config git refuses to read: the listing
-        // tells them apart, and says why in the second case.
-        if (where.code != 0) {
-            const GitCLI::Output listing = co_await runPlumbing(ConfigListing::arguments(), folder);
-            if (const auto failed = failureOf(listing))
-                inspection->failure = RepoConfigGuard::listingFailedMessage(*failed);
-        }
-        co_return inspection; // nothing of a repository here: runs fail on their own
+    // A config git refuses to read: it says why.
+    if (const auto failed = failureOf(listing)) {
+        inspection->failure = RepoConfigGuard::listingFailedMessage(*failed);
+        co_return inspection;
     }
+    if (!layout.inWorkTree)
+        co_return inspection; // nothing of a repository here: runs fail on their own
     inspection->inWorkTree = true;
     inspection->topLevel = layout.topLevel;
     inspection->gitDir = layout.gitDir;
@@ -285,11 +256,6 @@ QCoro::Task<std::shared_ptr<const RepoInspection>> inspectNow(QString folder, QL
                                    commonDir + "/config", commonDir + "/remotes/origin", commonDir + "/branches/origin"})
         stamps->append(stampOf(path));
 
-    const GitCLI::Output listing = co_await runPlumbing(ConfigListing::arguments(), folder);
-    if (const auto failed = failureOf(listing)) {
-        inspection->failure = RepoConfigGuard::listingFailedMessage(*failed);
-        co_return inspection;
-    }
     const QList<Entry> entries = ConfigListing::parse(listing.stdoutBytes);
     ConfigGuard guard = RepoConfigGuard::decide(entries);
 

@@ -19,8 +19,9 @@ inline QStringList texts(std::initializer_list<const char *> list)
 
 // Peak memory means nothing under AddressSanitizer (shadow memory, freed
 // blocks held back in quarantine): the sanitizer pass skips those checks
-// and keeps every other.
-#if defined(__SANITIZE_ADDRESS__)
+// and keeps every other. The tests' own code is built without the
+// sanitizers there, so the build says so (VELMARA_SANITIZED).
+#if defined(__SANITIZE_ADDRESS__) || defined(VELMARA_SANITIZED)
 inline constexpr bool memoryIsMeasured = false;
 #else
 inline constexpr bool memoryIsMeasured = true;
