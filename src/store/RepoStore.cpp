@@ -3,6 +3,8 @@
 #include "RegistryFile.h"
 #include "RepoWatcher.h"
 #include "SnapshotCache.h"
+
+#include <future>
 #include "platform/DesktopNotifications.h"
 #include "platform/Settings.h"
 
@@ -24,6 +26,12 @@ RepoStore::RepoStore(Settings &settings, Options options, QObject *parent)
 {
     m_storePath = options.storePath.isEmpty() ? RegistryFile::defaultPath() : options.storePath;
     m_snapshotCachePath = options.snapshotCachePath.isEmpty() ? SnapshotCache::defaultPath() : options.snapshotCachePath;
+    // The last known state is read and parsed on another thread while this
+    // one reads the registry and the settings: with a thousand
+    // repositories both take milliseconds, and the first window waits for neither twice.
+    std::future<SnapshotCache::Snapshots> saved;
+    if (m_live)
+        saved = std::async(std::launch::async, [path = m_snapshotCachePath] { return SnapshotCache::load(path); });
     QDir().mkpath(QFileInfo(m_storePath).path());
     m_notifications = new DesktopNotifications(this);
 
@@ -66,7 +74,7 @@ RepoStore::RepoStore(Settings &settings, Options options, QObject *parent)
     }
     if (!m_live)
         return;
-    loadSavedSnapshots();
+    loadSavedSnapshots(saved.get());
     restartAutoFetchTimer();
     refreshAll(false);
     rebuildWatcher();
@@ -80,9 +88,8 @@ RepoStore::~RepoStore()
         saveSnapshots();
 }
 
-void RepoStore::loadSavedSnapshots()
+void RepoStore::loadSavedSnapshots(const SnapshotCache::Snapshots &saved)
 {
-    const SnapshotCache::Snapshots saved = SnapshotCache::load(m_snapshotCachePath);
     SnapshotCache::rememberLastCommits(saved);
     for (const RepoEntry &entry : std::as_const(m_entries)) {
         const auto it = saved.constFind(entry.path);

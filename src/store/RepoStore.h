@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IgnoredFolders.h"
+#include "SnapshotCache.h"
 #include "git/FastForward.h"
 #include "git/GitFailure.h"
 #include "model/RepoEntry.h"
@@ -313,7 +314,7 @@ private:
     int m_autoFetchMinutes = 0;
     QTimer *m_autoFetchTimer = nullptr;
     // The saved state: read once at start, written a moment after changes and at the end.
-    void loadSavedSnapshots();
+    void loadSavedSnapshots(const SnapshotCache::Snapshots &saved);
     void saveSnapshotsSoon();
     void saveSnapshots();
     QString m_snapshotCachePath;
