@@ -1,3 +1,4 @@
+#include "CountingGit.h"
 #include "TestRepo.h"
 
 #include "git/ChildProcess.h"
@@ -415,7 +416,8 @@ void SnapshotTest::unfinishedWork()
 }
 
 // How many git programs a read starts, counted by a git that writes down
-// each command it runs before it runs the real one.
+// each command it runs before it runs the real one (tst_statuscommand
+// counts the terminal command's the same way).
 void SnapshotTest::gitRunsPerRead_data()
 {
     QTest::addColumn<bool>("remote");
@@ -450,23 +452,10 @@ void SnapshotTest::gitRunsPerRead()
         repo.git({QStringLiteral("config"), QStringLiteral("url.") + bare + QStringLiteral(".insteadOf"), QStringLiteral("short:")});
         repo.git({QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), QStringLiteral("short:")});
     }
-    const QString log = repo.scratch(QStringLiteral("count")) + QStringLiteral("/runs");
-    const QString wrapper = repo.scratch(QStringLiteral("count")) + QStringLiteral("/git");
-    QFile script(wrapper);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    // The first word that is not an option is the command.
-    script.write("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in -c) skip=1;; -*) ;; *) if [ -n \"$skip\" ]; then skip=; else echo \"$a\" >> '"
-                 + log.toUtf8() + "'; break; fi;; esac; done\nexec /usr/bin/git \"$@\"\n");
-    script.close();
-    QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto commands = [&] {
-        QFile file(log);
-        const QStringList runs = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
-        QFile::remove(log);
-        return runs;
-    };
+    CountingGit git(repo.scratch(QStringLiteral("count")));
+    auto commands = [&git] { return git.takeCommands(); };
     RepoConfigGuard::clearCache();
-    GitCLI::setExecutableForTesting(wrapper);
+    GitCLI::setExecutableForTesting(git.program());
     auto restore = qScopeGuard([] { GitCLI::setExecutableForTesting({}); });
     const RepoSnapshot read = QCoro::waitFor(GitService::snapshot(repo.path()));
     QCOMPARE(commands(), first);

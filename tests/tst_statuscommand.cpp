@@ -1,3 +1,4 @@
+#include "CountingGit.h"
 #include "TestRepo.h"
 #include "store/SnapshotCache.h"
 
@@ -341,26 +342,12 @@ void StatusCommandTest::coldReadRunsPerRepository()
         repo.write(QStringLiteral("b"), "b\n");
 
     // A git on the PATH that notes where it runs and which command, then runs the real one.
-    const QString bin = repo.scratch(QStringLiteral("bin"));
-    const QString log = repo.scratch(QStringLiteral("count")) + QStringLiteral("/runs");
-    QFile script(bin + QStringLiteral("/git"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in -c|-C) skip=1;; -*) ;; *) if [ -n \"$skip\" ]; then skip=; else "
-                 "printf '%s\\t%s\\n' \"$PWD\" \"$a\" >> '" + log.toUtf8() + "'; break; fi;; esac; done\nexec /usr/bin/git \"$@\"\n");
-    script.close();
-    QFile::setPermissions(script.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
+    CountingGit git(repo.scratch(QStringLiteral("bin")));
     // A process of its own: nothing of an earlier read is known to it.
-    const Result r = velmara({QStringLiteral("status"), QStringLiteral("--json"), repo.path()}, QString(), bin);
+    const Result r = velmara({QStringLiteral("status"), QStringLiteral("--json"), repo.path()}, QString(), git.folder());
     QCOMPARE(r.code, 0);
     QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), 1);
-    QFile runs(log);
-    QVERIFY(runs.open(QIODevice::ReadOnly));
-    QStringList here;
-    for (const QString &line : QString::fromUtf8(runs.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.section(u'\t', 0, 0) == repo.path())
-            here.append(line.section(u'\t', 1));
-    }
+    const QStringList here = git.takeCommands(repo.path());
     QCOMPARE(here, commands);
     QVERIFY(here.size() <= 4);
 }
