@@ -8,6 +8,9 @@
 #include "views/common/ElidedLabel.h"
 #include "views/common/FlowLayout.h"
 #include "views/detail/DetailState.h"
+#include "views/detail/BranchMenu.h"
+#include "views/detail/BranchPopup.h"
+#include "views/detail/DetailHeader.h"
 #include "views/detail/DetailWindow.h"
 #include "views/detail/PublishDialog.h"
 #include "views/detail/StashDialog.h"
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void detailWindow();
     void dashboardAndSettings_data();
     void dashboardAndSettings();
+    void branchList_data();
+    void branchList();
     void dialogs_data();
     void dialogs();
     void conflictFinishedWithTheMouse();
@@ -524,6 +529,59 @@ void LayoutGuardTest::dashboardAndSettings()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void LayoutGuardTest::branchList_data()
+{
+    QTest::addColumn<int>("fromBottom"); // the repository window's top, so far above the screen's foot (0: at the top)
+    QTest::addColumn<bool>("above");     // the list opens above its button
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("dark");
+    const struct {
+        const char *name;
+        int fromBottom;
+        bool above;
+    } places[] = {{"high on the screen", 0, false}, {"low, room below for part of it", 340, false}, {"at the foot, above its button", 200, true}};
+    for (const auto &place : places) {
+        for (const bool english : {false, true}) {
+            for (const bool dark : {false, true})
+                QTest::addRow("%s, %s, %s", place.name, english ? "en" : "ko", dark ? "dark" : "light")
+                    << place.fromBottom << place.above << english << dark;
+        }
+    }
+}
+
+void LayoutGuardTest::branchList()
+{
+    // The branch list where the repository window is on the screen: whole,
+    // on the screen, clear of its button, at the height it was given.
+    QFETCH(int, fromBottom);
+    QFETCH(bool, above);
+    QFETCH(bool, english);
+    QFETCH(bool, dark);
+    useLanguage(english);
+    MainWindow::applyAppearance(dark ? g("dark") : g("light"));
+    auto o = openWindow(m_repos.at(g("long-branch"))->path());
+    DetailWindow &w = *o->window;
+    const QRect screen = w.screen()->availableGeometry();
+    w.resize(DetailWindow::minimum);
+    w.move(screen.left(), fromBottom == 0 ? screen.top() : screen.bottom() + 1 - fromBottom);
+    QTRY_COMPARE(w.frameGeometry().top(), fromBottom == 0 ? screen.top() : screen.bottom() + 1 - fromBottom);
+    settle();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_B, Qt::ControlModifier);
+    BranchMenu &button = *w.header().branchMenu();
+    BranchPopup &popup = *button.popup();
+    QTRY_VERIFY(popup.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    const QRect list = popup.frameGeometry();
+    const QRect onButton(button.mapToGlobal(QPoint(0, 0)), button.size());
+    const QString row = QString::fromUtf8(QTest::currentDataTag());
+    QVERIFY2(screen.contains(list) && !list.intersects(onButton),
+             qPrintable(QStringLiteral("%1: the list %2, its button %3").arg(row, rect(list), rect(onButton))));
+    QCOMPARE(list.bottom() < onButton.top(), above);
+    checkAt(&popup, popup.size(), row);
+    QTest::keyClick(popup.filterField(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup.isVisible());
 }
 
 void LayoutGuardTest::dialogs_data()
