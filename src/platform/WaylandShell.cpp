@@ -163,14 +163,13 @@ QString WaylandShell::requestToken(QWindow *window)
     return answer.token;
 }
 
-bool WaylandShell::activate(QWindow *window, const QString &token)
+void WaylandShell::activate(QWindow *window, const QString &token)
 {
     auto *surface = window ? static_cast<wl_surface *>(nativeResource("surface", window)) : nullptr;
     if (!m_state->activation || !surface || token.isEmpty())
-        return false;
+        return;
     xdg_activation_v1_activate(m_state->activation, token.toUtf8().constData(), surface);
     wl_display_flush(m_state->display);
-    return true;
 }
 
 std::optional<QRect> WaylandShell::probePopup(QWindow *parent, const PopupProbe &probe)

@@ -27,9 +27,9 @@ public:
     // whose it is. Empty when refused or not answered in time.
     QString requestToken(QWindow *window = nullptr);
     // Asks the compositor to activate `window` (it must be mapped) with
-    // `token`; false when the window has no surface or there is no
-    // activation on this compositor.
-    bool activate(QWindow *window, const QString &token);
+    // `token`; nothing where the window has no surface, there is no token,
+    // or the compositor offers no activation (then nothing can ask for it).
+    void activate(QWindow *window, const QString &token);
 
     // The rectangle, in `parent`'s coordinates, the compositor configures
     // for a popup of `size` placed as xdg_positioner places it: `anchor`

@@ -93,10 +93,13 @@ void WindowActivation::forLaunch(QWindow *window, const QString &token)
     whenOnScreen(window, [target, given] {
         if (!target)
             return;
+        // Without a connection of our own to the compositor, Qt's request is all there is.
         WaylandShell *shell = WaylandShell::instance();
-        const QString use = !given.isEmpty() ? given : shell ? shell->requestToken(target) : QString();
-        if (!shell || !shell->activate(target, use))
+        if (!shell) {
             target->requestActivate();
+            return;
+        }
+        shell->activate(target, !given.isEmpty() ? given : shell->requestToken(target));
     });
 }
 
