@@ -121,9 +121,10 @@ void QuickSwitcher::openAgain(bool fromOutside)
 void QuickSwitcher::closeOnceReplaced()
 {
     // Closed at once, it would hand the keyboard to the dashboard for the
-    // moment before the new window takes it: on Wayland the dashboard's
-    // own request then arrives after the compositor has moved on, and it
-    // is left flagged as wanting attention. A window that never takes the
+    // moment before the new window takes it; the dashboard, activated under
+    // a window open over it, then asks for that window a second time, and
+    // such a request arriving after the compositor has moved the focus is
+    // what it flags as wanting attention. A window that never takes the
     // keyboard leaves the switcher a second later.
     stopWaiting();
     m_replaced = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
