@@ -3,8 +3,6 @@
 #include "RegistryFile.h"
 #include "RepoWatcher.h"
 #include "SnapshotCache.h"
-
-#include <future>
 #include "platform/DesktopNotifications.h"
 #include "platform/Settings.h"
 
@@ -13,6 +11,7 @@
 #include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QTimer>
+#include <future>
 
 namespace velmara {
 
